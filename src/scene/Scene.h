@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace vorna::gfx {
+class Device;
+}
+
+namespace vorna {
+
+// A scene of the show: loaded once at start-up, then updated and rendered in every frame whose
+// show time lies in one of its beat windows. Times handed to update and render are absolute
+// show time in beats; a scene subtracts windowStart for its local time.
+class Scene {
+public:
+    Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    virtual ~Scene() = default;
+
+    virtual void render(float deltaSeconds, float deltaBeats, float time) = 0;
+    // Loads every asset of the scene; 0 on success. Overrides start by calling this base, which
+    // stores the four values.
+    virtual int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device);
+    // Appends the window [start, end); windows are given in increasing time order. Returns the
+    // new window count.
+    virtual int setSchedule(float start, float end);
+    virtual void update(float deltaSeconds, float deltaBeats, float time) = 0;
+    // Whether `time` lies in the current window. Windows are consumed as time passes them and
+    // are never active again, even for an earlier time asked later.
+    virtual bool isActive(float time);
+
+protected:
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    float windowStart = 0.0f;
+    float windowEnd = 0.0f;
+    float aspect = 0.0f;
+    std::vector<std::pair<float, float>> windows;
+    int windowIndex = 0;
+    int windowCount = 0;
+    gfx::Device* device = nullptr;  // not owned
+};
+
+}  // namespace vorna

@@ -1,0 +1,45 @@
+#include "scene/SceneManager.h"
+
+namespace vorna {
+
+SceneManager::SceneManager(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device)
+    : width_(width), height_(height), aspect_(aspect), device_(device)
+{
+}
+
+int SceneManager::add(std::unique_ptr<Scene> scene, bool& ok)
+{
+    scenes_.push_back(std::move(scene));
+    const int result = scenes_.back()->load(width_, height_, aspect_, device_);
+    ok = result == 0;
+    return ok ? static_cast<int>(scenes_.size()) - 1 : result;
+}
+
+bool SceneManager::schedule(int index, float start, float end)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= scenes_.size()) {
+        return false;
+    }
+    scenes_[static_cast<std::size_t>(index)]->setSchedule(start, end);
+    return true;
+}
+
+void SceneManager::updateAll(float deltaSeconds, float deltaBeats, float time)
+{
+    for (auto& scene : scenes_) {
+        if (scene->isActive(time)) {
+            scene->update(deltaSeconds, deltaBeats, time);
+        }
+    }
+}
+
+void SceneManager::renderAll(float deltaSeconds, float deltaBeats, float time)
+{
+    for (auto& scene : scenes_) {
+        if (scene->isActive(time)) {
+            scene->render(deltaSeconds, deltaBeats, time);
+        }
+    }
+}
+
+}  // namespace vorna

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "scene/Scene.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vorna {
+
+// Owns the scenes, loads them as they are added and drives the active one each frame.
+class SceneManager {
+public:
+    SceneManager(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device);
+
+    // Takes the scene and loads it. On success sets ok and returns the scene's index; otherwise
+    // clears ok and returns the scene's non-zero load result (the scene stays in the list).
+    int add(std::unique_ptr<Scene> scene, bool& ok);
+    // Adds the window [start, end) to the scene at `index`; false when there is no such scene.
+    bool schedule(int index, float start, float end);
+    void updateAll(float deltaSeconds, float deltaBeats, float time);
+    void renderAll(float deltaSeconds, float deltaBeats, float time);
+
+    std::size_t size() const { return scenes_.size(); }
+    Scene& scene(std::size_t index) { return *scenes_[index]; }
+
+private:
+    std::uint32_t width_;
+    std::uint32_t height_;
+    float aspect_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    gfx::Device* device_;
+};
+
+}  // namespace vorna

@@ -1,0 +1,141 @@
+#include "scene/SceneManager.h"
+#include "scene/Timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using vorna::Scene;
+using vorna::SceneManager;
+
+namespace {
+
+// Records what the manager asks of it.
+class RecordingScene : public Scene {
+public:
+    RecordingScene(std::vector<std::string>& log, std::string name, int loadResult = 0)
+        : log_(log), name_(std::move(name)), loadResult_(loadResult)
+    {
+    }
+
+    int load(std::uint32_t w, std::uint32_t h, float a, vorna::gfx::Device* d) override
+    {
+        Scene::load(w, h, a, d);
+        log_.push_back(name_ + " load " + std::to_string(width) + "x" + std::to_string(height));
+        return loadResult_;
+    }
+    void update(float, float, float time) override { log_.push_back(name_ + " update " + std::to_string(int(time))); }
+    void render(float, float, float time) override { log_.push_back(name_ + " render " + std::to_string(int(time))); }
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+    int loadResult_;
+};
+
+class Windows : public Scene {
+public:
+    void update(float, float, float) override {}
+    void render(float, float, float) override {}
+};
+
+}  // namespace
+
+TEST(Scene, WindowIsHalfOpen)
+{
+    struct Case {
+        float time;
+        bool active;
+    };
+    const Case cases[] = {{39.999f, false}, {40.0f, true}, {115.999f, true}, {116.0f, false}};
+    for (const Case& c : cases) {
+        Windows scene;
+        scene.setSchedule(40.0f, 116.0f);
+        EXPECT_EQ(scene.isActive(c.time), c.active) << c.time;
+    }
+}
+
+TEST(Scene, WindowsAreConsumedAndNeverComeBack)
+{
+    Windows scene;
+    EXPECT_EQ(scene.setSchedule(10.0f, 20.0f), 1);
+    EXPECT_EQ(scene.setSchedule(30.0f, 40.0f), 2);
+    EXPECT_TRUE(scene.isActive(15.0f));
+    EXPECT_FALSE(scene.isActive(25.0f));  // the first window is over
+    EXPECT_TRUE(scene.isActive(30.0f));
+    EXPECT_FALSE(scene.isActive(15.0f));
+    EXPECT_FALSE(scene.isActive(40.0f));
+    EXPECT_FALSE(scene.isActive(35.0f));  // all windows are over for good
+}
+
+TEST(Scene, AJumpPastAWholeWindowSkipsIt)
+{
+    Windows scene;
+    scene.setSchedule(10.0f, 20.0f);
+    scene.setSchedule(30.0f, 60.0f);
+    EXPECT_FALSE(scene.isActive(5.0f));
+    EXPECT_TRUE(scene.isActive(50.0f));
+}
+
+TEST(Scene, NeverScheduledIsNeverActive)
+{
+    Windows scene;
+    EXPECT_FALSE(scene.isActive(0.0f));
+    EXPECT_FALSE(scene.isActive(1e6f));
+}
+
+TEST(SceneManager, LoadsOnAddAndReportsFailures)
+{
+    std::vector<std::string> log;
+    SceneManager manager(800, 600, 1.3333334f, nullptr);
+    bool ok = false;
+    EXPECT_EQ(manager.add(std::make_unique<RecordingScene>(log, "a"), ok), 0);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(manager.add(std::make_unique<RecordingScene>(log, "b"), ok), 1);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(manager.add(std::make_unique<RecordingScene>(log, "c", 1), ok), 1);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(manager.size(), 3u);  // a failed scene stays in the list
+    EXPECT_EQ(log, (std::vector<std::string>{"a load 800x600", "b load 800x600", "c load 800x600"}));
+    EXPECT_FALSE(manager.schedule(3, 0.0f, 1.0f));
+}
+
+TEST(SceneManager, UpdatesThenRendersOnlyTheActiveScene)
+{
+    std::vector<std::string> log;
+    SceneManager manager(640, 480, 1.3333334f, nullptr);
+    bool ok = false;
+    manager.add(std::make_unique<RecordingScene>(log, "late"), ok);
+    manager.add(std::make_unique<RecordingScene>(log, "early"), ok);
+    manager.schedule(0, 10.0f, 20.0f);
+    manager.schedule(1, 0.0f, 10.0f);
+    log.clear();
+
+    for (float time : {5.0f, 10.0f, 25.0f}) {
+        manager.updateAll(0.0f, 0.0f, time);
+        manager.renderAll(0.0f, 0.0f, time);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"early update 5", "early render 5", "late update 10", "late render 10"}));
+}
+
+TEST(SceneManager, EmptyManagerDoesNothing)
+{
+    SceneManager manager(1, 1, 1.0f, nullptr);
+    manager.updateAll(0.0f, 0.0f, 10.0f);
+    manager.renderAll(0.0f, 0.0f, 10.0f);
+    EXPECT_EQ(manager.size(), 0u);
+}
+
+TEST(Timeline, WindowsTouchWithoutOverlapAndCoverTheEndOfTheShow)
+{
+    using namespace vorna::timeline;
+    float previousEnd = 0.0f;
+    for (const Window& w : runningOrder) {
+        EXPECT_EQ(w.start, previousEnd);
+        EXPECT_LT(w.start, w.end);
+        previousEnd = w.end;
+    }
+    EXPECT_EQ(runningOrder.front().start + scheduleOffset, 4.0f);
+    EXPECT_GT(runningOrder.back().end + scheduleOffset, endOfShow);
+}
