@@ -5,4 +5,4 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DVORNA_TESTS=OFF
-exec "$root/build/release/src/app/vorna" "$@"
+exec "$root/build/release/bin/vorna" "$@"
