@@ -280,6 +280,8 @@ bool Device::probeCapabilities(Capabilities& capabilities, std::string& error)
 
 Device::Device(std::shared_ptr<Context> context) : context_(std::move(context))
 {
+    static std::uint64_t lastSerial = 0;
+    serial_ = ++lastSerial;
     capabilities_ = measureCapabilities(context_->hasS3tc());
     anisotropy_ = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                   epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");

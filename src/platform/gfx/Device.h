@@ -69,6 +69,8 @@ public:
     Device& operator=(const Device&) = delete;
 
     const Capabilities& capabilities() const { return capabilities_; }
+    // Unique for the life of the process: tells devices apart in caches of GL objects.
+    std::uint64_t serial() const { return serial_; }
     SDL_Window* window() const;
     // GL errors reported so far (counted only with DeviceOptions::debug).
     std::uint32_t glErrorCount() const;
@@ -123,10 +125,13 @@ public:
 
     // Drawing.
     void setVertexDeclaration(VertexDeclarationPtr declaration);
+    VertexDeclarationPtr getVertexDeclaration() const { return declaration_; }
     void setStreamSource(std::uint32_t stream, VertexBufferPtr buffer, std::uint32_t offset, std::uint32_t stride);
     void setIndices(IndexBufferPtr buffer);
     void setShaderProgram(ShaderProgramPtr program);
+    ShaderProgramPtr getShaderProgram() const { return program_; }
     void setConstantBuffer(ConstantBufferPtr buffer);
+    ConstantBufferPtr getConstantBuffer() const { return constants_; }
     // Direct3D's arguments: indices from startIndex, each plus baseVertexIndex; minIndex and
     // numVertices bound the vertices used. False when nothing could be drawn.
     bool drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexIndex, std::uint32_t minIndex,
@@ -151,6 +156,7 @@ private:
     std::uint32_t readableFramebuffer(Surface& surface);
 
     std::shared_ptr<Context> context_;
+    std::uint64_t serial_;
     Capabilities capabilities_;
     SurfacePtr backBuffer_;
     SurfacePtr autoDepthStencil_;
