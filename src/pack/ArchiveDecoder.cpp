@@ -42,9 +42,12 @@ ArchiveDecoder::Status ArchiveDecoder::unpackMember(std::span<const std::uint8_t
     outputLimit_ = output ? output->size() + unpackedSize : 0;
     if (!continuation) {
         reset();
-        if (!readTables(bits))
+        // An empty member may come without any packed data at all.
+        if (!readTables(bits) && unpackedSize > 0)
             return Status::InputExhausted;
     }
+    if (unpackedSize == 0)
+        return Status::Complete;
 
     std::int64_t remaining = std::int64_t(unpackedSize) - 1;
     while (remaining >= 0) {
