@@ -80,12 +80,12 @@ MemberSummary ArchiveWriter::add(const std::string& name, std::span<const std::u
     if (!stored) {
         if (options_.solid) {
             if (!solidEncoder_)
-                solidEncoder_ = std::make_unique<Rar20Encoder>(options_.chainDepth);
+                solidEncoder_ = std::make_unique<Rar20Encoder>(options_.chainDepth, options_.multimedia);
             continuation = !firstCompressed_;
             firstCompressed_ = false;
             packed = solidEncoder_->encodeMember(bytes, continuation);
         } else {
-            packed = Rar20Encoder(options_.chainDepth).encodeMember(bytes, false);
+            packed = Rar20Encoder(options_.chainDepth, options_.multimedia).encodeMember(bytes, false);
             // A member that does not shrink is worth more stored (only outside solid streams,
             // whose later members need this one's decoder state).
             if (packed.size() >= bytes.size())

@@ -17,6 +17,7 @@ struct WriterOptions {
     pack::Marker marker = pack::Marker::Rar;
     bool solid = false;
     bool store = false;      // every member stored, nothing compressed
+    bool multimedia = true;    // blocks may use multimedia (audio) mode
     unsigned chainDepth = 48;  // match search effort
 };
 

@@ -52,6 +52,8 @@ int createCommand(const std::vector<std::string>& args)
             options.solid = true;
         } else if (a == "--store") {
             options.store = true;
+        } else if (a == "--no-multimedia") {
+            options.multimedia = false;
         } else if (a == "--scramble") {
             scrambled = true;
         } else if (a == "--marker") {

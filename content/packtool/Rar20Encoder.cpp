@@ -38,7 +38,7 @@ unsigned shortSlotOf(std::uint32_t value)
 
 }  // namespace
 
-Rar20Encoder::Rar20Encoder(unsigned chainDepth) : matcher_(chainDepth) {}
+Rar20Encoder::Rar20Encoder(unsigned chainDepth, bool multimedia) : matcher_(chainDepth), multimedia_(multimedia) {}
 
 std::vector<std::uint8_t> Rar20Encoder::encodeMember(std::span<const std::uint8_t> member, bool continuation)
 {
@@ -196,7 +196,7 @@ void Rar20Encoder::encodeSegment(std::size_t begin, std::size_t end, bool first,
 
     std::optional<AudioSegment> audio;
     std::vector<std::uint8_t> audioNew;
-    if (best > kAudioTrialBitsPerByte * (end - begin)) {
+    if (multimedia_ && best > kAudioTrialBitsPerByte * (end - begin)) {
         for (unsigned channels = 1; channels <= pack::AudioPredictor::kMaxChannels; ++channels) {
             AudioSegment candidate = audioSegment(begin, end, channels);
             std::vector<std::uint8_t> lengths = audioLengths(candidate);

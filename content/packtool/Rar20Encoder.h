@@ -17,7 +17,8 @@ namespace vorna::packtool {
 // archives, exactly as the decoder does.
 class Rar20Encoder {
 public:
-    explicit Rar20Encoder(unsigned chainDepth = 48);
+    // multimedia: whether blocks may use multimedia mode at all.
+    explicit Rar20Encoder(unsigned chainDepth = 48, bool multimedia = true);
 
     // The packed stream of the next member. continuation: the member goes on from the state of
     // the previous one (solid archives); otherwise the caller uses a fresh encoder.
@@ -61,6 +62,7 @@ private:
 
     std::vector<std::uint8_t> data_;  // all bytes the decoder's window has seen
     Lz77Matcher matcher_;
+    bool multimedia_;
     MatchHistory history_;
     pack::AudioPredictor predictor_;
     unsigned currentChannel_ = 0;

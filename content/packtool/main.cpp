@@ -9,7 +9,7 @@
 namespace {
 
 const char* kHelp = R"(usage:
-  packtool create [--solid] [--store] [--marker rar|pack] [--scramble] OUT FILE...
+  packtool create [--solid] [--store] [--no-multimedia] [--marker rar|pack] [--scramble] OUT FILE...
   packtool list ARCHIVE
   packtool extract ARCHIVE [DEST]
   packtool verify ARCHIVE
@@ -19,6 +19,7 @@ create    writes a RAR 2.0 archive OUT holding the FILEs. A FILE given as NAME=P
           under the member name NAME (may contain '/'); otherwise under its base name.
             --solid      one compression stream across all members (better for many small files)
             --store      no compression
+            --no-multimedia  never use multimedia (audio) mode
             --marker rar   the standard RAR marker, readable by other tools (default)
             --marker pack  the show's own marker
             --scramble   apply the show's three XOR passes (for the embedded pack)

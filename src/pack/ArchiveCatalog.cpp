@@ -102,7 +102,7 @@ bool ArchiveCatalog::decode(const CatalogEntry& entry, std::vector<std::uint8_t>
         return false;
     }
     if (output)
-        output->reserve(std::min<std::size_t>(file.unpackedSize, std::size_t(256) << 20));
+        output->reserve(std::min<std::size_t>(file.unpackedSize, std::size_t(file.packSize) * 16 + 4096));
     if (decoder_->unpackMember(packed, file.unpackedSize, entry.continuation(), output) !=
         ArchiveDecoder::Status::Complete) {
         error = "the compressed data ended early (corrupt or truncated member)";

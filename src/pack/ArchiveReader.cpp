@@ -87,7 +87,7 @@ std::optional<std::vector<std::uint8_t>> ArchiveReader::extract(std::string_view
             }
         } else {
             if (found)
-                output.reserve(std::min<std::size_t>(file->unpackedSize, std::size_t(64) << 20));
+                output.reserve(std::min<std::size_t>(file->unpackedSize, std::size_t(file->packSize) * 16 + 4096));
             const bool continuation = (header->flags & block::kFileContinues) != 0;
             const auto status = decoder->unpackMember(packed, file->unpackedSize, continuation, found ? &output : nullptr);
             if (status != ArchiveDecoder::Status::Complete)
