@@ -1,0 +1,164 @@
+#include "Commands.h"
+#include "FileIo.h"
+#include "pack/ArchiveCatalog.h"
+#include "pack/Crc32.h"
+#include "pack/PackScramble.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+namespace vorna::packtool {
+
+namespace fs = std::filesystem;
+using pack::ArchiveCatalog;
+using pack::CatalogEntry;
+
+namespace {
+
+struct OpenArchive {
+    std::vector<std::uint8_t> bytes;
+    bool scrambled = false;
+    std::optional<ArchiveCatalog> catalog;
+};
+
+// Reads a plain archive or a scrambled pack: a file without a marker is tried un-scrambled.
+void openArchive(const std::string& path, OpenArchive& archive)
+{
+    archive.bytes = readWholeFile(path);
+    if (!pack::detectMarker(archive.bytes)) {
+        std::vector<std::uint8_t> plain = archive.bytes;
+        pack::scramble(plain);
+        if (pack::detectMarker(plain)) {
+            archive.bytes = std::move(plain);
+            archive.scrambled = true;
+        }
+    }
+    std::string error;
+    archive.catalog = ArchiveCatalog::open(archive.bytes, error);
+    if (!archive.catalog)
+        throw std::runtime_error("'" + path + "': " + error);
+}
+
+std::string describe(const OpenArchive& a)
+{
+    std::string s = a.catalog->marker() == pack::Marker::Pack ? "pack" : "RAR";
+    if (a.scrambled)
+        s += ", scrambled";
+    if (a.catalog->solid())
+        s += ", solid";
+    return s;
+}
+
+const char* methodName(const CatalogEntry& e)
+{
+    if (e.directory())
+        return "dir";
+    if (e.encrypted())
+        return "encrypted";
+    return e.file.stored() ? "stored" : "2.0";
+}
+
+// Member names come from the archive: never let one climb out of the destination.
+bool safeRelative(const fs::path& p)
+{
+    if (p.empty() || p.is_absolute() || p.has_root_name())
+        return false;
+    for (const fs::path& part : p)
+        if (part == "..")
+            return false;
+    return true;
+}
+
+std::string requireOne(const std::vector<std::string>& args, const char* command, std::size_t maxArgs)
+{
+    if (args.empty() || args.size() > maxArgs)
+        throw std::runtime_error(std::string(command) + " needs an archive" + (maxArgs > 1 ? " and optionally a destination folder" : ""));
+    return args[0];
+}
+
+}  // namespace
+
+int listCommand(const std::vector<std::string>& args)
+{
+    const std::string path = requireOne(args, "list", 1);
+    OpenArchive a;
+    openArchive(path, a);
+    std::printf("%s (%s)\n%12s %12s  %-9s %-8s  %s\n", path.c_str(), describe(a).c_str(), "size", "packed", "method",
+                "crc32", "name");
+    for (const CatalogEntry& e : a.catalog->entries())
+        std::printf("%12u %12u  %-9s %08x  %s\n", e.file.unpackedSize, e.file.packSize, methodName(e), e.file.crc,
+                    e.displayName().c_str());
+    return 0;
+}
+
+int extractCommand(const std::vector<std::string>& args)
+{
+    const std::string path = requireOne(args, "extract", 2);
+    const fs::path dest = args.size() > 1 ? fs::path(args[1]) : fs::current_path();
+    OpenArchive a;
+    openArchive(path, a);
+    int failures = 0;
+    std::vector<std::uint8_t> bytes;
+    const auto& entries = a.catalog->entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CatalogEntry& e = entries[i];
+        const fs::path relative = fs::path(e.displayName()).lexically_normal();
+        std::string error;
+        if (!safeRelative(relative)) {
+            std::fprintf(stderr, "packtool: '%s': member '%s' has an unsafe path; skipped\n", path.c_str(),
+                         e.displayName().c_str());
+            ++failures;
+            continue;
+        }
+        const fs::path target = dest / relative;
+        if (e.directory()) {
+            fs::create_directories(target);
+            continue;
+        }
+        if (!a.catalog->unpack(i, bytes, error)) {
+            std::fprintf(stderr, "packtool: '%s': cannot extract '%s': %s\n", path.c_str(), e.displayName().c_str(),
+                         error.c_str());
+            ++failures;
+            continue;
+        }
+        if (pack::crc32(bytes) != e.file.crc) {
+            std::fprintf(stderr, "packtool: '%s': '%s' fails its CRC check (written anyway)\n", path.c_str(),
+                         e.displayName().c_str());
+            ++failures;
+        }
+        fs::create_directories(target.parent_path());
+        writeWholeFile(target, bytes);
+        std::fprintf(stderr, "packtool: [%zu/%zu] %s\n", i + 1, entries.size(), target.c_str());
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int verifyCommand(const std::vector<std::string>& args)
+{
+    const std::string path = requireOne(args, "verify", 1);
+    OpenArchive a;
+    openArchive(path, a);
+    int failures = 0;
+    std::vector<std::uint8_t> bytes;
+    const auto& entries = a.catalog->entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CatalogEntry& e = entries[i];
+        if (e.directory())
+            continue;
+        std::string error;
+        if (!a.catalog->unpack(i, bytes, error)) {
+            std::printf("FAILED  %s: %s\n", e.displayName().c_str(), error.c_str());
+            ++failures;
+        } else if (pack::crc32(bytes) != e.file.crc) {
+            std::printf("FAILED  %s: CRC mismatch\n", e.displayName().c_str());
+            ++failures;
+        } else {
+            std::printf("OK      %s\n", e.displayName().c_str());
+        }
+    }
+    std::printf("%s: %s, %zu members, %d failed\n", path.c_str(), describe(a).c_str(), entries.size(), failures);
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace vorna::packtool

@@ -1,0 +1,114 @@
+#include "pack/ArchiveCatalog.h"
+
+#include <algorithm>
+
+namespace vorna::pack {
+
+std::string CatalogEntry::displayName() const
+{
+    std::string name = file.unicodeName.empty() ? file.rawName : file.unicodeName;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+std::optional<ArchiveCatalog> ArchiveCatalog::open(std::span<const std::uint8_t> image, std::string& error)
+{
+    ArchiveCatalog catalog;
+    catalog.image_ = image;
+    const std::optional<Marker> marker = detectMarker(image);
+    if (!marker) {
+        error = "not a RAR archive (no RAR or pack marker at the start)";
+        return std::nullopt;
+    }
+    catalog.marker_ = *marker;
+    const std::optional<BlockHeader> main = readAnyBlock(image, block::kMarkerSize);
+    if (!main || main->size < block::kMainHeaderSize || main->next > image.size()) {
+        error = "damaged main header";
+        return std::nullopt;
+    }
+    catalog.solid_ = (main->flags & block::kMainSolid) != 0;
+
+    std::uint64_t offset = block::kMarkerSize + main->size;
+    while (offset < image.size()) {
+        const std::optional<BlockHeader> header = readAnyBlock(image, offset);
+        if (!header) {
+            error = "damaged block header at offset " + std::to_string(offset);
+            return std::nullopt;
+        }
+        if (header->type == block::kEndType)
+            break;
+        if (header->type == block::kFileType) {
+            std::optional<FileHeader> file = readFileHeader(image, *header);
+            if (!file) {
+                error = "damaged file header at offset " + std::to_string(offset);
+                return std::nullopt;
+            }
+            catalog.entries_.push_back({std::move(*file), header->flags});
+        }
+        offset = header->next;
+    }
+    catalog.decoder_ = std::make_unique<ArchiveDecoder>();
+    return catalog;
+}
+
+bool ArchiveCatalog::unpack(std::size_t index, std::vector<std::uint8_t>& output, std::string& error)
+{
+    output.clear();
+    const CatalogEntry& entry = entries_.at(index);
+    if (solid_) {
+        if (index < nextInSequence_)
+            nextInSequence_ = 0;
+        for (; nextInSequence_ < index; ++nextInSequence_) {
+            const CatalogEntry& earlier = entries_[nextInSequence_];
+            if (earlier.directory() || earlier.file.stored())
+                continue;
+            if (!decode(earlier, nullptr, error)) {
+                error = "cannot unpack the solid archive up to this member: '" + earlier.displayName() + "': " + error;
+                return false;
+            }
+        }
+        nextInSequence_ = index + 1;
+    }
+    return decode(entry, &output, error);
+}
+
+bool ArchiveCatalog::decode(const CatalogEntry& entry, std::vector<std::uint8_t>* output, std::string& error)
+{
+    if (entry.directory())
+        return true;
+    if (entry.encrypted()) {
+        error = "encrypted (password-protected) members are not supported";
+        return false;
+    }
+    const FileHeader& file = entry.file;
+    if (file.dataOffset + file.packSize > image_.size()) {
+        error = "the member's data runs past the end of the archive (truncated file?)";
+        return false;
+    }
+    const auto packed = image_.subspan(static_cast<std::size_t>(file.dataOffset), file.packSize);
+    if (file.stored()) {
+        if (file.packSize != file.unpackedSize) {
+            error = "stored member with packed size " + std::to_string(file.packSize) + " but unpacked size " +
+                    std::to_string(file.unpackedSize);
+            return false;
+        }
+        if (output)
+            output->assign(packed.begin(), packed.end());
+        return true;
+    }
+    if (file.version != 20 && file.version != 26) {
+        error = "compression method of RAR version " + std::to_string(file.version / 10) + "." +
+                std::to_string(file.version % 10) + " is not supported (only 2.0)";
+        return false;
+    }
+    if (output)
+        output->reserve(std::min<std::size_t>(file.unpackedSize, std::size_t(file.packSize) * 16 + 4096));
+    if (decoder_->unpackMember(packed, file.unpackedSize, entry.continuation(), output) !=
+        ArchiveDecoder::Status::Complete) {
+        error = "the compressed data ended early (corrupt or truncated member)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vorna::pack

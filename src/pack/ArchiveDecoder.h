@@ -1,0 +1,78 @@
+#pragma once
+
+#include "pack/AudioPredictor.h"
+#include "pack/HuffmanTable.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vorna::pack {
+
+// Decompressor of the RAR 2.0 method: LZ77 over a 1 MiB window with Huffman-coded symbols, a
+// ring of recent distances, and multimedia mode with 1 to 4 predicted channels. One decoder
+// carries its state from member to member, which is what solid archives need.
+class ArchiveDecoder {
+public:
+    static constexpr std::uint32_t kWindowSize = 1u << 20;
+    static constexpr std::uint32_t kWindowMask = kWindowSize - 1;
+
+    enum class Status {
+        Complete,        // the member's unpacked size was produced
+        InputExhausted,  // the packed data ended first: the member is truncated or corrupt
+    };
+
+    ArchiveDecoder();
+
+    // Decodes one member from its packed bytes. continuation: the member goes on from the state
+    // the previous member left (solid archives); otherwise all state starts cleared. output may
+    // be null to decode only for the state; otherwise the member's bytes are appended to it, never
+    // more than unpackedSize even when the stream claims more.
+    Status unpackMember(std::span<const std::uint8_t> packed, std::uint32_t unpackedSize, bool continuation,
+                        std::vector<std::uint8_t>* output);
+
+private:
+    void reset();
+    bool readTables(BitReader& bits);
+    void readLastTables(BitReader& bits);
+    void copyMatch(std::uint32_t length, std::uint32_t distance);
+    void recordMatch(std::uint32_t length, std::uint32_t distance, std::int64_t& remaining);
+    void flush();
+    std::uint32_t readExtra(BitReader& bits, unsigned count);
+    void advance()
+    {
+        if (++unpackPos_ == kWindowSize) {
+            unpackPos_ = 0;
+            windowFull_ = true;
+        }
+    }
+
+    std::unique_ptr<std::uint8_t[]> window_;
+    std::uint32_t unpackPos_ = 0;
+    std::uint32_t flushedPos_ = 0;
+    bool windowFull_ = false;  // the window has wrapped once: every distance reaches written data
+
+    std::vector<std::uint8_t>* output_ = nullptr;
+    std::size_t outputLimit_ = 0;  // output_ size at which the member is complete
+
+    HuffmanTable mainTable_;
+    HuffmanTable distanceTable_;
+    HuffmanTable repeatTable_;
+    HuffmanTable bitLengthTable_;
+    std::array<HuffmanTable, AudioPredictor::kMaxChannels> audioTables_;
+    std::array<std::uint8_t, 4 * 257> previousLengths_{};
+
+    std::array<std::uint32_t, 4> recentDistances_{};
+    std::uint32_t recentIndex_ = 0;
+    std::uint32_t lastDistance_ = 0;
+    std::uint32_t lastLength_ = 0;
+
+    bool audioMode_ = false;
+    unsigned channels_ = 1;
+    unsigned currentChannel_ = 0;
+    AudioPredictor audio_;
+};
+
+}  // namespace vorna::pack

@@ -1,0 +1,150 @@
+// Hand-built 2.0 streams with uniform code tables, so each symbol's code is its own number.
+#include "BitWriter.h"
+#include "TableSetWriter.h"
+#include "pack/ArchiveDecoder.h"
+#include "pack/AudioPredictor.h"
+
+#include <gtest/gtest.h>
+
+using vorna::pack::ArchiveDecoder;
+using vorna::packtool::BitWriter;
+using vorna::packtool::TableSetPlan;
+
+namespace {
+
+constexpr unsigned kMainBits = 9;      // 298 main symbols
+constexpr unsigned kDistanceBits = 6;  // 48 distance slots
+constexpr unsigned kRepeatBits = 5;    // 28 length slots
+
+struct Stream {
+    Stream()
+    {
+        std::vector<std::uint8_t> lengths(298, kMainBits);
+        lengths.insert(lengths.end(), 48, kDistanceBits);
+        lengths.insert(lengths.end(), 28, kRepeatBits);
+        TableSetPlan(lengths, {}).write(out, 0);
+    }
+    Stream& literal(char c) { return symbol(static_cast<std::uint8_t>(c)); }
+    Stream& symbol(unsigned s)
+    {
+        out.write(s, kMainBits);
+        return *this;
+    }
+    Stream& bits(unsigned value, unsigned count)
+    {
+        out.write(value, count);
+        return *this;
+    }
+    std::vector<std::uint8_t> finish() { return out.finish(); }
+    BitWriter out;
+};
+
+struct Result {
+    ArchiveDecoder::Status status;
+    std::string text;
+};
+
+Result decode(const std::vector<std::uint8_t>& packed, std::uint32_t size)
+{
+    ArchiveDecoder decoder;
+    std::vector<std::uint8_t> out;
+    const auto status = decoder.unpackMember(packed, size, false, &out);
+    return {status, std::string(out.begin(), out.end())};
+}
+
+TEST(ArchiveDecoder, RepeatOfTheLastMatchAtTheStartCopiesNothing)
+{
+    const Result r = decode(Stream().symbol(256).literal('x').finish(), 1);
+    EXPECT_EQ(r.status, ArchiveDecoder::Status::Complete);
+    EXPECT_EQ(r.text, "x");
+}
+
+// Long match: length slot 7 (length 3 + 7 = 10), distance slot 1 (distance 2).
+std::vector<std::uint8_t> abThenOverlappingMatch()
+{
+    return Stream().literal('a').literal('b').symbol(270 + 7).bits(1, kDistanceBits).finish();
+}
+
+TEST(ArchiveDecoder, OverlappingMatchRepeatsItsPattern)
+{
+    const Result r = decode(abThenOverlappingMatch(), 12);
+    EXPECT_EQ(r.status, ArchiveDecoder::Status::Complete);
+    EXPECT_EQ(r.text, "abababababab");
+}
+
+TEST(ArchiveDecoder, StreamClaimingMoreThanTheSizeStopsAtTheSize)
+{
+    const Result r = decode(abThenOverlappingMatch(), 5);
+    EXPECT_EQ(r.status, ArchiveDecoder::Status::Complete);
+    EXPECT_EQ(r.text, "ababa");
+}
+
+TEST(ArchiveDecoder, ReportsInputThatEndsBeforeTheOutput)
+{
+    std::vector<std::uint8_t> packed = abThenOverlappingMatch();
+    EXPECT_EQ(decode(packed, 13).status, ArchiveDecoder::Status::InputExhausted);
+    for (std::size_t cut = 0; cut + 2 < packed.size(); ++cut)
+        EXPECT_EQ(decode({packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(cut)}, 12).status,
+                  ArchiveDecoder::Status::InputExhausted)
+            << cut;
+}
+
+TEST(ArchiveDecoder, RecentAndShortDistances)
+{
+    // "abc", a long match (3, 3), then 257: the most recent distance with repeat-length slot 2
+    // (length 2 + 2 = 4), then 261 (short slot 0, extra 1: distance 2, length 2).
+    const auto packed = Stream()
+                            .literal('a').literal('b').literal('c')
+                            .symbol(270).bits(2, kDistanceBits)
+                            .symbol(257).bits(2, kRepeatBits)
+                            .symbol(261).bits(1, 2)
+                            .finish();
+    const Result r = decode(packed, 12);
+    EXPECT_EQ(r.status, ArchiveDecoder::Status::Complete);
+    EXPECT_EQ(r.text, "abcabcabcaca");
+}
+
+TEST(ArchiveDecoder, FarDistancesLengthenMatches)
+{
+    // A match at distance 0x2000 from a zero window start would be cut; instead fill 0x2000 bytes
+    // with literals and refer back: slot 0 (length 3) at distance 0x2000 copies 4 bytes.
+    Stream s;
+    std::string expected;
+    for (int i = 0; i < 0x2000; ++i) {
+        const char c = static_cast<char>('a' + i % 23);
+        s.literal(c);
+        expected += c;
+    }
+    // Distance 0x2000 = base of slot 25 (0x1800) + 1 + 0x7FF in 11 extra bits.
+    s.symbol(270).bits(25, kDistanceBits).bits(0x7FF, 11);
+    expected += expected.substr(0, 4);
+    const Result r = decode(s.finish(), static_cast<std::uint32_t>(expected.size()));
+    EXPECT_EQ(r.status, ArchiveDecoder::Status::Complete);
+    EXPECT_EQ(r.text.substr(0x2000 - 4), expected.substr(0x2000 - 4));
+}
+
+class AudioChannels : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(AudioChannels, InterleavesChannelByChannel)
+{
+    const unsigned channels = GetParam();
+    std::vector<std::uint8_t> data;
+    for (unsigned i = 0; i < 3000; ++i)
+        data.push_back(static_cast<std::uint8_t>((i % channels) * 60 + (i / channels) * (i % channels + 1) / 7));
+
+    BitWriter out;
+    TableSetPlan(std::vector<std::uint8_t>(257 * channels, 9), {}).write(out, channels);
+    vorna::pack::AudioPredictor predictor;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        out.write(predictor.encode(static_cast<unsigned>(i % channels), data[i]), 9);
+
+    ArchiveDecoder decoder;
+    std::vector<std::uint8_t> decoded;
+    EXPECT_EQ(decoder.unpackMember(out.finish(), static_cast<std::uint32_t>(data.size()), false, &decoded),
+              ArchiveDecoder::Status::Complete);
+    EXPECT_EQ(decoded, data);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneToFour, AudioChannels, ::testing::Values(1u, 2u, 3u, 4u));
+
+}  // namespace
