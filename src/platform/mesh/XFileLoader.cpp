@@ -46,6 +46,21 @@ std::string describe(const XToken& token)
     return "?";
 }
 
+// Some exporters double the backslashes of texture paths as if strings had escapes; the text
+// format has none, so taken literally the path would hold an empty folder name. Either
+// spelling means one separator.
+std::string collapseDoubleBackslashes(std::string_view text)
+{
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        result += text[i];
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            ++i;
+        }
+    }
+    return result;
+}
+
 class XFileParser {
 public:
     explicit XFileParser(std::string_view body) : tokens_(body, 1) {}
@@ -68,13 +83,13 @@ public:
             }
             const std::string name = openObject(token);
             if (token.text == "Frame") {
-                roots.push_back(parseFrame(name, 1));
+                roots.push_back(parseFrame(name, token.line, 1));
             } else if (token.text == "Mesh") {
                 ParsedFrame holder;
                 holder.meshes.push_back(parseMesh(name, token.line));
                 roots.push_back(std::move(holder));
             } else if (token.text == "Material") {
-                namedMaterials_[name] = parseMaterial();
+                namedMaterials_[name] = parseMaterial(token.line);
             } else {
                 skipBody(token);
             }
@@ -84,6 +99,11 @@ public:
 
 private:
     [[noreturn]] static void fail(int line, std::string message) { throw ParseError{line, std::move(message)}; }
+
+    [[noreturn]] static void failUnclosed(int line, std::string_view object, int openLine)
+    {
+        fail(line, "'" + std::string(object) + "' opened on line " + std::to_string(openLine) + " is not closed");
+    }
 
     // After the object's type word: its optional name and GUID and the opening brace.
     std::string openObject(const XToken& type)
@@ -110,8 +130,7 @@ private:
         while (depth > 0) {
             const XToken token = tokens_.next();
             if (token.kind == XTokenKind::End) {
-                fail(token.line, "'" + std::string(opener.text) + "' opened on line " + std::to_string(opener.line) +
-                                     " is not closed");
+                failUnclosed(token.line, opener.text, opener.line);
             }
             depth += token.kind == XTokenKind::OpenBrace;
             depth -= token.kind == XTokenKind::CloseBrace;
@@ -205,10 +224,12 @@ private:
     // references are handed to `onReference`; child objects of types `onChild` does not take
     // (it returns false) are skipped.
     template <typename OnChild, typename OnReference>
-    void parseChildren(const char* object, OnChild onChild, OnReference onReference)
+    void parseChildren(const char* object, int openLine, OnChild onChild, OnReference onReference)
     {
         for (XToken token = tokens_.next(); token.kind != XTokenKind::CloseBrace; token = tokens_.next()) {
-            if (token.kind == XTokenKind::OpenBrace) {
+            if (token.kind == XTokenKind::End) {
+                failUnclosed(token.line, object, openLine);
+            } else if (token.kind == XTokenKind::OpenBrace) {
                 onReference(skipReference(), token.line);
             } else if (token.kind == XTokenKind::Word) {
                 const std::string name = openObject(token);
@@ -223,7 +244,7 @@ private:
 
     static void ignoreReference(const std::string&, int) {}
 
-    ParsedFrame parseFrame(std::string name, int depth)
+    ParsedFrame parseFrame(std::string name, int line, int depth)
     {
         if (depth > maxFrameDepth) {
             fail(tokens_.line(), "frames nested more than " + std::to_string(maxFrameDepth) + " deep");
@@ -231,7 +252,7 @@ private:
         ParsedFrame frame;
         frame.name = std::move(name);
         parseChildren(
-            "Frame",
+            "Frame", line,
             [&](const XToken& type, const std::string& childName) {
                 if (type.text == "FrameTransformMatrix") {
                     for (int i = 0; i < 16; ++i) {
@@ -239,7 +260,7 @@ private:
                     }
                     expectClose("FrameTransformMatrix");
                 } else if (type.text == "Frame") {
-                    frame.children.push_back(parseFrame(childName, depth + 1));
+                    frame.children.push_back(parseFrame(childName, type.line, depth + 1));
                 } else if (type.text == "Mesh") {
                     frame.meshes.push_back(parseMesh(childName, type.line));
                 } else {
@@ -272,14 +293,14 @@ private:
             }
         }
         parseChildren(
-            "Mesh",
+            "Mesh", line,
             [&](const XToken& type, const std::string&) {
                 if (type.text == "MeshNormals") {
                     parseNormals(data);
                 } else if (type.text == "MeshTextureCoords") {
                     parseTexCoords(data, type.line);
                 } else if (type.text == "MeshMaterialList") {
-                    parseMaterialList(data);
+                    parseMaterialList(data, type.line);
                 } else {
                     return false;
                 }
@@ -334,7 +355,7 @@ private:
         data.hasTexCoords = true;
     }
 
-    void parseMaterialList(XMeshData& data)
+    void parseMaterialList(XMeshData& data, int openLine)
     {
         const int line = tokens_.line();
         const std::uint32_t materialCount = readCount("the material count");
@@ -343,12 +364,12 @@ private:
             data.faceMaterials.push_back(readIndex("material index", materialCount));
         }
         parseChildren(
-            "MeshMaterialList",
+            "MeshMaterialList", openLine,
             [&](const XToken& type, const std::string& name) {
                 if (type.text != "Material") {
                     return false;
                 }
-                data.materials.push_back(parseMaterial());
+                data.materials.push_back(parseMaterial(type.line));
                 if (!name.empty()) {
                     namedMaterials_[name] = data.materials.back();
                 }
@@ -367,7 +388,7 @@ private:
         }
     }
 
-    Material parseMaterial()
+    Material parseMaterial(int openLine)
     {
         Material material;
         const math::Vector3 rgb = readVector3("a face colour component");
@@ -376,7 +397,7 @@ private:
         material.specular = readVector3("a specular colour component");
         material.emissive = readVector3("an emissive colour component");
         parseChildren(
-            "Material",
+            "Material", openLine,
             [&](const XToken& type, const std::string&) {
                 if (type.text != "TextureFilename" && type.text != "TextureFileName") {
                     return false;
@@ -385,7 +406,7 @@ private:
                 if (file.kind != XTokenKind::String) {
                     fail(file.line, "expected the texture file name as a string, found " + describe(file));
                 }
-                material.textureFilename = std::string(file.text);
+                material.textureFilename = collapseDoubleBackslashes(file.text);
                 expectClose("TextureFilename");
                 return true;
             },
