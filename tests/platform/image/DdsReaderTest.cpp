@@ -137,3 +137,18 @@ TEST(DdsReader, RefusesBrokenAndUnsupportedFilesWithAReason)
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
     }
 }
+
+TEST(DdsReader, EveryTruncationFailsCleanly)
+{
+    DdsPixelFormat dxt1;
+    dxt1.flags = 0x4;
+    dxt1.fourCC = dxt('1');
+    for (const auto& file : {ddsFile(4, 4, 3, {}, sequence(64 + 16 + 4)), ddsFile(8, 8, 4, dxt1, sequence(4 * 8 + 3 * 8))}) {
+        std::string error;
+        ASSERT_TRUE(decodeImage(file, error)) << error;
+        for (std::size_t length = 0; length < file.size(); ++length) {
+            EXPECT_FALSE(decodeImage(std::span(file).first(length), error)) << "cut at " << length;
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}

@@ -222,3 +222,15 @@ TEST(XFileLoader, AllocatorRefusalUndoesEverythingAndPassesItsReasonOn)
         EXPECT_EQ(allocator.containersAlive, 0);
     }
 }
+
+TEST(XFileLoader, EveryTruncationOfAFileFailsCleanly)
+{
+    const std::string_view full = hierarchyX;
+    const std::size_t lastBrace = full.rfind('}');
+    for (std::size_t length = 0; length <= lastBrace; ++length) {
+        LoadedX x(full.substr(0, length));
+        EXPECT_EQ(x.root, nullptr) << "cut at " << length;
+        EXPECT_EQ(x.error.rfind("test.x:", 0), 0u) << "cut at " << length << ": " << x.error;
+        EXPECT_EQ(x.allocator.framesAlive + x.allocator.containersAlive, 0) << "cut at " << length;
+    }
+}
