@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/mesh/MeshHierarchy.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Loads a DirectX .X model in the text format from memory into a frame tree, creating every
+// frame and mesh container through the allocator.
+//
+// Read: Frame, FrameTransformMatrix, Mesh, MeshNormals, MeshTextureCoords, MeshMaterialList,
+// Material, TextureFilename, and references to named materials ({ Name }). Skipped: template
+// declarations, every other data object (animations, skin weights, vertex colours, ...) and
+// other references. Meshes are built as buildMesh (XMeshData.h) describes.
+//
+// The root is the file's only top-level frame; a mesh outside any frame gets an unnamed frame
+// of its own; when the file has several top-level frames or meshes, an unnamed root frame holds
+// them as children in file order. Containers and child frames keep the file order too.
+//
+// The whole file is parsed and checked before the allocator is called, so a malformed file
+// creates nothing. Errors read "<sourceName>:<line>: <what is wrong>".
+
+namespace vorna::mesh {
+
+// On success sets `root` (release it with destroyHierarchy and the same allocator) and returns
+// true. On failure returns false with the reason in `error`; anything the allocator created is
+// destroyed again and `root` is left null.
+bool loadHierarchyFromX(std::span<const std::uint8_t> bytes, std::string_view sourceName, HierarchyAllocator& allocator,
+                        Frame*& root, std::string& error);
+
+}  // namespace vorna::mesh
