@@ -3,6 +3,9 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -26,13 +29,17 @@ Mp3Decoder::Mp3Decoder(const std::filesystem::path& path) : path_(path)
     // The library reports through our exceptions; its own printouts would only duplicate them.
     mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
 
-    // mpg123 opens anything that exists, so make unreadable files fail here with the system's
-    // reason rather than later as a vague decoding error.
+    // Check access ourselves: mpg123 reports an unreadable file only as a vague access error.
     std::error_code status;
-    if (!std::filesystem::is_regular_file(path_, status)) {
+    const bool regular = std::filesystem::is_regular_file(path_, status);
+    const bool readable = regular && std::ifstream(path_, std::ios::binary).good();
+    if (!readable) {
+        const int reason = errno;
         mpg123_delete(handle_);
         throw std::runtime_error("cannot open '" + path_.string() + "': " +
-                                 (status ? status.message() : std::string("not a regular file")));
+                                 (status ? status.message()
+                                  : !regular ? std::string("not a regular file")
+                                             : std::string(std::strerror(reason))));
     }
 
     try {
@@ -68,7 +75,10 @@ Mp3Decoder::~Mp3Decoder()
 
 void Mp3Decoder::fail(const char* what, int code) const
 {
-    const char* reason = code == MPG123_ERR ? mpg123_strerror(handle_) : mpg123_plain_strerror(code);
+    // Running out of data while looking for the first frame means there is no MPEG audio at all.
+    const char* reason = code == MPG123_DONE  ? "no MPEG audio frames found"
+                         : code == MPG123_ERR ? mpg123_strerror(handle_)
+                                              : mpg123_plain_strerror(code);
     throw std::runtime_error(std::string(what) + " '" + path_.string() + "': " + reason);
 }
 
