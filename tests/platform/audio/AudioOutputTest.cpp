@@ -11,10 +11,7 @@
 
 using vorna::audio::AudioOutput;
 using vorna::audio::DecodedTrack;
-using vorna::testing::eventually;
-using vorna::testing::stereoTones;
-using vorna::testing::TemporaryFolder;
-using vorna::testing::writeMp3;
+using namespace vorna::testing;
 
 namespace {
 

@@ -11,9 +11,7 @@
 
 using vorna::audio::DecodedTrack;
 using vorna::audio::Mp3Decoder;
-using vorna::testing::stereoTones;
-using vorna::testing::TemporaryFolder;
-using vorna::testing::writeMp3;
+using namespace vorna::testing;
 
 namespace {
 

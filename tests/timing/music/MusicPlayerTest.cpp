@@ -12,10 +12,7 @@
 
 using vorna::MusicError;
 using vorna::MusicPlayer;
-using vorna::testing::eventually;
-using vorna::testing::stereoTones;
-using vorna::testing::TemporaryFolder;
-using vorna::testing::writeMp3;
+using namespace vorna::testing;
 
 namespace {
 
