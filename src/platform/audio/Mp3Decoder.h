@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -39,8 +40,12 @@ public:
 private:
     [[noreturn]] void fail(const char* what, int code) const;
 
+    struct HandleDeleter {
+        void operator()(mpg123_handle_struct* handle) const;
+    };
+
     std::filesystem::path path_;
-    mpg123_handle_struct* handle_ = nullptr;
+    std::unique_ptr<mpg123_handle_struct, HandleDeleter> handle_;
     int sampleRate_ = 0;
     std::int64_t lengthFrames_ = 0;
 };
