@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/audio/SpectrumAnalyser.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace vorna {
+
+// How loud the music is across the spectrum, as one number that drives the picture's brightness
+// pulse: the 128-bin magnitude spectra of both channels (triangle window) summed over every bin
+// but the top one, times 40 / 256.
+class SpectrumLevel {
+public:
+    static constexpr std::size_t bins = 128;
+    static constexpr std::size_t windowFrames = 2 * bins;
+
+    SpectrumLevel();
+
+    // `window`: windowFrames interleaved stereo frames, oldest first.
+    float measure(std::span<const float> window);
+
+    // The level of two spectra.
+    static float combine(std::span<const float, bins> left, std::span<const float, bins> right);
+
+private:
+    audio::SpectrumAnalyser analyser_;
+    std::array<float, bins> left_{};
+    std::array<float, bins> right_{};
+};
+
+}  // namespace vorna

@@ -1,0 +1,20 @@
+#include "Eventually.h"
+
+#include <chrono>
+#include <thread>
+
+namespace vorna::testing {
+
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace vorna::testing
