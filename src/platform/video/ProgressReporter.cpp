@@ -28,7 +28,7 @@ std::string formatProgress(std::int64_t done, std::int64_t total, double elapsed
                        std::string(static_cast<std::size_t>(barWidth - filled), '.') + "]";
 
     const double fps = elapsedSeconds > 0.0 ? static_cast<double>(done) / elapsedSeconds : 0.0;
-    const double remaining = fps > 0.0 ? static_cast<double>(total - done) / fps : -1.0;
+    const double remaining = fps > 0.0 ? static_cast<double>(std::max<std::int64_t>(total - done, 0)) / fps : -1.0;
     char text[128];
     std::snprintf(text, sizeof text, " %3d%%  %lld/%lld frames  %.1f fps  ETA %s",
                   static_cast<int>(fraction * 100.0), static_cast<long long>(done), static_cast<long long>(total), fps,
