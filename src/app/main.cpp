@@ -1,27 +1,130 @@
+#include "app/DisplayModes.h"
+#include "app/GlSampleCounts.h"
+#include "app/LaunchOptions.h"
+#include "app/MultisampleOptions.h"
+#include "app/RunShow.h"
+#include "app/SettingsFromOptions.h"
+#include "app/SetupDialog.h"
+#include "app/SetupDialogModel.h"
+#include "platform/os/Display.h"
+#include "platform/os/MessageBox.h"
+
+#include <SDL.h>
+#include <gtk/gtk.h>
+
 #include <cstdio>
-#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr const char* usage =
-    "Usage: vorna [OPTION]...\n"
-    "Plays the Vorna real-time 3D show.\n"
-    "\n"
-    "  -h, --help     show this help and exit\n";
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+
+// The exit code of a launch that cannot go on, with its message already printed.
+struct Stop {
+    int code;
+};
+
+[[noreturn]] void stop(int code, const std::string& message)
+{
+    std::fprintf(stderr, "vorna: %s\n", message.c_str());
+    throw Stop{code};
+}
+
+[[noreturn]] void noDisplay(const std::string& why)
+{
+    stop(exitUsage, why + "; without a display use --render FILE.mp4 or --screenshot BEAT=FILE.png");
+}
+
+class SdlVideo {
+public:
+    SdlVideo()
+    {
+        // Offline work renders without a window system unless the user picked a driver.
+        if (!vorna::os::displayConfigured())
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    ~SdlVideo()
+    {
+        if (ok_)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+std::vector<vorna::MultisampleOption> multisampleChoices()
+{
+    const std::vector<int> counts = vorna::queryGlSampleCounts();
+    return vorna::multisampleOptions(counts);
+}
+
+vorna::SetupSettings settingsWithoutDialog(const vorna::LaunchOptions& options, const SdlVideo& video)
+{
+    if (!video.ok())
+        stop(exitFailure, std::string("cannot start SDL video: ") + SDL_GetError());
+    const vorna::DisplayModes modes = options.headless() ? vorna::DisplayModes{} : vorna::enumerateDisplayModes();
+    const auto multisample = options.msaa.value_or(0) > 0 ? multisampleChoices() : vorna::multisampleOptions({});
+    const vorna::ResolvedSettings resolved = vorna::settingsFromOptions(options, modes, multisample);
+    if (!resolved.ok())
+        stop(exitUsage, resolved.error);
+    return resolved.settings;
+}
+
+int launch(const vorna::LaunchOptions& options)
+{
+    if (options.headless()) {
+        // Offline work must never wait for someone to click a message box away.
+        vorna::os::setMessageBoxMode(vorna::os::MessageBoxMode::Console);
+        SdlVideo video;
+        return vorna::runShow(options, settingsWithoutDialog(options, video));
+    }
+
+    if (!vorna::os::displayConfigured())
+        noDisplay("no display found (DISPLAY and WAYLAND_DISPLAY are unset)");
+    SdlVideo video;
+    if (!video.ok())
+        noDisplay(std::string("cannot open the display (") + SDL_GetError() + ")");
+    if (!options.showsDialog())
+        return vorna::runShow(options, settingsWithoutDialog(options, video));
+
+    if (!gtk_init_check(nullptr, nullptr))
+        noDisplay("cannot open the display for the setup dialog");
+    vorna::SetupDialogModel model(vorna::enumerateDisplayModes(), multisampleChoices());
+    vorna::SetupDialog dialog(model);
+    if (dialog.run() == vorna::SetupOutcome::Exit)
+        return 0;
+    return vorna::runShow(options, model.settings());
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(usage, stdout);
-            return 0;
-        }
-        std::fprintf(stderr, "vorna: unknown option '%s'\nTry 'vorna --help' for more information.\n", argv[i]);
-        return 2;
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const vorna::ParsedCommandLine parsed = vorna::parseCommandLine(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "vorna: %s\nTry 'vorna --help' for more information.\n", parsed.error.c_str());
+        return exitUsage;
     }
-    // The show itself is not wired in yet: without options, say what the program will do.
-    std::fputs(usage, stdout);
-    return 0;
+    if (parsed.options.help) {
+        std::fwrite(vorna::usageText().data(), 1, vorna::usageText().size(), stdout);
+        return 0;
+    }
+    try {
+        return launch(parsed.options);
+    } catch (const Stop& early) {
+        return early.code;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vorna: %s\n", error.what());
+        return exitFailure;
+    }
 }

@@ -1,0 +1,336 @@
+#include "app/LaunchOptions.h"
+
+#include "scene/Timeline.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+namespace vorna {
+
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: vorna [OPTION]...\n"
+    "Plays the Vorna real-time 3D show. Without options a setup dialog asks for the settings.\n"
+    "\n"
+    "Settings instead of the dialog:\n"
+    "      --no-dialog            start at once with the settings below\n"
+    "      --windowed             play in a window instead of full screen\n"
+    "      --size WxH             resolution, e.g. 1280x720 (default: 800x600, or the\n"
+    "                             first mode of the screen; 1280x720 when rendering)\n"
+    "      --aspect RATIO         4:3, 16:10 or 16:9 (default: the one nearest to the size)\n"
+    "      --msaa N               anti-aliasing samples, 0 (none) or 2 to 16 (default 0)\n"
+    "      --no-music             play without the soundtrack\n"
+    "      --no-float-targets     do not use floating-point render targets\n"
+    "\n"
+    "Playing and offline rendering:\n"
+    "      --start BEAT           start the show at this beat (0 to 534, default 0)\n"
+    "      --screenshot BEAT=FILE.png\n"
+    "                             write the frame at BEAT as a PNG image; may be repeated;\n"
+    "                             no display is needed, the program exits when done\n"
+    "      --render FILE.mp4      render the show to an H.264/AAC video at a fixed frame\n"
+    "                             rate, with progress on standard error; no display needed\n"
+    "      --fps N                frame rate of --render, 1 to 240 (default 60)\n"
+    "      --end BEAT             where --render stops (default: the end of the show)\n"
+    "\n"
+    "  -h, --help                 show this help and exit\n"
+    "\n"
+    "Options taking a value accept it as the next argument or after '='.\n"
+    "During the show Escape quits. Exit status: 0 success, 1 failure, 2 usage error.\n";
+
+struct Error {
+    std::string text;
+};
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
+}
+
+template <typename T>
+std::optional<T> parseNumber(std::string_view text)
+{
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<FrameSize> parseSize(std::string_view text)
+{
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    const auto width = parseNumber<int>(text.substr(0, x));
+    const auto height = parseNumber<int>(text.substr(x + 1));
+    if (!width || !height || *width < 16 || *height < 16 || *width > 16384 || *height > 16384)
+        return std::nullopt;
+    return FrameSize{*width, *height};
+}
+
+// A beat inside the show: from 0 up to and including its end.
+std::optional<float> parseBeat(std::string_view text)
+{
+    const auto beat = parseNumber<float>(text);
+    if (!beat || !std::isfinite(*beat) || *beat < 0.0f || *beat > timeline::endOfShow)
+        return std::nullopt;
+    return beat;
+}
+
+std::string formatBeat(float beat)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(beat));
+    return text;
+}
+
+template <typename... Parts>
+std::string concat(const Parts&... parts)
+{
+    std::string text;
+    (text.append(std::string_view(parts)), ...);
+    return text;
+}
+
+class Parser {
+public:
+    explicit Parser(std::span<const std::string_view> args) : args_(args) {}
+
+    LaunchOptions run()
+    {
+        while (next_ < args_.size())
+            parseOne();
+        checkCombinations();
+        return options_;
+    }
+
+private:
+    void parseOne()
+    {
+        std::string_view arg = args_[next_++];
+        if (!arg.starts_with("--"))
+            throw Error{concat("unexpected argument '", arg, "'")};
+        std::optional<std::string_view> inlineValue;
+        if (const auto equals = arg.find('='); equals != std::string_view::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
+        name_ = arg;
+        inlineValue_ = inlineValue;
+
+        if (arg == "--no-dialog") {
+            options_.noDialog = flagValue();
+        } else if (arg == "--windowed") {
+            options_.windowed = setting(flagValue());
+        } else if (arg == "--no-music") {
+            options_.music = !setting(flagValue());
+        } else if (arg == "--no-float-targets") {
+            options_.floatTargets = !setting(flagValue());
+        } else if (arg == "--size") {
+            options_.size = setting(sizeValue());
+        } else if (arg == "--aspect") {
+            options_.aspectIndex = setting(aspectValue());
+        } else if (arg == "--msaa") {
+            options_.msaa = setting(msaaValue());
+        } else if (arg == "--start") {
+            options_.startBeat = beatValue();
+        } else if (arg == "--screenshot") {
+            options_.screenshots.push_back(screenshotValue());
+        } else if (arg == "--render") {
+            if (!options_.render)
+                options_.render.emplace();
+            options_.render->file = fileValue(".mp4");
+        } else if (arg == "--fps") {
+            fps_ = fpsValue();
+        } else if (arg == "--end") {
+            end_ = beatValue();
+        } else {
+            throw Error{concat("unknown option '", arg, "'")};
+        }
+    }
+
+    RenderRequest& render()
+    {
+        if (!options_.render)
+            options_.render.emplace();
+        return *options_.render;
+    }
+
+    // Each option but --screenshot may be given once: a second value is more likely a slip than
+    // an intended override.
+    void once()
+    {
+        if (name_ != "--screenshot" && !seen_.insert(std::string(name_)).second)
+            throw Error{concat(name_, " given twice")};
+    }
+
+    bool flagValue()
+    {
+        once();
+        if (inlineValue_)
+            throw Error{concat(name_, " takes no value, got '", *inlineValue_, "'")};
+        return true;
+    }
+
+    // Remembers that a dialog setting was given, for the check that no dialog is shown.
+    template <typename T>
+    T setting(T value)
+    {
+        if (firstSetting_.empty())
+            firstSetting_ = name_;
+        return value;
+    }
+
+    std::string_view value(std::string_view expected)
+    {
+        once();
+        if (inlineValue_)
+            return *inlineValue_;
+        if (next_ >= args_.size())
+            throw Error{concat(name_, " expects ", expected)};
+        return args_[next_++];
+    }
+
+    [[noreturn]] void badValue(std::string_view expected, std::string_view got) const
+    {
+        throw Error{concat(name_, " expects ", expected, ", got '", got, "'")};
+    }
+
+    FrameSize sizeValue()
+    {
+        constexpr std::string_view expected = "WxH (16 to 16384 each)";
+        const auto text = value(expected);
+        const auto size = parseSize(text);
+        if (!size)
+            badValue(expected, text);
+        return *size;
+    }
+
+    int aspectValue()
+    {
+        constexpr std::string_view expected = "4:3, 16:10 or 16:9";
+        const auto text = value(expected);
+        constexpr std::string_view names[] = {"4:3", "16:10", "16:9"};
+        const auto found = std::find(std::begin(names), std::end(names), text);
+        if (found == std::end(names))
+            badValue(expected, text);
+        return static_cast<int>(found - std::begin(names));
+    }
+
+    int msaaValue()
+    {
+        constexpr std::string_view expected = "0 or a sample count from 2 to 16";
+        const auto text = value(expected);
+        const auto samples = parseNumber<int>(text);
+        if (!samples || !(*samples == 0 || (*samples >= 2 && *samples <= 16)))
+            badValue(expected, text);
+        return *samples;
+    }
+
+    int fpsValue()
+    {
+        constexpr std::string_view expected = "a frame rate from 1 to 240";
+        const auto text = value(expected);
+        const auto fps = parseNumber<int>(text);
+        if (!fps || *fps < 1 || *fps > 240)
+            badValue(expected, text);
+        return *fps;
+    }
+
+    float beatValue()
+    {
+        constexpr std::string_view expected = "a beat from 0 to 534";
+        const auto text = value(expected);
+        const auto beat = parseBeat(text);
+        if (!beat)
+            badValue(expected, text);
+        return *beat;
+    }
+
+    std::string fileValue(std::string_view extension)
+    {
+        const auto expected = concat("a file name ending in ", extension);
+        const auto text = value(expected);
+        if (text.size() <= extension.size() || !endsWithNoCase(text, extension))
+            badValue(expected, text);
+        return std::string(text);
+    }
+
+    ScreenshotRequest screenshotValue()
+    {
+        constexpr std::string_view expected = "BEAT=FILE.png with BEAT from 0 to 534";
+        const auto text = value(expected);
+        const auto equals = text.find('=');
+        if (equals == std::string_view::npos)
+            badValue(expected, text);
+        const auto beat = parseBeat(text.substr(0, equals));
+        const auto file = text.substr(equals + 1);
+        if (!beat || file.size() <= 4 || !endsWithNoCase(file, ".png"))
+            badValue(expected, text);
+        return ScreenshotRequest{*beat, std::string(file)};
+    }
+
+    void checkCombinations()
+    {
+        if (options_.render && !options_.screenshots.empty())
+            throw Error{"--render and --screenshot cannot be combined"};
+        if (!options_.render && (fps_ || end_))
+            throw Error{concat(fps_ ? "--fps" : "--end", " only applies to --render")};
+        if (!firstSetting_.empty() && options_.showsDialog())
+            throw Error{concat(firstSetting_, " replaces the setup dialog: add --no-dialog")};
+        for (const auto& shot : options_.screenshots) {
+            if (shot.beat < options_.startBeat)
+                throw Error{concat("--screenshot at beat ", formatBeat(shot.beat), " lies before --start ",
+                                       formatBeat(options_.startBeat))};
+        }
+        if (options_.render) {
+            options_.render->fps = fps_.value_or(60);
+            options_.render->endBeat = end_;
+            if (end_ && *end_ <= options_.startBeat)
+                throw Error{concat("--end ", formatBeat(*end_), " must lie after --start ",
+                                       formatBeat(options_.startBeat))};
+            if (!end_ && options_.startBeat >= timeline::endOfShow)
+                throw Error{"--start lies at the end of the show: nothing to render"};
+        }
+    }
+
+    std::span<const std::string_view> args_;
+    std::size_t next_ = 0;
+    std::string_view name_;
+    std::optional<std::string_view> inlineValue_;
+    std::set<std::string> seen_;
+    std::string_view firstSetting_;
+    std::optional<int> fps_;
+    std::optional<float> end_;
+    LaunchOptions options_;
+};
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> args)
+{
+    ParsedCommandLine result;
+    if (std::any_of(args.begin(), args.end(), [](std::string_view a) { return a == "--help" || a == "-h"; })) {
+        result.options.help = true;
+        return result;
+    }
+    try {
+        result.options = Parser(args).run();
+    } catch (const Error& error) {
+        result.error = error.text;
+        if (result.error.empty())
+            result.error = "invalid command line";
+    }
+    return result;
+}
+
+std::string_view usageText() { return usage; }
+
+}  // namespace vorna

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the command line asks for, checked for form and range but not yet against the display
+// or the GL driver (see SettingsFromOptions).
+
+namespace vorna {
+
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const FrameSize&) const = default;
+};
+
+struct ScreenshotRequest {
+    float beat = 0.0f;
+    std::string file;
+    bool operator==(const ScreenshotRequest&) const = default;
+};
+
+struct RenderRequest {
+    std::string file;
+    int fps = 60;
+    std::optional<float> endBeat;  // the end of the show when absent
+    bool operator==(const RenderRequest&) const = default;
+};
+
+struct LaunchOptions {
+    bool help = false;
+    bool noDialog = false;
+
+    // Settings that replace the dialog; only accepted when no dialog is shown.
+    bool windowed = false;
+    std::optional<FrameSize> size;
+    std::optional<int> aspectIndex;  // 0 = 4:3, 1 = 16:10, 2 = 16:9
+    std::optional<int> msaa;         // samples; 0 = none
+    bool music = true;
+    bool floatTargets = true;
+
+    float startBeat = 0.0f;
+    std::vector<ScreenshotRequest> screenshots;
+    std::optional<RenderRequest> render;
+
+    // Offline work needs neither a display nor the dialog.
+    bool headless() const { return render.has_value() || !screenshots.empty(); }
+    bool showsDialog() const { return !noDialog && !headless(); }
+};
+
+// Either the options or one line saying what is wrong (without the "vorna: " prefix).
+struct ParsedCommandLine {
+    LaunchOptions options;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// args excludes the program name.
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> args);
+
+// The --help text.
+std::string_view usageText();
+
+}  // namespace vorna

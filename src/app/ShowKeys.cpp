@@ -1,0 +1,58 @@
+#include "app/ShowKeys.h"
+
+#include <thread>
+#include <utility>
+
+namespace vorna {
+
+ShowKeys::ShowKeys(std::ostream& out, std::function<void()> releaseMusic, Wait wait)
+    : out_(out), releaseMusic_(std::move(releaseMusic)), wait_(std::move(wait))
+{
+}
+
+void ShowKeys::sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+void ShowKeys::startRunning()
+{
+    slop_ = 0.5f;
+    bias_ = 0.5f;
+    running_ = true;
+}
+
+void ShowKeys::print(const char* label, float value) { out_ << label << value << '\n' << std::flush; }
+
+void ShowKeys::handle(os::Key key)
+{
+    if (!running_)
+        return;
+    switch (key) {
+    case os::Key::Escape:
+        // The sound device gets a moment to fall silent before the teardown.
+        if (releaseMusic_) {
+            releaseMusic_();
+            wait_(musicReleasePause);
+        }
+        quit_ = true;
+        break;
+    case os::Key::Left:
+        slop_ += step;
+        print("slop: ", slop_);
+        break;
+    case os::Key::Right:
+        slop_ -= step;
+        print("slop: ", slop_);
+        break;
+    case os::Key::Up:
+        bias_ += step;
+        print("bias: ", bias_);
+        break;
+    case os::Key::Down:
+        bias_ -= step;
+        print("bias: ", bias_);
+        break;
+    case os::Key::Other:
+        break;
+    }
+}
+
+}  // namespace vorna

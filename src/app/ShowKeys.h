@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/os/EventPump.h"
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+
+// The keyboard during the show: Escape ends it, the arrow keys move two debug values that are
+// only printed. Keys count once the show is running; those pressed while it loads are ignored.
+
+namespace vorna {
+
+class ShowKeys {
+public:
+    using Wait = std::function<void(std::chrono::milliseconds)>;
+
+    // out receives the "slop: " and "bias: " lines. releaseMusic is empty when music is off.
+    // wait pauses the thread; tests pass one that only records.
+    ShowKeys(std::ostream& out, std::function<void()> releaseMusic, Wait wait = sleepFor);
+
+    // End of engine start: both debug values start at 0.5 and keys begin to count.
+    void startRunning();
+    void handle(os::Key key);
+
+    // The frame step also ends the show (end beat reached, a failed clear).
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    bool running() const { return running_; }
+    float slop() const { return slop_; }
+    float bias() const { return bias_; }
+
+    static constexpr std::chrono::milliseconds musicReleasePause{300};
+    static constexpr float step = 0.03f;
+
+private:
+    static void sleepFor(std::chrono::milliseconds duration);
+    void print(const char* label, float value);
+
+    std::ostream& out_;
+    std::function<void()> releaseMusic_;
+    Wait wait_;
+    bool running_ = false;
+    bool quit_ = false;
+    float slop_ = 0.0f;
+    float bias_ = 0.0f;
+};
+
+}  // namespace vorna

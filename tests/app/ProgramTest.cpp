@@ -1,0 +1,83 @@
+// The program's contract with its caller: exit codes and the messages on its two streams.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the program with `arguments` (shell words) and no display in its environment.
+ProgramRun runHeadless(const std::string& arguments)
+{
+    const auto dir = std::filesystem::path(testing::TempDir()) /
+                     ("vorna-program-" + std::to_string(::getpid()) + "-" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" VORNA_PROGRAM "' " +
+                                arguments + " >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    ProgramRun run;
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readFile(dir / "stdout.txt");
+    run.err = readFile(dir / "stderr.txt");
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+}  // namespace
+
+TEST(Program, HelpGoesToStandardOutput)
+{
+    const ProgramRun run = runHeadless("--help");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.out.find("Usage: vorna"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Program, UsageErrorsExitWithTwo)
+{
+    const ProgramRun run = runHeadless("--no-dialog --size 800by600");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, "vorna: --size expects WxH (16 to 16384 each), got '800by600'\n"
+                       "Try 'vorna --help' for more information.\n");
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(Program, WithoutADisplayOnlyOfflineWorkRuns)
+{
+    for (const char* arguments : {"", "--no-dialog --windowed"}) {
+        const ProgramRun run = runHeadless(arguments);
+        EXPECT_EQ(run.code, 2) << arguments;
+        EXPECT_EQ(run.err, "vorna: no display found (DISPLAY and WAYLAND_DISPLAY are unset); without a display use "
+                           "--render FILE.mp4 or --screenshot BEAT=FILE.png\n")
+            << arguments;
+    }
+}
+
+TEST(Program, OfflineWorkNeedsNoDisplay)
+{
+    const ProgramRun run = runHeadless("--screenshot 100=a.png --size 640x360");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("640x360"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("beat 100 to a.png"), std::string::npos) << run.out;
+}

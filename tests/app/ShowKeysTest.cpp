@@ -1,0 +1,127 @@
+#include "app/MessageLoop.h"
+#include "app/ShowKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using vorna::ShowKeys;
+using vorna::os::Event;
+using vorna::os::Key;
+
+namespace {
+
+struct Recorder {
+    std::vector<std::string> calls;
+    std::function<void()> releaseMusic()
+    {
+        return [this] { calls.push_back("release music"); };
+    }
+    ShowKeys::Wait wait()
+    {
+        return [this](std::chrono::milliseconds ms) { calls.push_back("wait " + std::to_string(ms.count()) + " ms"); };
+    }
+};
+
+}  // namespace
+
+TEST(ShowKeys, ArrowsMoveAndPrintTheDebugValues)
+{
+    std::ostringstream out;
+    Recorder recorder;
+    ShowKeys keys(out, recorder.releaseMusic(), recorder.wait());
+    keys.startRunning();
+    for (const Key key : {Key::Left, Key::Left, Key::Right, Key::Up, Key::Down, Key::Down, Key::Other})
+        keys.handle(key);
+    EXPECT_EQ(out.str(), "slop: 0.53\nslop: 0.56\nslop: 0.53\nbias: 0.53\nbias: 0.5\nbias: 0.47\n");
+    EXPECT_FALSE(keys.quitRequested());
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST(ShowKeys, KeysBeforeTheShowRunsAreIgnored)
+{
+    std::ostringstream out;
+    Recorder recorder;
+    ShowKeys keys(out, recorder.releaseMusic(), recorder.wait());
+    keys.handle(Key::Left);
+    keys.handle(Key::Escape);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(keys.quitRequested());
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST(ShowKeys, EscapeReleasesTheMusicPausesAndQuits)
+{
+    std::ostringstream out;
+    Recorder recorder;
+    ShowKeys keys(out, recorder.releaseMusic(), recorder.wait());
+    keys.startRunning();
+    keys.handle(Key::Escape);
+    EXPECT_TRUE(keys.quitRequested());
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"release music", "wait 300 ms"}));
+
+    Recorder silent;
+    ShowKeys withoutMusic(out, nullptr, silent.wait());
+    withoutMusic.startRunning();
+    withoutMusic.handle(Key::Escape);
+    EXPECT_TRUE(withoutMusic.quitRequested());
+    EXPECT_TRUE(silent.calls.empty());  // no music, no pause
+}
+
+namespace {
+
+// Plays a fixed queue of poll results: an event, or nothing waiting (nullopt).
+struct ScriptedLoop {
+    std::deque<std::optional<Event>> queue;
+    std::vector<std::string> log;
+    int framesUntilQuit = -1;  // the frame step raises quit after this many frames
+    int frames = 0;
+
+    vorna::MessageLoop loop()
+    {
+        return {
+            [this](Event& event) {
+                if (queue.empty() || !queue.front()) {
+                    if (!queue.empty())
+                        queue.pop_front();
+                    return false;
+                }
+                event = *queue.front();
+                queue.pop_front();
+                return true;
+            },
+            [this](Key key) { log.push_back(key == Key::Left ? "left" : "key"); },
+            [this] {
+                ++frames;
+                log.push_back("frame");
+            },
+            [this] { return frames == framesUntilQuit; },
+        };
+    }
+};
+
+const Event left{Event::Type::KeyDown, Key::Left};
+const Event quit{Event::Type::Quit, Key::Other};
+
+}  // namespace
+
+TEST(MessageLoop, EventsFirstAFrameWhenNoneIsWaiting)
+{
+    ScriptedLoop script;
+    script.queue = {left, left, std::nullopt, left, std::nullopt, std::nullopt, quit, left};
+    vorna::runMessageLoop(script.loop());
+    EXPECT_EQ(script.log, (std::vector<std::string>{"left", "left", "frame", "left", "frame", "frame"}));
+    EXPECT_EQ(script.queue.size(), 1u);  // nothing is taken after Quit
+}
+
+TEST(MessageLoop, TheQuitFlagEndsItRightAfterAFrame)
+{
+    ScriptedLoop script;
+    script.framesUntilQuit = 2;
+    script.queue = {std::nullopt, left, std::nullopt, left};
+    vorna::runMessageLoop(script.loop());
+    EXPECT_EQ(script.log, (std::vector<std::string>{"frame", "left", "frame"}));
+}
