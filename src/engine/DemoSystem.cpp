@@ -1,0 +1,75 @@
+#include "engine/DemoSystem.h"
+
+#include "engine/ScreenQuad.h"
+#include "pack/ResourcePack.h"
+#include "timing/music/MusicPlayer.h"
+
+namespace vorna {
+
+namespace {
+DemoSystem* currentSystem = nullptr;
+}
+
+DemoSystem::DemoSystem(const os::Clock& clock, float startOffset) : clock_(clock), startOffset_(startOffset)
+{
+    currentSystem = this;
+}
+
+DemoSystem::~DemoSystem()
+{
+    // Owners first, then the targets and shared resources they drew with, the device last.
+    musicPlayer_.reset();
+    effects_.reset();
+    sceneManager_.reset();
+    for (std::size_t i = 0; i < chainTextures_.size(); ++i) {
+        chainSurfaces_[i].reset();
+        chainTextures_[i].reset();
+    }
+    sceneSurface_.reset();
+    sceneTexture_.reset();
+    backBuffer_.reset();
+    depthSurface_.reset();
+    beatClock_.reset();
+    renderStateHelper_.reset();
+    pack_.reset();
+    noiseTexture_.reset();
+    gradientTexture_.reset();
+    volumeNoiseTexture_.reset();
+    presentQuad_.reset();
+    loadingRing_.reset();
+    ScreenQuad::destroy();
+    device_.reset();
+    if (currentSystem == this) {
+        currentSystem = nullptr;
+    }
+}
+
+DemoSystem* DemoSystem::instance() { return currentSystem; }
+
+int DemoSystem::fail(int code, std::string text)
+{
+    lastError_ = std::move(text);
+    return code;
+}
+
+void DemoSystem::loadingStep()
+{
+    if (loadingRing_) {
+        loadingRing_->drawStep(loadingSteps_);
+    }
+    ++loadingSteps_;
+}
+
+void DemoSystem::startShow()
+{
+    beatClock_->start(tempo_);
+    if (musicPlayer_) {
+        // Positioned before it starts, so no sound from the track's start slips out first.
+        musicPlayer_->setPosition(startOffset_ / tempo_ * 60.0f);
+        musicPlayer_->play();
+    }
+}
+
+float DemoSystem::currentBeat() const { return beatClock_ ? beatClock_->beats() : 0.0f; }
+
+}  // namespace vorna

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "engine/BlurTables.h"
+#include "engine/EffectSet.h"
+#include "engine/LoadingRing.h"
+#include "engine/RenderStateHelper.h"
+#include "platform/gfx/Device.h"
+#include "platform/os/Clock.h"
+#include "scene/SceneManager.h"
+#include "timing/BeatClock.h"
+#include "timing/KeyTrack.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace vorna {
+
+class MusicPlayer;
+
+namespace pack {
+class ResourcePack;
+}
+
+// What the engine starts with: the choices of the setup dialog or the command line.
+struct EngineSettings {
+    std::uint32_t width = 800;
+    std::uint32_t height = 600;
+    int refreshRate = 0;
+    bool fullscreen = false;
+    bool music = true;
+    bool vsync = true;
+    bool floatTargets = true;
+    int aspectIndex = 0;  // 0 = 4:3, 1 = 16:10, 2 = 16:9
+    std::uint32_t samples = 0;
+    // Off-screen work (screenshots, video) runs without a visible window and without the pause
+    // that keeps the finished loading ring on screen.
+    bool visible = true;
+};
+
+struct DisplayMode {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int refreshRate = 0;
+};
+
+// The one top-level object of the show: device, frame resources, clock, music, scenes and the
+// post-processing chain that turns the scene image into the presented frame.
+class DemoSystem {
+public:
+    // The clock drives show time; startOffset is the beat the show starts at.
+    DemoSystem(const os::Clock& clock, float startOffset);
+    ~DemoSystem();
+    DemoSystem(const DemoSystem&) = delete;
+    DemoSystem& operator=(const DemoSystem&) = delete;
+
+    static DemoSystem* instance();
+
+    // Creates the device and every resource, loads all scenes and schedules them. 0 on success;
+    // otherwise a small code and lastError() says what failed:
+    // 1 device, 3 render targets, 4 volume texture, 5 post-processing effect, 6 other resources or
+    // a scene, 7 music.
+    int startEngine(const EngineSettings& settings, std::span<const std::uint8_t> scrambledPack);
+
+    // One frame: time, scenes, post-processing, present. Sets the quit flag at the end beat.
+    void frame();
+    // Draws and presents one more step of the loading ring (start-up only).
+    void loadingStep();
+    void startShow();
+
+    // Replaces the live music level, e.g. with one measured from decoded samples at the time of
+    // the frame being rendered offline.
+    void setSpectrumSource(std::function<float()> source) { spectrumSource_ = std::move(source); }
+
+    float currentBeat() const;
+    DisplayMode displayMode() const { return displayMode_; }
+    gfx::Format renderTargetFormat() const { return targetFormat_; }
+    const gfx::VolumeTexturePtr& volumeNoiseTexture() const { return volumeNoiseTexture_; }
+    gfx::Device* device() const { return device_.get(); }
+    SceneManager* sceneManager() const { return sceneManager_.get(); }
+    const std::string& lastError() const { return lastError_; }
+    bool running() const { return running_; }
+    bool quitRequested() const { return quitFlag_; }
+    void requestQuit() { quitFlag_ = true; }
+    int loadingSteps() const { return loadingSteps_; }
+    int frameCounter() const { return frameCounter_; }
+    float spectrumLevel() const { return spectrumLevel_; }
+    const BlurTables& blurTables() const { return blur_; }
+
+    // Debug values the arrow keys change.
+    float bias = 0.0f;
+    float slop = 0.0f;
+
+private:
+    int fail(int code, std::string text);
+    int createTargets(std::uint32_t width, std::uint32_t height);
+    int createNoiseTextures();
+    int loadScenes();
+    void renderScenes(float time, float sceneTime);
+    void postProcess(float time);
+
+    static constexpr float tempo_ = 125.0f;
+    static constexpr float endBeat_ = 534.0f;
+    static constexpr float scheduleOffset_ = 4.0f;
+
+    const os::Clock& clock_;
+    float startOffset_;
+    EngineSettings settings_;
+    DisplayMode displayMode_;
+    std::string lastError_;
+    int loadingSteps_ = 0;
+    bool running_ = false;
+    bool quitFlag_ = false;
+    int frameCounter_ = 0;
+    float spectrumLevel_ = 0.0f;
+    gfx::Format targetFormat_ = gfx::Format::X8R8G8B8;
+
+    std::unique_ptr<gfx::Device> device_;
+    std::unique_ptr<LoadingRing> loadingRing_;
+    gfx::SurfacePtr backBuffer_;
+    gfx::SurfacePtr depthSurface_;
+    gfx::TexturePtr sceneTexture_;
+    gfx::SurfacePtr sceneSurface_;
+    std::array<gfx::TexturePtr, 4> chainTextures_;
+    std::array<gfx::SurfacePtr, 4> chainSurfaces_;
+    gfx::TexturePtr noiseTexture_;
+    gfx::TexturePtr gradientTexture_;
+    gfx::VolumeTexturePtr volumeNoiseTexture_;
+    gfx::VertexBufferPtr presentQuad_;
+
+    std::unique_ptr<pack::ResourcePack> pack_;
+    std::unique_ptr<BeatClock> beatClock_;
+    std::unique_ptr<MusicPlayer> musicPlayer_;
+    std::function<float()> spectrumSource_;
+    std::unique_ptr<RenderStateHelper> renderStateHelper_;
+    std::unique_ptr<SceneManager> sceneManager_;
+    std::unique_ptr<EffectSet> effects_;
+    int brightPassEffect_ = -1;
+
+    KeyTrack amplitudeTrack_;
+    KeyTrack timeOffsetTrack_;
+    KeyTrack noiseAmplitudeTrack_;
+    BlurTables blur_;
+};
+
+}  // namespace vorna

@@ -1,0 +1,158 @@
+#include "engine/DemoSystem.h"
+
+#include "engine/ScreenQuad.h"
+#include "scene/RandomGenerator.h"
+#include "timing/music/MusicPlayer.h"
+
+namespace vorna {
+
+namespace {
+
+using gfx::RenderState;
+using gfx::SamplerState;
+
+void setLinearFiltering(gfx::Device& device)
+{
+    const std::uint32_t linear = gfx::stateValue(gfx::TextureFilter::Linear);
+    device.setSamplerState(0, SamplerState::MagFilter, linear);
+    device.setSamplerState(0, SamplerState::MinFilter, linear);
+    device.setSamplerState(0, SamplerState::MipFilter, linear);
+}
+
+}  // namespace
+
+void DemoSystem::frame()
+{
+    if (frameCounter_ == 0) {
+        startShow();
+    }
+    if (spectrumSource_) {
+        spectrumLevel_ = spectrumSource_();
+    } else {
+        spectrumLevel_ = musicPlayer_ ? musicPlayer_->spectrumLevel() : 0.0f;
+    }
+    beatClock_->tick();
+    const float t = beatClock_->beats();
+    if (!(t < endBeat_)) {
+        quitFlag_ = true;
+        return;
+    }
+
+    const float sceneTime = t + timeOffsetTrack_.evaluate(t).x;
+    sceneManager_->updateAll(beatClock_->deltaSeconds(), beatClock_->deltaBeats(), sceneTime);
+    renderScenes(t, sceneTime);
+    postProcess(t);
+    device_->present();
+    ++frameCounter_;
+}
+
+void DemoSystem::renderScenes(float, float sceneTime)
+{
+    gfx::Device& device = *device_;
+    device.setTransform(gfx::TransformState::View, math::Matrix4::identity());
+    device.setTransform(gfx::TransformState::Projection, math::Matrix4::identity());
+    device.setRenderTarget(0, sceneSurface_);
+    device.setDepthStencilSurface(depthSurface_);
+    if (!device.clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0x00000000U, 1.0f, 0)) {
+        lastError_ = "Clear failed";
+        quitFlag_ = true;
+    }
+    setLinearFiltering(device);
+    device.beginScene();
+    // Fixed-function fog stays off; the values are there for scenes whose effects turn it on.
+    device.setRenderState(RenderState::FogEnable, 0);
+    device.setRenderState(RenderState::FogStart, gfx::floatBits(10.0f));
+    device.setRenderState(RenderState::FogEnd, gfx::floatBits(1500.0f));
+    device.setRenderState(RenderState::FogDensity, gfx::floatBits(0.8f));
+    device.setRenderState(RenderState::RangeFogEnable, 0);
+    device.setRenderState(RenderState::FogColor, 0xFF4B5363U);
+    device.setRenderState(RenderState::FogVertexMode, 3);  // linear
+    sceneManager_->renderAll(beatClock_->deltaSeconds(), beatClock_->deltaBeats(), sceneTime);
+    device.setRenderState(RenderState::FogEnable, 0);
+    device.endScene();
+}
+
+void DemoSystem::postProcess(float t)
+{
+    gfx::Device& device = *device_;
+    setLinearFiltering(device);
+    const math::Matrix4 savedWorld = device.getTransform(gfx::TransformState::World);
+    const math::Matrix4 savedView = device.getTransform(gfx::TransformState::View);
+    const math::Matrix4 projection = math::perspectiveFovLH(1.3962623f, 1.0f, 0.1f, 50000.0f);
+    const std::uint32_t clamp = gfx::stateValue(gfx::TextureAddress::Clamp);
+    device.setSamplerState(0, SamplerState::AddressU, clamp);
+    device.setSamplerState(0, SamplerState::AddressV, clamp);
+    device.setDepthStencilSurface(nullptr);
+
+    const math::Vector3 amplitude = amplitudeTrack_.evaluate(t);
+    const float noise = noiseAmplitudeTrack_.evaluate(t).x;
+
+    struct Pass {
+        const char* technique;
+        gfx::SurfacePtr target;
+        gfx::TexturePtr source;
+        const gfx::VertexBufferPtr* quad;
+    };
+    const gfx::VertexBufferPtr& fullScreen = ScreenQuad::instance()->vertexBuffer();
+    const Pass passes[] = {
+        {"BrightPass", chainSurfaces_[0], sceneTexture_, &fullScreen},
+        {"DownSample", chainSurfaces_[1], chainTextures_[0], &fullScreen},
+        {"BlurHor", chainSurfaces_[2], chainTextures_[1], &fullScreen},
+        {"BlurVer", chainSurfaces_[3], chainTextures_[2], &fullScreen},
+        {"PostProcess1", backBuffer_, sceneTexture_, &presentQuad_},
+    };
+    for (std::size_t p = 0; p < std::size(passes); ++p) {
+        const Pass& pass = passes[p];
+        device.setRenderTarget(0, pass.target);
+        if (!device.clear(gfx::ClearFlag::Target, 0x00000000U, 1.0f, 0)) {
+            lastError_ = "Clear failed";
+            quitFlag_ = true;
+        }
+        device.beginScene();
+        fx::Effect* effect = nullptr;
+        const std::uint32_t count = effects_->begin(brightPassEffect_, pass.technique, effect);
+        if (effect != nullptr) {
+            effect->setTexture("texScene", pass.source);
+            effect->setFloat("fTime", t);
+            switch (p) {
+            case 0: effect->setMatrix("matWorldViewProj", math::Matrix4::identity()); break;
+            case 1: effect->setVectorArray("tcDownSampleOffsets", blur_.downSampleOffsets.data(), 16); break;
+            case 2:
+                effect->setFloatArray("HBloomWeights", blur_.weightsH.data(), 9);
+                effect->setFloatArray("HBloomOffsets", blur_.offsetsH.data(), 9);
+                break;
+            case 3:
+                effect->setFloatArray("VBloomWeights", blur_.weightsV.data(), 9);
+                effect->setFloatArray("VBloomOffsets", blur_.offsetsV.data(), 9);
+                break;
+            default: {
+                // The grain moves every frame: two fresh offsets from the shared generator.
+                const float r1 = static_cast<float>(RandomGenerator::instance().uniform53());
+                const float r2 = static_cast<float>(RandomGenerator::instance().uniform53());
+                effect->setTexture("texBloom", chainTextures_[3]);
+                effect->setTexture("texNoise", noiseTexture_);
+                effect->setTexture("GradientRandomTexture", gradientTexture_);
+                effect->setFloat("Intensity", spectrumLevel_);
+                effect->setFloat("GlobalAmplitudeMul", amplitude.x);
+                effect->setFloat("GlobalAmplitudeAdd", amplitude.y);
+                effect->setVector("NoiseAmpl", {noise, noise, noise, 1.0f});
+                effect->setVector("trans", {r1 * 0.5f, r2 * 0.5f, 0.0f, 0.0f});
+                break;
+            }
+            }
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            effects_->beginPass(brightPassEffect_, i);
+            drawQuad(device, *pass.quad);
+            effects_->endPass(brightPassEffect_);
+        }
+        effects_->end(brightPassEffect_);
+        device.endScene();
+    }
+
+    device.setTransform(gfx::TransformState::World, savedWorld);
+    device.setTransform(gfx::TransformState::View, savedView);
+    device.setTransform(gfx::TransformState::Projection, projection);
+}
+
+}  // namespace vorna

@@ -1,0 +1,242 @@
+#include "engine/DemoSystem.h"
+
+#include "engine/NoiseTextures.h"
+#include "engine/PackAssets.h"
+#include "engine/QuadGeometry.h"
+#include "engine/ScreenQuad.h"
+#include "engine/ShowTracks.h"
+#include "pack/ResourcePack.h"
+#include "scene/RandomGenerator.h"
+#include "scene/Timeline.h"
+#include "scenes/SceneFactory.h"
+#include "timing/music/MusicPlayer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace vorna {
+
+namespace {
+
+constexpr int noiseSize = 1024;
+
+// Profiling labels printed after each scene has loaded, by creation position.
+constexpr const char* const profileLabels[9][5] = {
+    {"effect7: ", "effect8: ", "effect9: "},
+    {"effect10: ", "effect11: ", "effect12: ", "effect13: ", "effect14: "},
+    {"effect15: ", "effect16: ", "effect17: "},
+    {"effect18: "},
+    {"effect19: "},
+    {"effect20: "},
+    {"effect21: "},
+    {"effect23: "},
+    {"effect21: "},
+};
+
+}  // namespace
+
+int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std::uint8_t> scrambledPack)
+{
+    settings_ = settings;
+    frameCounter_ = 0;
+    displayMode_ = {settings.width, settings.height, settings.refreshRate};
+    const std::uint32_t startTicks = os::tickCountMs();
+
+    gfx::DeviceOptions options;
+    options.title = "The Vorna";
+    options.width = settings.width;
+    options.height = settings.height;
+    options.fullscreen = settings.fullscreen;
+    options.visible = settings.visible;
+    options.vsync = settings.vsync;
+    options.multisample = settings.samples;
+    std::string error;
+    device_ = gfx::Device::create(options, error);
+    if (!device_) {
+        return fail(1, "CreateDevice: " + error);
+    }
+
+    loadingRing_ = LoadingRing::create(*device_, error);
+    if (!loadingRing_) {
+        return fail(6, error);
+    }
+    ScreenQuad::create(*device_);
+    backBuffer_ = device_->getRenderTarget(0);
+    if (!backBuffer_) {
+        return fail(6, "GetRenderTarget");
+    }
+    depthSurface_ = device_->getDepthStencilSurface();
+    device_->setRenderState(gfx::RenderState::ZEnable, 1);
+    device_->setRenderState(gfx::RenderState::ZWriteEnable, 1);
+    device_->setRenderState(gfx::RenderState::ZFunc, gfx::stateValue(gfx::CompareFunc::LessEqual));
+
+    pack_ = std::make_unique<pack::ResourcePack>([this] { loadingStep(); });
+    pack_->load(scrambledPack);
+
+    if (int code = createNoiseTextures(); code != 0) {
+        return code;
+    }
+    const bool floatTargets = settings.floatTargets && device_->capabilities().floatRenderTargets;
+    targetFormat_ = floatTargets ? gfx::Format::A16B16G16R16F : gfx::Format::X8R8G8B8;
+    if (int code = createTargets(settings.width, settings.height); code != 0) {
+        return code;
+    }
+
+    const QuadVertices letterbox = letterboxQuad(settings.aspectIndex);
+    presentQuad_ = device_->createVertexBuffer(sizeof(letterbox), gfx::Usage::WriteOnly);
+    if (!presentQuad_) {
+        return fail(6, "Vertex buffer failed!");
+    }
+    std::memcpy(presentQuad_->lock(), letterbox.data(), sizeof(letterbox));
+    presentQuad_->unlock();
+
+    beatClock_ = std::make_unique<BeatClock>(clock_, startOffset_);
+    if (settings.music) {
+        try {
+            musicPlayer_ = std::make_unique<MusicPlayer>();
+        } catch (const std::exception& e) {
+            return fail(7, e.what());
+        }
+    }
+    loadingStep();
+
+    volumeNoiseTexture_ = device_->createVolumeTexture(volumeNoiseSize, volumeNoiseSize, volumeNoiseSize, 1,
+                                                       gfx::Usage::Dynamic, gfx::Format::A8R8G8B8);
+    if (!volumeNoiseTexture_) {
+        return fail(4, "Volume texture failed!");
+    }
+    {
+        const std::vector<std::uint8_t> texels = makeVolumeNoise(RandomGenerator::instance());
+        const gfx::LockedBox box = volumeNoiseTexture_->lock(0);
+        constexpr std::size_t row = volumeNoiseSize * 4;
+        for (int z = 0; z < volumeNoiseSize; ++z) {
+            for (int y = 0; y < volumeNoiseSize; ++y) {
+                std::memcpy(box.bits + std::size_t(z) * box.slicePitch + std::size_t(y) * box.rowPitch,
+                            texels.data() + (std::size_t(z) * volumeNoiseSize + std::size_t(y)) * row, row);
+            }
+        }
+        volumeNoiseTexture_->unlock(0);
+    }
+
+    renderStateHelper_ = std::make_unique<RenderStateHelper>(*device_);
+    sceneManager_ = std::make_unique<SceneManager>(settings.width, settings.height, 1.3333334f, device_.get());
+    if (int code = loadScenes(); code != 0) {
+        return code;
+    }
+    renderStateHelper_->setLighting(false);
+
+    timeOffsetTrack_ = makeTimeOffsetTrack();
+    effects_ = std::make_unique<EffectSet>(*device_);
+    brightPassEffect_ = effects_->add("BrightPass_fx.cpp");
+    if (brightPassEffect_ == -1) {
+        return fail(5, "shader error");
+    }
+    noiseAmplitudeTrack_ = makeNoiseAmplitudeTrack();
+    amplitudeTrack_ = makeAmplitudeTrack();
+
+    if (settings.visible) {
+        // The finished ring stays on screen for a second before the show begins.
+        while (os::tickCountMs() - startTicks < 1000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    bias = 0.5f;
+    slop = 0.5f;
+    running_ = true;
+    gradientTexture_ = loadPackTexture(*device_, "gradientrandom.png");
+    blur_ = makeBlurTables(chainTextures_[1]->width(), chainTextures_[1]->height(), chainTextures_[2]->width(),
+                           chainTextures_[3]->height());
+    std::printf("all: %u\n", os::tickCountMs() - startTicks);
+    std::fflush(stdout);
+    return 0;
+}
+
+int DemoSystem::createNoiseTextures()
+{
+    noiseTexture_ = device_->createTexture(noiseSize, noiseSize, 1, gfx::Usage::Dynamic, gfx::Format::X8R8G8B8);
+    if (!noiseTexture_) {
+        return fail(6, "Failed to create texture");
+    }
+    loadingStep();
+    // The shared generator's first draws: the grain pattern is the same on every run.
+    const std::vector<std::uint32_t> texels = makeGreyNoise(RandomGenerator::instance(), noiseSize);
+    const gfx::LockedRect rect = noiseTexture_->lock(0);
+    for (int y = 0; y < noiseSize; ++y) {
+        std::memcpy(rect.bits + std::size_t(y) * rect.pitch, texels.data() + std::size_t(y) * noiseSize,
+                    noiseSize * sizeof(std::uint32_t));
+    }
+    loadingStep();
+    noiseTexture_->unlock(0);
+    noiseTexture_->generateMipmaps();
+    loadingStep();
+    return 0;
+}
+
+int DemoSystem::createTargets(std::uint32_t width, std::uint32_t height)
+{
+    sceneTexture_ = device_->createTexture(width, height, 1, gfx::Usage::RenderTarget, targetFormat_);
+    if (!sceneTexture_) {
+        return fail(3, "Failed to create render target texture.");
+    }
+    sceneSurface_ = sceneTexture_->surfaceLevel(0);
+    if (!sceneSurface_) {
+        return fail(3, "GetSurfaceLevel.");
+    }
+    loadingStep();
+    loadingStep();
+
+    const std::array<std::array<std::uint32_t, 2>, 4> sizes = {{
+        {width, height}, {width / 3, height / 3}, {width / 8, height / 8}, {width / 8, height / 8}}};
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        chainTextures_[i] = device_->createTexture(sizes[i][0], sizes[i][1], 1, gfx::Usage::RenderTarget, targetFormat_);
+        if (!chainTextures_[i]) {
+            return fail(3, "Failed to create render target texture.");
+        }
+        chainSurfaces_[i] = chainTextures_[i]->surfaceLevel(0);
+        if (!chainSurfaces_[i]) {
+            return fail(3, "GetSurfaceLevel");
+        }
+        loadingStep();
+    }
+    return 0;
+}
+
+int DemoSystem::loadScenes()
+{
+    std::array<int, timeline::creationOrder.size()> indices{};
+    indices.fill(-1);
+    for (std::size_t position = 0; position < timeline::creationOrder.size(); ++position) {
+        const timeline::SceneId id = timeline::creationOrder[position];
+        std::unique_ptr<Scene> scene = createScene(id);
+        if (!scene) {
+            continue;  // not part of this build yet: its window stays empty
+        }
+        const std::uint32_t before = os::tickCountMs();
+        bool ok = false;
+        const int result = sceneManager_->add(std::move(scene), ok);
+        if (!ok) {
+            return fail(6, std::string("cannot load ") + sceneClassName(id) + " (code " + std::to_string(result) + ")");
+        }
+        indices[position] = result;
+        const std::uint32_t spent = os::tickCountMs() - before;
+        for (const char* label : profileLabels[position]) {
+            if (label != nullptr) {
+                std::printf("%s%u\n", label, spent);
+            }
+        }
+        std::fflush(stdout);
+    }
+
+    for (const timeline::Window& window : timeline::runningOrder) {
+        for (std::size_t position = 0; position < timeline::creationOrder.size(); ++position) {
+            if (timeline::creationOrder[position] == window.scene && indices[position] >= 0) {
+                sceneManager_->schedule(indices[position], scheduleOffset_ + window.start,
+                                        scheduleOffset_ + window.end);
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace vorna

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/fx/Effect.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorna {
+
+// The compiled effects of one owner, addressed by the index add() returned. Every owner compiles
+// its own copy of a file, so parameter values never leak between owners.
+class EffectSet {
+public:
+    explicit EffectSet(gfx::Device& device);
+    ~EffectSet();
+    EffectSet(const EffectSet&) = delete;
+    EffectSet& operator=(const EffectSet&) = delete;
+
+    // Compiles the pack member; its index, or -1 when it is missing or does not compile (nothing
+    // is appended then, so the next effect takes the next free index).
+    int add(const std::string& fileName);
+
+    // Selects the technique and begins it; returns the pass count and hands out the effect for
+    // setting parameters. An unknown index or technique gives 0 passes.
+    std::uint32_t begin(int index, std::string_view technique, fx::Effect*& effect);
+    void beginPass(int index, std::uint32_t pass);
+    void endPass(int index);
+    void end(int index);
+
+    fx::Effect* effect(int index) const;
+    std::size_t size() const { return effects_.size(); }
+    void clear();
+
+private:
+    gfx::Device& device_;
+    std::vector<std::unique_ptr<fx::Effect>> effects_;
+};
+
+}  // namespace vorna

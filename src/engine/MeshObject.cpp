@@ -1,0 +1,127 @@
+#include "engine/MeshObject.h"
+
+#include "engine/DemoSystem.h"
+#include "pack/ResourcePack.h"
+#include "platform/mesh/VertexAccess.h"
+#include "platform/mesh/XFileLoader.h"
+#include "platform/os/MessageBox.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace vorna {
+
+MeshObject::MeshObject(gfx::Device& device) : device_(device), allocator_(device) {}
+
+MeshObject::~MeshObject() { mesh::destroyHierarchy(root_, allocator_); }
+
+bool MeshObject::load(std::span<const std::uint8_t> bytes, const std::string& name, std::string& error)
+{
+    mesh::Frame* root = nullptr;
+    if (!mesh::loadHierarchyFromX(bytes, name, allocator_, root, error)) {
+        return false;
+    }
+    root_ = static_cast<MeshFrame*>(root);
+    return true;
+}
+
+namespace {
+
+void combine(mesh::Frame* frame, const math::Matrix4& parent)
+{
+    for (; frame != nullptr; frame = frame->sibling) {
+        auto* node = static_cast<MeshFrame*>(frame);
+        node->combinedMatrix = node->transform * parent;
+        combine(node->firstChild, node->combinedMatrix);
+    }
+}
+
+}  // namespace
+
+void MeshObject::setTransform(const math::Matrix4& world)
+{
+    worldMatrix = world;
+    position = {world(3, 0), world(3, 1), world(3, 2)};
+    combine(root_, worldMatrix);
+}
+
+void MeshObject::getTransform(math::Matrix4& first, math::Matrix4& second) const
+{
+    first = worldMatrix;
+    second = worldMatrix;
+}
+
+void MeshObject::draw(fx::Effect& effect) { drawFrame(root_, effect); }
+
+void MeshObject::drawFrame(const mesh::Frame* frame, fx::Effect& effect)
+{
+    for (; frame != nullptr; frame = frame->sibling) {
+        for (auto* c = frame->meshContainer; c != nullptr; c = c->next) {
+            auto* container = static_cast<MeshObjectContainer*>(c);
+            for (std::uint32_t i = 0; i < container->textures.size(); ++i) {
+                effect.setTexture("BaseTexture", container->textures[i]);
+                effect.commitChanges();
+                container->drawSubset(device_, i);
+            }
+        }
+        drawFrame(frame->firstChild, effect);
+    }
+}
+
+MeshObjectContainer* MeshObject::firstContainer() const
+{
+    return root_ != nullptr ? static_cast<MeshObjectContainer*>(root_->meshContainer) : nullptr;
+}
+
+std::uint32_t MeshObject::readVertices(std::vector<float>& positions, std::vector<float>& extras) const
+{
+    const MeshObjectContainer* container = firstContainer();
+    positions.clear();
+    extras.clear();
+    if (container == nullptr) {
+        return 0;
+    }
+    const mesh::Mesh& m = *container->mesh;
+    positions.reserve(std::size_t(m.vertexCount()) * 3);
+    extras.reserve(std::size_t(m.vertexCount()) * 2);
+    for (std::uint32_t i = 0; i < m.vertexCount(); ++i) {
+        float values[8];
+        std::memcpy(values, m.vertex(i), sizeof(values));
+        positions.insert(positions.end(), {values[0], values[1], values[2]});
+        extras.insert(extras.end(), {values[6], values[7]});
+    }
+    return m.vertexCount();
+}
+
+MeshObject* loadPackMesh(gfx::Device& device, const std::string& name)
+{
+    auto failed = [&](const std::string& reason) {
+        std::fprintf(stderr, "vorna: cannot load mesh %s: %s\n", name.c_str(), reason.c_str());
+        os::showMessageBox(name, "Failed");
+    };
+    pack::ResourcePack* resources = pack::ResourcePack::instance();
+    if (resources != nullptr) {
+        const pack::ResourcePack::Factory<MeshObject> create = [&](std::span<const std::uint8_t> bytes) {
+            auto object = std::make_unique<MeshObject>(device);
+            std::string error;
+            if (object->load(bytes, name, error)) {
+                // Reading the model is a loading step of its own, besides creating the object.
+                if (DemoSystem* system = DemoSystem::instance()) {
+                    system->loadingStep();
+                }
+            } else {
+                failed(error);
+            }
+            return object;
+        };
+        if (MeshObject* mesh = resources->loadMesh(name, create)) {
+            return mesh;
+        }
+    }
+    failed("the data pack has no such member");
+    // Users draw what they got: one shared empty model stands in for every missing file.
+    static MeshObject* const empty = new MeshObject(device);
+    return empty;
+}
+
+}  // namespace vorna

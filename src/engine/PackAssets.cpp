@@ -1,0 +1,54 @@
+#include "engine/PackAssets.h"
+
+#include "pack/ResourcePack.h"
+#include "platform/image/ImageDecoder.h"
+
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+namespace vorna {
+
+std::unique_ptr<fx::Effect> loadPackEffect(gfx::Device& device, const std::string& name)
+{
+    pack::ResourcePack* resources = pack::ResourcePack::instance();
+    if (resources == nullptr) {
+        return nullptr;
+    }
+    const pack::ResourcePack::Factory<fx::Effect> compile = [&](std::span<const std::uint8_t> bytes) {
+        const std::string source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::string error;
+        std::unique_ptr<fx::Effect> effect = fx::Effect::create(device, source, name, error);
+        if (!effect) {
+            std::fprintf(stderr, "vorna: effect %s does not compile: %s\n", name.c_str(), error.c_str());
+        }
+        return effect;
+    };
+    std::unique_ptr<fx::Effect> effect = resources->loadEffect(name, compile);
+    if (!effect && !resources->extract(name)) {
+        std::fprintf(stderr, "vorna: the data pack has no effect %s\n", name.c_str());
+    }
+    return effect;
+}
+
+gfx::TexturePtr loadPackTexture(gfx::Device& device, const std::string& name)
+{
+    pack::ResourcePack* resources = pack::ResourcePack::instance();
+    if (resources == nullptr) {
+        return nullptr;
+    }
+    // The cache owns one shared handle per name; every user gets a copy of it.
+    const pack::ResourcePack::Factory<gfx::TexturePtr> create = [&](std::span<const std::uint8_t> bytes) {
+        std::string error;
+        std::optional<image::Image> decoded = image::decodeImage(bytes, error);
+        if (!decoded) {
+            return std::unique_ptr<gfx::TexturePtr>();
+        }
+        gfx::TexturePtr texture = device.createTexture(*decoded);
+        return texture ? std::make_unique<gfx::TexturePtr>(std::move(texture)) : nullptr;
+    };
+    gfx::TexturePtr* cached = resources->loadTexture(name, create);
+    return cached != nullptr ? *cached : nullptr;
+}
+
+}  // namespace vorna
