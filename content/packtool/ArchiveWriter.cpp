@@ -43,7 +43,7 @@ std::uint32_t dosTime(std::time_t time)
     std::tm t{};
     localtime_r(&time, &t);
     if (t.tm_year < 80)
-        return (1u << 5) | 1u << 16;  // 1980-01-01, the earliest DOS date
+        return 1u << 21 | 1u << 16;  // 1980-01-01, the earliest DOS date
     return std::uint32_t(t.tm_sec / 2) | std::uint32_t(t.tm_min) << 5 | std::uint32_t(t.tm_hour) << 11 |
            std::uint32_t(t.tm_mday) << 16 | std::uint32_t(t.tm_mon + 1) << 21 | std::uint32_t(t.tm_year - 80) << 25;
 }
@@ -73,12 +73,18 @@ MemberSummary ArchiveWriter::add(const std::string& name, std::span<const std::u
     if (bytes.size() > 0xFFFFFFFFu)
         throw std::invalid_argument("member '" + name + "' is larger than 4 GiB, which RAR 2.0 cannot hold");
 
-    // Empty members are always stored: a stored member leaves a solid stream's state alone.
-    bool stored = options_.store || bytes.empty();
+    // Outside solid archives empty members are stored. Inside, a stored member would break the
+    // chain of continued members for some readers, and an empty continued member makes others
+    // decode a stray symbol; so an empty member restarts the stream with a table set only.
+    bool stored = options_.store || (bytes.empty() && !options_.solid);
     bool continuation = false;
     std::vector<std::uint8_t> packed;
     if (!stored) {
-        if (options_.solid) {
+        if (bytes.empty()) {
+            solidEncoder_ = std::make_unique<Rar20Encoder>(options_.chainDepth, options_.multimedia);
+            packed = solidEncoder_->encodeMember(bytes, false);
+            firstCompressed_ = false;
+        } else if (options_.solid) {
             if (!solidEncoder_)
                 solidEncoder_ = std::make_unique<Rar20Encoder>(options_.chainDepth, options_.multimedia);
             continuation = !firstCompressed_;

@@ -21,11 +21,15 @@ public:
         }
     }
 
-    // Pads the last byte with zero bits and hands over the bytes.
+    // Pads the last byte with zero bits, then adds zero bytes so that exactly four bytes follow
+    // the byte being read: decoders that look ahead a whole word find data there, while a
+    // decoder at the end of a member needs five to look for a further table set.
     std::vector<std::uint8_t> finish()
     {
+        const unsigned padding = pending_ > 0 ? 3 : 4;
         if (pending_ > 0)
             write(0, 8 - pending_);
+        bytes_.insert(bytes_.end(), padding, 0);
         return std::move(bytes_);
     }
 

@@ -46,6 +46,12 @@ std::vector<std::uint8_t> Rar20Encoder::encodeMember(std::span<const std::uint8_
     data_.insert(data_.end(), member.begin(), member.end());
     BitWriter out;
     bool first = !continuation || !haveTables_;
+    if (member.empty() && first) {
+        // The decoder reads a table set at the start of every fresh member, even an empty one.
+        std::vector<std::uint8_t> lengths(kLzTableSize, 0);
+        lengths[kNewTables] = 1;
+        writeTables(out, std::move(lengths), false, 0, true);
+    }
     for (std::size_t begin = base; begin < data_.size(); begin += kSegmentSize) {
         encodeSegment(begin, std::min(begin + kSegmentSize, data_.size()), first, out);
         first = false;

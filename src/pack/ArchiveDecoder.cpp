@@ -17,7 +17,8 @@ constexpr std::uint32_t kFlushDistance = 270;
 
 }  // namespace
 
-ArchiveDecoder::ArchiveDecoder() : window_(std::make_unique<std::uint8_t[]>(kWindowSize)) {}
+// The window is cleared at the start of every fresh member, not here.
+ArchiveDecoder::ArchiveDecoder() : window_(new std::uint8_t[kWindowSize]) {}
 
 void ArchiveDecoder::reset()
 {

@@ -30,17 +30,17 @@ void HuffmanTable::build(const std::uint8_t* lengths, std::size_t count)
     }
 
     // A prefix of kFastBits bits settles every code of that length or shorter: each limit of
-    // such a length is a multiple of 2^(16 - length) or the 0xFFFF cap.
-    for (std::uint32_t prefix = 0; prefix < fast_.size(); ++prefix) {
-        const std::uint32_t value = prefix << (16 - kFastBits);
-        fast_[prefix] = 0;
-        for (unsigned length = 1; length <= kFastBits; ++length) {
-            if (value < limit_[length]) {
-                fast_[prefix] = static_cast<std::uint16_t>(symbolAt(length, value) << 4 | length);
-                break;
-            }
-        }
+    // such a length is a multiple of 2^(16 - length) or the 0xFFFF cap. The prefixes below
+    // limit[length] and not below limit[length - 1] decode with that length.
+    constexpr unsigned shift = 16 - kFastBits;
+    std::uint32_t prefix = 0;
+    for (unsigned length = 1; length <= kFastBits; ++length) {
+        const std::uint32_t end = (limit_[length] + (1u << shift) - 1) >> shift;
+        for (; prefix < end; ++prefix)
+            fast_[prefix] = static_cast<std::uint16_t>(symbolAt(length, prefix << shift) << 4 | length);
     }
+    for (; prefix < fast_.size(); ++prefix)
+        fast_[prefix] = 0;
 }
 
 std::uint32_t HuffmanTable::symbolAt(unsigned length, std::uint32_t value) const

@@ -82,6 +82,8 @@ TEST(ArchiveDecoder, StreamClaimingMoreThanTheSizeStopsAtTheSize)
 TEST(ArchiveDecoder, ReportsInputThatEndsBeforeTheOutput)
 {
     std::vector<std::uint8_t> packed = abThenOverlappingMatch();
+    while (packed.back() == 0)
+        packed.pop_back();  // the writer's look-ahead padding
     EXPECT_EQ(decode(packed, 13).status, ArchiveDecoder::Status::InputExhausted);
     for (std::size_t cut = 0; cut + 2 < packed.size(); ++cut)
         EXPECT_EQ(decode({packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(cut)}, 12).status,

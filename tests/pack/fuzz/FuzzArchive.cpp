@@ -1,0 +1,52 @@
+// libFuzzer entry: the input is an archive image for the catalog and the program's reader, and
+// a raw packed stream for the decoder.
+#include "pack/ArchiveCatalog.h"
+#include "pack/ArchiveDecoder.h"
+#include "pack/ArchiveReader.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+using namespace vorna::pack;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::span<const std::uint8_t> bytes(data, size);
+
+    std::string error;
+    if (auto catalog = ArchiveCatalog::open(bytes, error)) {
+        std::vector<std::uint8_t> out;
+        // Members that claim more than 4 MiB only slow the search down: the decoder's bounds do
+        // not depend on the size.
+        const auto& entries = catalog->entries();
+        const std::size_t count = std::min<std::size_t>(entries.size(), 8);
+        if (std::any_of(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count),
+                        [](const CatalogEntry& e) { return e.file.unpackedSize > (4u << 20); }))
+            return 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (catalog->unpack(i, out, error) && out.size() != catalog->entries()[i].file.unpackedSize)
+                __builtin_trap();  // a successful unpack always yields the declared size
+        }
+        PackImage image(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        ArchiveReader reader(image);
+        for (std::size_t i = 0; i < count; ++i)
+            reader.extract(catalog->entries()[i].file.rawName);
+    }
+
+    if (size >= 4) {
+        // First three bytes: the unpacked size (up to 2 MiB, enough to wrap the window); the rest
+        // is the packed stream, decoded twice, the second time as a continuation of the first.
+        const std::uint32_t unpacked =
+            (std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16) & 0x1FFFFF;
+        ArchiveDecoder decoder;
+        std::vector<std::uint8_t> out;
+        for (bool continuation : {false, true}) {
+            out.clear();
+            if (decoder.unpackMember(bytes.subspan(3), unpacked, continuation, &out) == ArchiveDecoder::Status::Complete &&
+                out.size() != unpacked)
+                __builtin_trap();
+        }
+    }
+    return 0;
+}

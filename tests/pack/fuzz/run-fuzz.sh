@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the archive fuzzer and the truncation driver with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, then fuzzes the reader and the decoder for a while and decodes
+# truncated real members. Any finding fails the run.
+# usage: run-fuzz.sh SOURCE_DIR WORK_DIR PACKTOOL [SECONDS]
+set -euo pipefail
+
+src="$1"
+work="$2"
+packtool="$3"
+seconds="${4:-60}"
+
+mkdir -p "$work/seeds" "$work/corpus"
+flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all -I"$src/src")
+sources=("$src"/src/pack/*.cpp)
+
+echo "run-fuzz: building with $(command -v clang++)"
+clang++ "${flags[@]}" -fsanitize=fuzzer "$src/tests/pack/fuzz/FuzzArchive.cpp" "${sources[@]}" -o "$work/fuzz_archive"
+clang++ "${flags[@]}" "$src/tests/pack/fuzz/TruncatedMembers.cpp" "${sources[@]}" -o "$work/truncated_members"
+
+# Seeds: real archives when the shared test data is there, and packs the tool writes.
+testdata="$src/../shared/testdata/rar"
+real=()
+if [[ -d "$testdata" ]]; then
+    real=("$testdata"/*.rar)
+    cp "${real[@]}" "$work/seeds/"
+else
+    echo "run-fuzz: no real archives at $testdata; seeding with the tool's archives only"
+fi
+head -c 3000 "$src/src/pack/ArchiveDecoder.cpp" > "$work/text.txt"
+python3 -c "
+import math, struct
+with open('$work/pcm.raw', 'wb') as f:
+    for i in range(1500):
+        f.write(struct.pack('<hh', int(8000*math.sin(i*0.05)), int(6000*math.sin(i*0.031))))
+"
+"$packtool" create --marker pack "$work/seeds/pack.bin" "$work/text.txt" "$work/pcm.raw" 2>/dev/null
+"$packtool" create --marker rar --solid "$work/seeds/solid.rar" "$work/text.txt" "$work/pcm.raw" "$work/text.txt" 2>/dev/null
+"$packtool" create --marker pack --store "$work/seeds/stored.bin" "$work/text.txt" 2>/dev/null
+
+echo "run-fuzz: decoding truncated members"
+"$work/truncated_members" "${real[@]}" "$work/seeds/solid.rar" "$work/seeds/pack.bin"
+
+echo "run-fuzz: fuzzing for ${seconds} s"
+"$work/fuzz_archive" -max_total_time="$seconds" -max_len=16384 -timeout=20 -rss_limit_mb=2048 \
+    -print_final_stats=1 "$work/corpus" "$work/seeds"
