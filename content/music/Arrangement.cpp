@@ -15,6 +15,9 @@ namespace {
 constexpr double step = 0.25;  // a sixteenth note, in beats
 constexpr double beatsPerBar = 4.0;
 constexpr float arpOctave = 12.0f;
+// Risers and rolls stop a sixteenth before the beat they lead to: the moment of silence makes
+// the hit land harder.
+constexpr double breath = 0.25;
 
 std::string describe(const Part& part)
 {
@@ -185,17 +188,17 @@ void writeCue(Score& score, const Cue& cue, const PartWriter& harmony)
         writeStab(score, chord, cue.beat, 0.12, 0.8f * level, 0.6f + 0.4f * level);
         break;
     case Cue::Kind::Swell:
-        score.notes.push_back({cue.beat - 2.0, 2.0, Instrument::Riser, 60.0f, 0.8f * level, 1.0f, 0.0f});
+        score.notes.push_back({cue.beat - 2.0, 2.0 - breath, Instrument::Riser, 60.0f, 0.8f * level, 1.0f, 0.0f});
         score.notes.push_back({cue.beat, 2.0, Instrument::Crash, 0.0f, level, 0.9f, 0.0f});
         score.notes.push_back({cue.beat, 1.0, Instrument::Boom, 0.0f, level, 0.5f, 0.0f});
         break;
     case Cue::Kind::Riser:
-        score.notes.push_back({cue.beat, cue.length, Instrument::Riser, 55.0f, level, 1.0f, 0.0f});
+        score.notes.push_back({cue.beat, cue.length - breath, Instrument::Riser, 55.0f, level, 1.0f, 0.0f});
         break;
     case Cue::Kind::Roll: {
         // Eighths for the first half, sixteenths for the rest, swelling towards the end.
         const double half = cue.beat + cue.length / 2.0;
-        for (double beat = cue.beat; beat < cue.beat + cue.length - 1e-9; beat += beat < half ? 0.5 : 0.25) {
+        for (double beat = cue.beat; beat < cue.beat + cue.length - breath - 1e-9; beat += beat < half ? 0.5 : 0.25) {
             const auto progress = static_cast<float>((beat - cue.beat) / cue.length);
             score.notes.push_back({beat, 0.2, Instrument::Snare, 0.0f, level * (0.25f + 0.75f * progress), 0.3f + 0.7f * progress,
                                    0.0f});

@@ -35,8 +35,8 @@ struct Cue {
         Accent,      // chord stab with clap and snare
         Stutter,     // short stab and snare
         Swell,       // a two-beat reversed swell that lands in a crash and impact on the beat
-        Riser,       // noise sweep over `length` beats, stopping dead at the end
-        Roll,        // snare roll over `length` beats, speeding up and growing
+        Riser,       // noise sweep over `length` beats, stopping dead a sixteenth before the end
+        Roll,        // snare roll over `length` beats, speeding up and growing, ending a sixteenth early
         Silence,     // everything stops for `length` beats
         FinalChord,  // the closing chord, held for `length` beats
     };

@@ -50,7 +50,7 @@ private:
 class KickVoice final : public Voice {
 public:
     explicit KickVoice(const NoteEvent& event, std::uint32_t seed)
-        : Voice(0), noise_(seed), level_(event.velocity), punch_(0.6f + 0.4f * event.brightness)
+        : Voice(0), noise_(seed), level_(0.8f * event.velocity), punch_(0.8f + 0.6f * event.brightness)
     {
         click_.setCutoff(3500.0f, 0.9f);
     }
@@ -161,9 +161,10 @@ private:
 class CymbalVoice final : public Voice {
 public:
     // decay: time constant in seconds; tone: cutoff of the high-pass that sets the colour.
-    CymbalVoice(const NoteEvent& event, std::uint32_t seed, float metalScale, float tone, float decay, float metalMix)
+    CymbalVoice(const NoteEvent& event, std::uint32_t seed, float metalScale, float tone, float decay, float metalMix,
+                float level)
         : Voice(gateSamples(event)), metal_(metalScale), noiseLeft_(seed), noiseRight_(seed ^ 0x5bd1e995u),
-          pan_(event.pan), level_(event.velocity), metalMix_(metalMix), decay_(decayPerSample(decay)),
+          pan_(event.pan), level_(level * event.velocity), metalMix_(metalMix), decay_(decayPerSample(decay)),
           choke_(decayPerSample(0.02f))
     {
         highLeft_.setCutoff(tone, 0.8f);
@@ -215,7 +216,7 @@ public:
             tone_.setFrequency(30.0f + 45.0f * sweep_);
             envelope_ *= decay_;
             attack_ = std::fmin(attack_ + attackStep_, 1.0f);
-            const float sample = level_ * envelope_ * attack_ * (0.9f * tone_.next() + 0.8f * rumble_.process(noise_.next()));
+            const float sample = level_ * envelope_ * attack_ * (0.55f * tone_.next() + 0.6f * rumble_.process(noise_.next()));
             left[i] += sample;
             right[i] += sample;
         }
@@ -258,7 +259,7 @@ public:
             }
             // A few milliseconds of fade keep the stop dead without a click.
             const float fade = std::fmin(1.0f, (length_ - static_cast<float>(age_)) / 220.0f);
-            const float amplitude = level_ * progress * progress * fade * 1.6f;
+            const float amplitude = level_ * progress * progress * fade * 1.1f;
             left[i] += amplitude * bandLeft_.process(noiseLeft_.next());
             right[i] += amplitude * bandRight_.process(noiseRight_.next());
             ++age_;
@@ -289,11 +290,11 @@ std::unique_ptr<Voice> makeDrumVoice(const NoteEvent& event, std::uint32_t seed)
     case Instrument::Clap:
         return std::make_unique<ClapVoice>(event, seed);
     case Instrument::ClosedHat:
-        return std::make_unique<CymbalVoice>(event, seed, 1.7f, 7500.0f, 0.03f + 0.03f * event.brightness, 0.7f);
+        return std::make_unique<CymbalVoice>(event, seed, 1.7f, 7500.0f, 0.03f + 0.03f * event.brightness, 0.7f, 0.45f);
     case Instrument::OpenHat:
-        return std::make_unique<CymbalVoice>(event, seed, 1.7f, 7000.0f, 0.16f + 0.1f * event.brightness, 0.7f);
+        return std::make_unique<CymbalVoice>(event, seed, 1.7f, 7000.0f, 0.16f + 0.1f * event.brightness, 0.7f, 0.4f);
     case Instrument::Crash:
-        return std::make_unique<CymbalVoice>(event, seed, 2.3f, 4200.0f, 0.7f + 0.5f * event.brightness, 0.5f);
+        return std::make_unique<CymbalVoice>(event, seed, 2.3f, 4200.0f, 0.7f + 0.5f * event.brightness, 0.5f, 0.8f);
     case Instrument::Boom:
         return std::make_unique<BoomVoice>(event, seed);
     case Instrument::Riser:

@@ -29,14 +29,18 @@ void PeakLimiter::process(std::vector<float>& left, std::vector<float>& right) c
 
     // required[n]: the gain sample n needs. held[n]: minimum of required over [n - window + 1, n],
     // with the release applied; every held value in the averaging window of a peak is at most
-    // that peak's required gain, so the average is too.
-    std::vector<float> held(count);
-    std::deque<std::size_t> minima;  // indices with increasing required gain
-    std::vector<float> required(count);
+    // that peak's required gain, so the average is too. The signal continues with `window`
+    // silent samples so the last peaks are covered like all others.
+    const std::size_t extended = count + window;
+    std::vector<float> required(extended, 1.0f);
+    std::vector<float> held(extended);
+    std::deque<std::size_t> minima;  // indices whose required gain increases front to back
     float released = 1.0f;
-    for (std::size_t n = 0; n < count; ++n) {
-        const float peak = std::max(std::fabs(left[n]), std::fabs(right[n]));
-        required[n] = peak > target ? target / peak : 1.0f;
+    for (std::size_t n = 0; n < extended; ++n) {
+        if (n < count) {
+            const float peak = std::max(std::fabs(left[n]), std::fabs(right[n]));
+            required[n] = peak > target ? target / peak : 1.0f;
+        }
         while (!minima.empty() && required[minima.back()] >= required[n]) {
             minima.pop_back();
         }
@@ -44,23 +48,20 @@ void PeakLimiter::process(std::vector<float>& left, std::vector<float>& right) c
         if (minima.front() + window <= n) {
             minima.pop_front();
         }
-        released = 1.0f - (1.0f - released) * releaseFactor_;
-        released = std::min(released, required[minima.front()]);
+        released = std::min(1.0f - (1.0f - released) * releaseFactor_, required[minima.front()]);
         held[n] = released;
     }
 
-    // Output sample n uses the average of held[n .. n + window - 1]; beyond the end the
-    // signal is silent and needs no reduction.
+    // Output sample n takes the average of held[n .. n + window - 1].
     double sum = 0.0;
-    for (std::size_t n = 0; n < std::min(window, count); ++n) {
+    for (std::size_t n = 0; n < window; ++n) {
         sum += held[n];
     }
     for (std::size_t n = 0; n < count; ++n) {
-        const float gain = static_cast<float>(sum / static_cast<double>(window));
+        const auto gain = static_cast<float>(sum / static_cast<double>(window));
         left[n] *= gain;
         right[n] *= gain;
-        sum -= held[n];
-        sum += n + window < count ? held[n + window] : 1.0;
+        sum += static_cast<double>(held[n + window]) - static_cast<double>(held[n]);
     }
 }
 

@@ -121,7 +121,7 @@ Arrangement showArrangement()
         {.from = 404, .to = 408, .chords = "E", .arp = sixteenthArp, .pad = 0.7f, .brightFrom = 0.7f, .brightTo = 1.0f},
 
         // Finale: the quiet drop, three swells that rebuild the track, and the resolution.
-        {.from = 408, .to = 432, .chords = "Am F C G", .bass = heldBass, .arp = quarterArp, .pad = 0.55f,
+        {.from = 408, .to = 432, .chords = "Am F C G", .arp = quarterArp, .pad = 0.55f,
          .brightFrom = 0.2f, .brightTo = 0.45f},
         {.from = 432, .to = 448, .chords = "Am F C G", .kick = fourOnTheFloor, .hat = offbeatHat, .bass = offbeatBass,
          .arp = eighthArp, .pad = 0.6f, .brightFrom = 0.45f, .brightTo = 0.6f},

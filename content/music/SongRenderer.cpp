@@ -28,9 +28,9 @@ struct BusMix {
 // Indexed by Routing::Bus.
 constexpr std::array<BusMix, busCount> busMix = {{
     {1.0f, 0.0f},   // drums
-    {0.85f, 0.6f},  // bass: mostly between the kicks anyway
-    {0.7f, 0.7f},   // pads: the strong pump
-    {0.8f, 0.35f},  // melody
+    {0.45f, 0.75f},  // bass: mostly between the kicks anyway
+    {1.0f, 0.7f},   // pads: the strong pump
+    {1.1f, 0.35f},  // melody
 }};
 constexpr float reverbReturn = 1.0f;
 constexpr float delayReturn = 0.35f;

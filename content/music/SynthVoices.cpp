@@ -162,7 +162,7 @@ public:
             if (age_ % controlInterval == 0) {
                 filter_.setCutoff(140.0f + brightness_ * (400.0f + 2600.0f * sweep), 1.3f);
             }
-            const float raw = 0.6f * saw_.next() + 0.5f * body_.process(sub_.next());
+            const float raw = 0.6f * saw_.next() + 0.25f * body_.process(sub_.next());
             const float sample = level_ * amplitude_.next() * softClip(1.8f * filter_.process(raw)) * 0.8f;
             left[i] += sample;
             right[i] += sample;

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr double targetLoudness = -14.0;  // LUFS, what streaming services normalise to
-constexpr float ceiling = 0.89f;          // -1 dBFS: headroom for the MP3 decoder's overshoot
+constexpr float ceiling = 0.79f;          // -2 dBFS: headroom for the MP3 codec's overshoot
 constexpr int bitRate = 192;
 
 void printUsage(std::FILE* stream)
