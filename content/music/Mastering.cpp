@@ -17,7 +17,7 @@ namespace {
 constexpr int lookAheadSamples = 132;  // 3 ms: fast enough for kick transients
 constexpr float releaseSeconds = 0.08f;
 constexpr int maxPasses = 4;
-constexpr double tolerance = 0.1;  // LU
+constexpr double tolerance = 0.2;  // LU; well below what anyone hears
 
 float peakOf(const StereoBuffer& buffer)
 {

@@ -42,7 +42,7 @@ void encodeMp3(const StereoBuffer& audio, const std::filesystem::path& path, int
     lame_set_mode(lame.get(), JOINT_STEREO);
     lame_set_brate(lame.get(), kilobitsPerSecond);
     lame_set_VBR(lame.get(), vbr_off);
-    lame_set_quality(lame.get(), 3);
+    lame_set_quality(lame.get(), 5);  // LAME's standard trade-off; slower settings gain little at 192k
     lame_set_bWriteVbrTag(lame.get(), 1);
     if (lame_init_params(lame.get()) < 0) {
         throw fail("libmp3lame rejected the encoder settings");

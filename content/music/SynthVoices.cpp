@@ -98,9 +98,7 @@ public:
     bool render(float* left, float* right, int frames) override
     {
         for (int i = 0; i < frames; ++i) {
-            if (gateCloses()) {
-                amplitude_.release();
-            }
+            releaseWhenGateCloses(amplitude_);
             const float sweep = filterEnvelope_.next();
             if (age_ % controlInterval == 0) {
                 const float bright = brightness_ * brightness_;
@@ -155,9 +153,7 @@ public:
     bool render(float* left, float* right, int frames) override
     {
         for (int i = 0; i < frames; ++i) {
-            if (gateCloses()) {
-                amplitude_.release();
-            }
+            releaseWhenGateCloses(amplitude_);
             const float sweep = filterEnvelope_.next();
             if (age_ % controlInterval == 0) {
                 filter_.setCutoff(140.0f + brightness_ * (400.0f + 2600.0f * sweep), 1.3f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Envelope.h"
 #include "Score.h"
 
 #include <cstdint>
@@ -45,6 +46,12 @@ public:
 protected:
     // True on exactly one sample: the one on which the note's gate closes.
     bool gateCloses() { return gate_-- == 0; }
+    void releaseWhenGateCloses(Envelope& envelope)
+    {
+        if (gateCloses()) {
+            envelope.release();
+        }
+    }
 
 private:
     std::int64_t gate_;

@@ -7,7 +7,9 @@
 #include "SongRenderer.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -67,13 +69,15 @@ int main(int argc, char** argv)
                 lastPercent = percent;
             }
         });
-        std::printf("soundtrack: rendered in %.1f s, mastering\n", seconds());
+        std::printf("soundtrack: rendered in %.1f s (%.1f s of processor time), mastering\n", seconds(),
+                    static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
         const vorna::music::MasteringReport report = vorna::music::master(mix, targetLoudness, ceiling);
         std::printf("soundtrack: %.1f LUFS, peak %.2f dBFS, gain %+.1f dB; encoding\n", report.loudness,
                     20.0 * std::log10(static_cast<double>(report.peak)), static_cast<double>(report.gainDecibels));
         std::fflush(stdout);
         vorna::music::encodeMp3(mix, output, bitRate);
-        std::printf("soundtrack: wrote %s in %.1f s\n", output.string().c_str(), seconds());
+        std::printf("soundtrack: wrote %s in %.1f s (%.1f s of processor time)\n", output.string().c_str(), seconds(),
+                    static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vorna_soundtrack_gen: %s\n", error.what());
         return 1;
