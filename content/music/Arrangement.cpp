@@ -14,6 +14,7 @@ namespace {
 
 constexpr double step = 0.25;  // a sixteenth note, in beats
 constexpr double beatsPerBar = 4.0;
+constexpr int barsPerPhrase = 4;
 constexpr float arpOctave = 12.0f;
 // Risers and rolls stop a sixteenth before the beat they lead to: the moment of silence makes
 // the hit land harder.
@@ -69,6 +70,9 @@ public:
             const double beat = part_.from + k * step;
             drum(part_.kick, k, beat, Instrument::Kick, 0.0f, 0.25);
             drum(part_.snare, k, beat, Instrument::Snare, 0.0f, 0.25);
+            if (static_cast<int>((beat - part_.from) / beatsPerBar) % barsPerPhrase == barsPerPhrase - 1) {
+                drum(part_.fill, k, beat, Instrument::Snare, 0.0f, 0.25);
+            }
             drum(part_.clap, k, beat, Instrument::Clap, 0.0f, 0.25);
             drum(part_.hat, k, beat, Instrument::ClosedHat, 0.3f, 0.2);
             drum(part_.openHat, k, beat, Instrument::OpenHat, -0.25f, 0.45);
@@ -200,8 +204,8 @@ void writeCue(Score& score, const Cue& cue, const PartWriter& harmony)
         const double half = cue.beat + cue.length / 2.0;
         for (double beat = cue.beat; beat < cue.beat + cue.length - breath - 1e-9; beat += beat < half ? 0.5 : 0.25) {
             const auto progress = static_cast<float>((beat - cue.beat) / cue.length);
-            score.notes.push_back({beat, 0.2, Instrument::Snare, 0.0f, level * (0.25f + 0.75f * progress), 0.3f + 0.7f * progress,
-                                   0.0f});
+            const float velocity = level * (0.25f + 0.75f * progress);
+            score.notes.push_back({beat, 0.2, Instrument::Snare, 0.0f, velocity, 0.3f + 0.7f * progress, 0.0f});
         }
         break;
     }

@@ -17,6 +17,7 @@ struct Part {
     const char* chords = "Am";  // one chord per bar, separated by spaces, cycled
     const char* kick = "";
     const char* snare = "";
+    const char* fill = "";  // snare pattern of the last bar of every four-bar phrase
     const char* clap = "";
     const char* hat = "";
     const char* openHat = "";

@@ -216,7 +216,8 @@ public:
             tone_.setFrequency(30.0f + 45.0f * sweep_);
             envelope_ *= decay_;
             attack_ = std::fmin(attack_ + attackStep_, 1.0f);
-            const float sample = level_ * envelope_ * attack_ * (0.55f * tone_.next() + 0.6f * rumble_.process(noise_.next()));
+            const float body = 0.55f * tone_.next() + 0.6f * rumble_.process(noise_.next());
+            const float sample = level_ * envelope_ * attack_ * body;
             left[i] += sample;
             right[i] += sample;
         }

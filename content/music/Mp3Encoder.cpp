@@ -58,7 +58,8 @@ void encodeMp3(const StereoBuffer& audio, const std::filesystem::path& path, int
         if (bytes < 0) {
             throw fail("libmp3lame reported error " + std::to_string(bytes));
         }
-        if (std::fwrite(encoded.data(), 1, static_cast<std::size_t>(bytes), file.get()) != static_cast<std::size_t>(bytes)) {
+        const auto size = static_cast<std::size_t>(bytes);
+        if (std::fwrite(encoded.data(), 1, size, file.get()) != size) {
             throw fail("disk write failed");
         }
     };

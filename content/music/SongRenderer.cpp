@@ -124,7 +124,8 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
     Reverb reverb(0.82f, 0.5f);
     PingPongDelay delay(beatToSample(0.75), 0.42f);
     SidechainDucker ducker(0.004f, 0.085f);
-    StateVariableFilter rumbleLeft(StateVariableFilter::Mode::HighPass), rumbleRight(StateVariableFilter::Mode::HighPass);
+    StateVariableFilter rumbleLeft(StateVariableFilter::Mode::HighPass);
+    StateVariableFilter rumbleRight(StateVariableFilter::Mode::HighPass);
     rumbleLeft.setCutoff(22.0f);
     rumbleRight.setCutoff(22.0f);
 

@@ -29,7 +29,8 @@ public:
     SawStack(float note, int count, float detune, float width, NoiseSource& noise)
     {
         for (int i = 0; i < count; ++i) {
-            const float spread = count == 1 ? 0.0f : 2.0f * static_cast<float>(i) / static_cast<float>(count - 1) - 1.0f;
+            const float spread =
+                count == 1 ? 0.0f : 2.0f * static_cast<float>(i) / static_cast<float>(count - 1) - 1.0f;
             Oscillator oscillator(Waveform::Saw, randomPhase(noise));
             oscillator.setFrequency(midiToHz(note + detune * spread));
             voices_.push_back({oscillator, PanGains(width * spread), spread * detune});
@@ -102,7 +103,8 @@ public:
             const float sweep = filterEnvelope_.next();
             if (age_ % controlInterval == 0) {
                 const float bright = brightness_ * brightness_;
-                const float cutoff = patch_.baseCutoff + bright * (patch_.sustainCutoff + patch_.envelopeCutoff * sweep);
+                const float cutoff =
+                    patch_.baseCutoff + bright * (patch_.sustainCutoff + patch_.envelopeCutoff * sweep);
                 filterLeft_.setCutoff(cutoff, patch_.resonance);
                 filterRight_.setCutoff(cutoff, patch_.resonance);
                 if (patch_.vibrato > 0.0f) {
@@ -139,7 +141,8 @@ private:
 class BassVoice final : public Voice {
 public:
     BassVoice(const NoteEvent& event, std::uint32_t seed)
-        : Voice(gateSamples(event)), amplitude_(0.003f, 0.4f, 0.75f, 0.04f), filterEnvelope_(0.001f, 0.09f, 0.0f, 0.09f),
+        : Voice(gateSamples(event)), amplitude_(0.003f, 0.4f, 0.75f, 0.04f),
+          filterEnvelope_(0.001f, 0.09f, 0.0f, 0.09f),
           level_(event.velocity), brightness_(event.brightness)
     {
         NoiseSource noise(seed);
@@ -177,10 +180,24 @@ private:
     std::int64_t age_ = 0;
 };
 
-constexpr SynthPatch padPatch = {5, 0.16f, 0.9f, 0.35f, 1.5f, 0.8f, 0.7f, 2.0f, 350.0f, 1500.0f, 4200.0f, 0.8f, 0.0f, 0.22f};
-constexpr SynthPatch pluckPatch = {3, 0.08f, 0.5f, 0.002f, 0.22f, 0.0f, 0.12f, 0.09f, 300.0f, 7000.0f, 500.0f, 1.6f, 0.0f, 0.35f};
-constexpr SynthPatch leadPatch = {3, 0.1f, 0.45f, 0.012f, 0.5f, 0.7f, 0.2f, 0.3f, 900.0f, 3000.0f, 2800.0f, 1.1f, 0.18f, 0.26f};
-constexpr SynthPatch stabPatch = {5, 0.2f, 1.0f, 0.002f, 0.3f, 0.25f, 0.18f, 0.14f, 500.0f, 8000.0f, 1500.0f, 1.0f, 0.0f, 0.3f};
+// Pads: slow, wide and mellow. Plucks: a bright snap that closes within a tenth of a second.
+// Lead: held notes with vibrato. Stabs: the widest, brightest chords for hits and accents.
+constexpr SynthPatch padPatch = {.saws = 5, .detune = 0.16f, .width = 0.9f,
+                                 .attack = 0.35f, .decay = 1.5f, .sustain = 0.8f, .release = 0.7f,
+                                 .filterDecay = 2.0f, .baseCutoff = 350.0f, .envelopeCutoff = 1500.0f,
+                                 .sustainCutoff = 4200.0f, .resonance = 0.8f, .vibrato = 0.0f, .level = 0.22f};
+constexpr SynthPatch pluckPatch = {.saws = 3, .detune = 0.08f, .width = 0.5f,
+                                   .attack = 0.002f, .decay = 0.22f, .sustain = 0.0f, .release = 0.12f,
+                                   .filterDecay = 0.09f, .baseCutoff = 300.0f, .envelopeCutoff = 7000.0f,
+                                   .sustainCutoff = 500.0f, .resonance = 1.6f, .vibrato = 0.0f, .level = 0.35f};
+constexpr SynthPatch leadPatch = {.saws = 3, .detune = 0.1f, .width = 0.45f,
+                                  .attack = 0.012f, .decay = 0.5f, .sustain = 0.7f, .release = 0.2f,
+                                  .filterDecay = 0.3f, .baseCutoff = 900.0f, .envelopeCutoff = 3000.0f,
+                                  .sustainCutoff = 2800.0f, .resonance = 1.1f, .vibrato = 0.18f, .level = 0.26f};
+constexpr SynthPatch stabPatch = {.saws = 5, .detune = 0.2f, .width = 1.0f,
+                                  .attack = 0.002f, .decay = 0.3f, .sustain = 0.25f, .release = 0.18f,
+                                  .filterDecay = 0.14f, .baseCutoff = 500.0f, .envelopeCutoff = 8000.0f,
+                                  .sustainCutoff = 1500.0f, .resonance = 1.0f, .vibrato = 0.0f, .level = 0.3f};
 
 }  // namespace
 

@@ -25,7 +25,8 @@ std::vector<NoteEvent> notesOf(const Score& score, Instrument instrument)
 TEST(Arrangement, PatternsPlaceOneStepPerSixteenthFromThePartStart)
 {
     Arrangement arrangement;
-    arrangement.parts = {{.from = 40, .to = 48, .chords = "Am F", .kick = "x...x...x...x...", .hat = "..o.", .pad = 0.5f}};
+    arrangement.parts = {
+        {.from = 40, .to = 48, .chords = "Am F", .kick = "x...x...x...x...", .hat = "..o.", .pad = 0.5f}};
     const Score score = expand(arrangement);
 
     const auto kicks = notesOf(score, Instrument::Kick);
@@ -63,6 +64,18 @@ TEST(Arrangement, HeldStepsLengthenNotesAndBrightnessRampsAcrossThePart)
     EXPECT_EQ(bass[2].note, 50.0f);  // fifth
     EXPECT_FLOAT_EQ(bass[0].brightness, 0.0f);
     EXPECT_FLOAT_EQ(bass[6].brightness, 0.5f);  // beat 4 of 8
+}
+
+TEST(Arrangement, FillsPlayInTheLastBarOfEachFourBarPhrase)
+{
+    Arrangement arrangement;
+    arrangement.parts = {{.from = 40, .to = 72, .fill = "............x..x"}};
+    const auto snares = notesOf(expand(arrangement), Instrument::Snare);
+    std::vector<double> beats;
+    for (const NoteEvent& snare : snares) {
+        beats.push_back(snare.beat);
+    }
+    EXPECT_EQ(beats, (std::vector<double>{55.0, 55.75, 71.0, 71.75}));
 }
 
 TEST(Arrangement, MistakesInTheDataNameThePart)
@@ -104,7 +117,8 @@ TEST(Arrangement, ShowCuesLandOnTheFlashBeats)
     for (double beat : {116.0, 180.0, 204.0, 276.0, 320.0, 376.0, 432.0, 472.0, 492.0}) {
         EXPECT_TRUE(has(crashes, beat)) << "no crash at " << beat;
     }
-    for (double beat : {288.0, 291.0, 294.0, 297.0, 300.0, 304.0, 315.0, 316.0, 367.33, 368.0, 368.66, 369.33, 370.0, 370.66}) {
+    for (double beat :
+         {288.0, 291.0, 294.0, 297.0, 300.0, 304.0, 315.0, 316.0, 367.33, 368.0, 368.66, 369.33, 370.0, 370.66}) {
         EXPECT_TRUE(has(stabs, beat)) << "no stab at " << beat;
     }
     // The dead stop where the opening scene fades to black.

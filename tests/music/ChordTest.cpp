@@ -53,7 +53,8 @@ TEST(Chord, UnreadableNamesAreRejectedByName)
             Chord::parse(name);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& error) {
-            EXPECT_NE(std::string(error.what()).find(std::string("\"") + name + "\""), std::string::npos) << error.what();
+            const std::string quoted = std::string("\"") + name + "\"";
+            EXPECT_NE(std::string(error.what()).find(quoted), std::string::npos) << error.what();
         }
     }
 }
