@@ -1,0 +1,256 @@
+#include "Arrangement.h"
+
+#include "Chord.h"
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vorna::music {
+
+namespace {
+
+constexpr double step = 0.25;  // a sixteenth note, in beats
+constexpr double beatsPerBar = 4.0;
+constexpr int barsPerPhrase = 4;
+constexpr float arpOctave = 12.0f;
+// Risers and rolls stop a sixteenth before the beat they lead to: the moment of silence makes
+// the hit land harder.
+constexpr double breath = 0.25;
+
+std::string describe(const Part& part)
+{
+    std::ostringstream text;
+    text << "part at beats " << part.from << "-" << part.to;
+    return text.str();
+}
+
+std::vector<Chord> parseChords(const Part& part)
+{
+    std::vector<Chord> chords;
+    std::istringstream names(part.chords);
+    std::string name;
+    while (names >> name) {
+        try {
+            chords.push_back(Chord::parse(name));
+        } catch (const std::invalid_argument& error) {
+            throw std::invalid_argument(describe(part) + ": " + error.what());
+        }
+    }
+    if (chords.empty()) {
+        throw std::invalid_argument(describe(part) + ": no chords");
+    }
+    return chords;
+}
+
+// Expands one part; keeps the state that cues need to find the harmony at a beat.
+class PartWriter {
+public:
+    PartWriter(const Part& part, Score& score) : part_(part), chords_(parseChords(part)), score_(score) {}
+
+    const Chord& chordAt(double beat) const
+    {
+        const auto bar = static_cast<std::size_t>(std::floor((beat - part_.from) / beatsPerBar));
+        return chords_[bar % chords_.size()];
+    }
+
+    float brightnessAt(double beat) const
+    {
+        const double span = part_.to - part_.from;
+        const double t = span > 0.0 ? (beat - part_.from) / span : 0.0;
+        return part_.brightFrom + static_cast<float>(t) * (part_.brightTo - part_.brightFrom);
+    }
+
+    void write()
+    {
+        const auto steps = static_cast<int>(std::llround((part_.to - part_.from) / step));
+        for (int k = 0; k < steps; ++k) {
+            const double beat = part_.from + k * step;
+            drum(part_.kick, k, beat, Instrument::Kick, 0.0f, 0.25);
+            drum(part_.snare, k, beat, Instrument::Snare, 0.0f, 0.25);
+            if (static_cast<int>((beat - part_.from) / beatsPerBar) % barsPerPhrase == barsPerPhrase - 1) {
+                drum(part_.fill, k, beat, Instrument::Snare, 0.0f, 0.25);
+            }
+            drum(part_.clap, k, beat, Instrument::Clap, 0.0f, 0.25);
+            drum(part_.hat, k, beat, Instrument::ClosedHat, 0.3f, 0.2);
+            drum(part_.openHat, k, beat, Instrument::OpenHat, -0.25f, 0.45);
+            melodic(part_.bass, k, Instrument::Bass, 0.0f, 0.9f);
+            melodic(part_.arp, k, Instrument::Pluck, (k % 2 == 0) ? -0.4f : 0.4f, 0.55f);
+            melodic(part_.lead, k, Instrument::Lead, 0.0f, 0.75f);
+            if (part_.pad > 0.0f && std::fmod(beat - part_.from, beatsPerBar) == 0.0) {
+                const double length = std::min(beatsPerBar, part_.to - beat);
+                for (float note : chordAt(beat).voicing()) {
+                    score_.notes.push_back({beat, length, Instrument::Pad, note, part_.pad, brightnessAt(beat), 0.0f});
+                }
+            }
+        }
+    }
+
+private:
+    static char at(std::string_view pattern, int k) { return pattern[static_cast<std::size_t>(k) % pattern.size()]; }
+
+    void drum(std::string_view pattern, int k, double beat, Instrument instrument, float pan, double length)
+    {
+        if (pattern.empty()) {
+            return;
+        }
+        float velocity = 0.0f;
+        switch (at(pattern, k)) {
+        case 'X':
+            velocity = 1.0f;
+            break;
+        case 'x':
+            velocity = 0.8f;
+            break;
+        case 'o':
+            velocity = 0.45f;
+            break;
+        case '.':
+            return;
+        default:
+            throw std::invalid_argument(describe(part_) + ": unknown drum step '" + at(pattern, k) + "' in \"" +
+                                        std::string(pattern) + "\"");
+        }
+        score_.notes.push_back({beat, length, instrument, 0.0f, velocity, brightnessAt(beat), pan});
+    }
+
+    // A note starts on a pitch character and lasts one step plus every '-' that follows.
+    void melodic(std::string_view pattern, int k, Instrument instrument, float pan, float velocity)
+    {
+        if (pattern.empty()) {
+            return;
+        }
+        const char symbol = at(pattern, k);
+        if (symbol == '.' || symbol == '-') {
+            return;
+        }
+        const double beat = part_.from + k * step;
+        const Chord& chord = chordAt(beat);
+        float note = 0.0f;
+        if (instrument == Instrument::Bass) {
+            switch (symbol) {
+            case 'r':
+                note = chord.bassRoot();
+                break;
+            case 'o':
+                note = chord.bassRoot() + 12.0f;
+                break;
+            case 'f':
+                note = chord.bassRoot() + 7.0f;
+                break;
+            default:
+                throw std::invalid_argument(describe(part_) + ": unknown bass step '" + symbol + "'");
+            }
+        } else if (symbol >= '0' && symbol <= '9') {
+            note = chord.tone(symbol - '0') + arpOctave;
+        } else {
+            throw std::invalid_argument(describe(part_) + ": unknown melody step '" + symbol + "'");
+        }
+        int held = 1;
+        const int end = static_cast<int>(std::llround((part_.to - part_.from) / step));
+        while (k + held < end && at(pattern, k + held) == '-') {
+            ++held;
+        }
+        // Short notes leave a gap so repeated notes articulate; held ones join the next one.
+        const double length = held * step - (held == 1 ? 0.06 : 0.02);
+        score_.notes.push_back({beat, length, instrument, note, velocity, brightnessAt(beat), pan});
+    }
+
+    const Part& part_;
+    std::vector<Chord> chords_;
+    Score& score_;
+};
+
+void writeStab(Score& score, const Chord& chord, double beat, double length, float level, float brightness)
+{
+    for (float note : chord.voicing()) {
+        score.notes.push_back({beat, length, Instrument::Stab, note + arpOctave, level, brightness, 0.0f});
+    }
+}
+
+void writeCue(Score& score, const Cue& cue, const PartWriter& harmony)
+{
+    const Chord& chord = harmony.chordAt(cue.beat);
+    const float level = cue.level;
+    switch (cue.kind) {
+    case Cue::Kind::Hit:
+        score.notes.push_back({cue.beat, 2.0, Instrument::Crash, 0.0f, 0.9f * level, 0.8f, 0.0f});
+        score.notes.push_back({cue.beat, 1.0, Instrument::Boom, 0.0f, level, 0.5f, 0.0f});
+        writeStab(score, chord, cue.beat, 0.5, 0.9f * level, 0.9f);
+        break;
+    case Cue::Kind::Accent:
+        score.notes.push_back({cue.beat, 1.0, Instrument::Crash, 0.0f, 0.5f * level, 0.2f, 0.0f});
+        score.notes.push_back({cue.beat, 0.25, Instrument::Clap, 0.0f, level, 0.5f, 0.0f});
+        score.notes.push_back({cue.beat, 0.25, Instrument::Snare, 0.0f, 0.9f * level, 0.8f, 0.0f});
+        score.notes.push_back({cue.beat, 1.0, Instrument::Boom, 0.0f, 0.6f * level, 0.5f, 0.0f});
+        writeStab(score, chord, cue.beat, 0.35, level, 0.8f);
+        break;
+    case Cue::Kind::Stutter:
+        score.notes.push_back({cue.beat, 0.2, Instrument::Snare, 0.0f, level, 0.7f, 0.0f});
+        writeStab(score, chord, cue.beat, 0.12, 0.8f * level, 0.6f + 0.4f * level);
+        break;
+    case Cue::Kind::Swell:
+        score.notes.push_back({cue.beat - 2.0, 2.0 - breath, Instrument::Riser, 60.0f, 0.8f * level, 1.0f, 0.0f});
+        score.notes.push_back({cue.beat, 2.0, Instrument::Crash, 0.0f, level, 0.9f, 0.0f});
+        score.notes.push_back({cue.beat, 1.0, Instrument::Boom, 0.0f, level, 0.5f, 0.0f});
+        break;
+    case Cue::Kind::Riser:
+        score.notes.push_back({cue.beat, cue.length - breath, Instrument::Riser, 55.0f, level, 1.0f, 0.0f});
+        break;
+    case Cue::Kind::Roll: {
+        // Eighths for the first half, sixteenths for the rest, swelling towards the end.
+        const double half = cue.beat + cue.length / 2.0;
+        for (double beat = cue.beat; beat < cue.beat + cue.length - breath - 1e-9; beat += beat < half ? 0.5 : 0.25) {
+            const auto progress = static_cast<float>((beat - cue.beat) / cue.length);
+            const float velocity = level * (0.25f + 0.75f * progress);
+            score.notes.push_back({beat, 0.2, Instrument::Snare, 0.0f, velocity, 0.3f + 0.7f * progress, 0.0f});
+        }
+        break;
+    }
+    case Cue::Kind::Silence:
+        score.silences.push_back({cue.beat, cue.beat + cue.length});
+        break;
+    case Cue::Kind::FinalChord:
+        for (float note : chord.voicing()) {
+            score.notes.push_back({cue.beat, cue.length, Instrument::Pad, note, level, 0.6f, 0.0f});
+            score.notes.push_back({cue.beat, cue.length, Instrument::Lead, note + arpOctave, 0.5f * level, 0.4f, 0.0f});
+        }
+        score.notes.push_back({cue.beat, cue.length, Instrument::Bass, chord.bassRoot(), 0.8f * level, 0.3f, 0.0f});
+        score.notes.push_back({cue.beat, 2.0, Instrument::Crash, 0.0f, 0.6f * level, 0.5f, 0.0f});
+        score.notes.push_back({cue.beat, 1.0, Instrument::Boom, 0.0f, 0.8f * level, 0.5f, 0.0f});
+        break;
+    }
+}
+
+}  // namespace
+
+Score expand(const Arrangement& arrangement)
+{
+    Score score;
+    score.lengthBeats = arrangement.lengthBeats;
+    std::vector<PartWriter> writers;
+    writers.reserve(arrangement.parts.size());
+    for (const Part& part : arrangement.parts) {
+        writers.emplace_back(part, score).write();
+    }
+    for (const Cue& cue : arrangement.cues) {
+        // The harmony of a cue is that of the part it falls in (or the last part before it).
+        const PartWriter* harmony = nullptr;
+        for (std::size_t i = 0; i < arrangement.parts.size(); ++i) {
+            if (arrangement.parts[i].from <= cue.beat) {
+                harmony = &writers[i];
+            }
+        }
+        if (harmony == nullptr) {
+            std::ostringstream text;
+            text << "cue at beat " << cue.beat << " comes before the first part";
+            throw std::invalid_argument(text.str());
+        }
+        writeCue(score, cue, *harmony);
+    }
+    return score;
+}
+
+}  // namespace vorna::music

@@ -1,0 +1,211 @@
+#include "SongRenderer.h"
+
+#include "PingPongDelay.h"
+#include "Reverb.h"
+#include "SampleTime.h"
+#include "SidechainDucker.h"
+#include "StateVariableFilter.h"
+#include "Voice.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace vorna::music {
+
+namespace {
+
+constexpr int blockFrames = 256;
+constexpr int busCount = 4;
+constexpr std::int64_t silenceFade = 441;  // 10 ms either side of a silence
+
+struct BusMix {
+    float gain;
+    float duckDepth;  // how far the kick pulls the bus down
+};
+
+// Indexed by Routing::Bus.
+constexpr std::array<BusMix, busCount> busMix = {{
+    {1.0f, 0.0f},   // drums
+    {0.45f, 0.75f},  // bass: mostly between the kicks anyway
+    {1.0f, 0.7f},   // pads: the strong pump
+    {1.1f, 0.35f},  // melody
+}};
+constexpr float reverbReturn = 1.0f;
+constexpr float delayReturn = 0.35f;
+constexpr float effectsDuckDepth = 0.4f;
+
+struct ActiveVoice {
+    std::unique_ptr<Voice> voice;
+    Routing routing;
+};
+
+struct Block {
+    std::array<std::array<float, blockFrames>, busCount> left{}, right{};
+    std::array<float, blockFrames> reverbSend{}, delaySend{};
+    std::array<float, blockFrames> wetLeft{}, wetRight{};
+    std::array<float, blockFrames> voiceLeft{}, voiceRight{};
+
+    void clear()
+    {
+        for (int bus = 0; bus < busCount; ++bus) {
+            left[bus].fill(0.0f);
+            right[bus].fill(0.0f);
+        }
+        reverbSend.fill(0.0f);
+        delaySend.fill(0.0f);
+        wetLeft.fill(0.0f);
+        wetRight.fill(0.0f);
+    }
+
+    // Renders one voice from `offset` to `frames` into its bus and the effect sends; returns
+    // whether it still sounds.
+    bool add(ActiveVoice& active, int offset, int frames)
+    {
+        std::fill_n(voiceLeft.begin(), frames, 0.0f);
+        std::fill_n(voiceRight.begin(), frames, 0.0f);
+        const bool alive = active.voice->render(voiceLeft.data() + offset, voiceRight.data() + offset, frames - offset);
+        const auto bus = static_cast<std::size_t>(active.routing.bus);
+        for (int i = offset; i < frames; ++i) {
+            const float mono = 0.5f * (voiceLeft[i] + voiceRight[i]);
+            left[bus][i] += voiceLeft[i];
+            right[bus][i] += voiceRight[i];
+            reverbSend[i] += active.routing.reverbSend * mono;
+            delaySend[i] += active.routing.delaySend * mono;
+        }
+        return alive;
+    }
+};
+
+// Gain of the output at sample n given the score's silences: 0 inside one, short fades around.
+float silenceGain(const std::vector<std::pair<std::int64_t, std::int64_t>>& silences, std::int64_t n)
+{
+    float gain = 1.0f;
+    for (const auto& [from, to] : silences) {
+        if (n >= from && n < to) {
+            return 0.0f;
+        }
+        if (n < from && n >= from - silenceFade) {
+            gain = std::min(gain, static_cast<float>(from - n) / static_cast<float>(silenceFade));
+        }
+        if (n >= to && n < to + silenceFade) {
+            gain = std::min(gain, static_cast<float>(n - to) / static_cast<float>(silenceFade));
+        }
+    }
+    return gain;
+}
+
+}  // namespace
+
+StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) const
+{
+    const std::int64_t total = beatToSample(score.lengthBeats);
+    StereoBuffer out;
+    out.left.assign(static_cast<std::size_t>(total), 0.0f);
+    out.right.assign(static_cast<std::size_t>(total), 0.0f);
+
+    struct Start {
+        std::int64_t sample;
+        std::size_t index;
+    };
+    std::vector<Start> starts;
+    starts.reserve(score.notes.size());
+    for (std::size_t i = 0; i < score.notes.size(); ++i) {
+        starts.push_back({beatToSample(score.notes[i].beat), i});
+    }
+    std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.sample < b.sample; });
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> silences;
+    for (const Silence& silence : score.silences) {
+        silences.emplace_back(beatToSample(silence.from), beatToSample(silence.to));
+    }
+
+    Reverb reverb(0.82f, 0.5f);
+    PingPongDelay delay(beatToSample(0.75), 0.42f);
+    SidechainDucker ducker(0.004f, 0.085f);
+    StateVariableFilter rumbleLeft(StateVariableFilter::Mode::HighPass);
+    StateVariableFilter rumbleRight(StateVariableFilter::Mode::HighPass);
+    rumbleLeft.setCutoff(22.0f);
+    rumbleRight.setCutoff(22.0f);
+
+    auto block = std::make_unique<Block>();
+    std::vector<ActiveVoice> voices;
+    std::vector<int> kicks;
+    std::size_t nextStart = 0;
+    std::size_t nextSilence = 0;
+    std::int64_t nextReport = 0;
+    const std::int64_t reportEvery = std::max<std::int64_t>(total / 50, 1);
+
+    for (std::int64_t blockStart = 0; blockStart < total;) {
+        // A silence cuts everything on its first sample, so blocks end there.
+        while (nextSilence < silences.size() && silences[nextSilence].first < blockStart) {
+            ++nextSilence;
+        }
+        if (nextSilence < silences.size() && silences[nextSilence].first == blockStart) {
+            voices.clear();
+            reverb.clear();
+            delay.clear();
+            ++nextSilence;
+        }
+        std::int64_t blockEnd = std::min<std::int64_t>(blockStart + blockFrames, total);
+        if (nextSilence < silences.size()) {
+            blockEnd = std::min(blockEnd, silences[nextSilence].first);
+        }
+        const int frames = static_cast<int>(blockEnd - blockStart);
+        block->clear();
+
+        // Voices from earlier blocks first, then the ones starting inside this block, each from
+        // its own sample.
+        std::erase_if(voices, [&](ActiveVoice& active) { return !block->add(active, 0, frames); });
+        kicks.clear();
+        for (; nextStart < starts.size() && starts[nextStart].sample < blockEnd; ++nextStart) {
+            const NoteEvent& event = score.notes[starts[nextStart].index];
+            const int offset = static_cast<int>(std::max<std::int64_t>(starts[nextStart].sample - blockStart, 0));
+            const auto seed = static_cast<std::uint32_t>(starts[nextStart].index * 2654435761u + 12345u);
+            ActiveVoice active{makeVoice(event, seed), routingFor(event.instrument)};
+            if (event.instrument == Instrument::Kick) {
+                kicks.push_back(offset);
+            }
+            if (block->add(active, offset, frames)) {
+                voices.push_back(std::move(active));
+            }
+        }
+
+        reverb.process(block->reverbSend.data(), block->wetLeft.data(), block->wetRight.data(), frames);
+        std::array<float, blockFrames> echoLeft{}, echoRight{};
+        delay.process(block->delaySend.data(), echoLeft.data(), echoRight.data(), frames);
+
+        std::sort(kicks.begin(), kicks.end());
+        std::size_t nextKick = 0;
+        for (int i = 0; i < frames; ++i) {
+            while (nextKick < kicks.size() && kicks[nextKick] == i) {
+                ducker.trigger();
+                ++nextKick;
+            }
+            const float dip = ducker.next();
+            float left = reverbReturn * block->wetLeft[i] + delayReturn * echoLeft[i];
+            float right = reverbReturn * block->wetRight[i] + delayReturn * echoRight[i];
+            left *= 1.0f - effectsDuckDepth * dip;
+            right *= 1.0f - effectsDuckDepth * dip;
+            for (std::size_t bus = 0; bus < busCount; ++bus) {
+                const float gain = busMix[bus].gain * (1.0f - busMix[bus].duckDepth * dip);
+                left += gain * block->left[bus][i];
+                right += gain * block->right[bus][i];
+            }
+            const std::int64_t n = blockStart + i;
+            const float gate = silenceGain(silences, n);
+            out.left[static_cast<std::size_t>(n)] = gate * rumbleLeft.process(left);
+            out.right[static_cast<std::size_t>(n)] = gate * rumbleRight.process(right);
+        }
+
+        blockStart = blockEnd;
+        if (progress && blockStart >= nextReport) {
+            progress(static_cast<double>(blockStart) / static_cast<double>(total));
+            nextReport += reportEvery;
+        }
+    }
+    return out;
+}
+
+}  // namespace vorna::music

@@ -1,0 +1,212 @@
+// Checks the soundtrack that the build generated, decoded the way the player will decode it.
+
+#include "Mastering.h"
+#include "SampleTime.h"
+#include "StateVariableFilter.h"
+
+#include <gtest/gtest.h>
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace vorna::music;
+
+namespace {
+
+constexpr double showEnd = 534.0;
+constexpr std::size_t hop = 441;  // 10 ms; a beat is exactly 48 hops
+static_assert(samplesPerBeat % hop == 0);
+
+StereoBuffer decode(const std::string& path)
+{
+    if (mpg123_init() != MPG123_OK) {
+        throw std::runtime_error("mpg123_init failed");
+    }
+    int error = 0;
+    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &error), [](mpg123_handle* h) {
+        mpg123_close(h);
+        mpg123_delete(h);
+    });
+    if (!handle) {
+        throw std::runtime_error("mpg123_new failed");
+    }
+    mpg123_format_none(handle.get());
+    mpg123_format(handle.get(), sampleRate, MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (mpg123_open(handle.get(), path.c_str()) != MPG123_OK) {
+        throw std::runtime_error("cannot open " + path + ": " + mpg123_strerror(handle.get()));
+    }
+    StereoBuffer audio;
+    std::vector<float> chunk(16384);
+    for (;;) {
+        std::size_t bytes = 0;
+        const int result = mpg123_read(handle.get(), chunk.data(), chunk.size() * sizeof(float), &bytes);
+        for (std::size_t i = 0; i + 1 < bytes / sizeof(float); i += 2) {
+            audio.left.push_back(chunk[i]);
+            audio.right.push_back(chunk[i + 1]);
+        }
+        if (result == MPG123_DONE) {
+            break;
+        }
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
+            throw std::runtime_error("cannot decode " + path + ": " + mpg123_strerror(handle.get()));
+        }
+    }
+    return audio;
+}
+
+class Soundtrack : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        audio_ = std::make_unique<StereoBuffer>(decode(VORNA_SOUNDTRACK_FILE));
+        // Energy per 10 ms of the kick's band and of the band where crashes, snares and stabs
+        // live, for onset measurements.
+        StateVariableFilter low(StateVariableFilter::Mode::LowPass), high(StateVariableFilter::Mode::HighPass);
+        low.setCutoff(150.0f);
+        high.setCutoff(2000.0f);
+        for (std::size_t start = 0; start + hop <= audio_->frames(); start += hop) {
+            double lowSum = 0.0, highSum = 0.0;
+            for (std::size_t i = start; i < start + hop; ++i) {
+                const float mono = 0.5f * (audio_->left[i] + audio_->right[i]);
+                const float l = low.process(mono);
+                const float h = high.process(mono);
+                lowSum += l * l;
+                highSum += h * h;
+            }
+            lowEnergy_.push_back(lowSum);
+            highEnergy_.push_back(highSum);
+        }
+    }
+    static void TearDownTestSuite() { audio_.reset(); }
+
+    static std::size_t hopAt(double beat) { return static_cast<std::size_t>(beatToSample(beat)) / hop; }
+
+    // Strongest rise of energy within a few hops of the beat (MP3 frames and soft attacks smear
+    // an onset over a couple of hops), relative to the average energy of the surrounding bars.
+    static double onset(const std::vector<double>& energy, double beat)
+    {
+        const std::size_t at = hopAt(beat);
+        const std::size_t from = at > 8 * 48 ? at - 8 * 48 : 0;
+        const std::size_t to = std::min(at + 8 * 48, energy.size());
+        double average = 0.0;
+        for (std::size_t h = from; h < to; ++h) {
+            average += energy[h];
+        }
+        average /= static_cast<double>(to - from);
+        double strongest = 0.0;
+        for (std::size_t h = at; h <= at + 2 && h < energy.size(); ++h) {
+            strongest = std::max(strongest, energy[h] - energy[h - 1]);
+        }
+        return strongest / (average + 1e-12);
+    }
+
+    static double rmsDecibels(double fromBeat, double toBeat)
+    {
+        const auto from = static_cast<std::size_t>(beatToSample(fromBeat));
+        const auto to = std::min(static_cast<std::size_t>(beatToSample(toBeat)), audio_->frames());
+        double sum = 0.0;
+        for (std::size_t i = from; i < to; ++i) {
+            sum += audio_->left[i] * audio_->left[i] + audio_->right[i] * audio_->right[i];
+        }
+        return 10.0 * std::log10(sum / (2.0 * static_cast<double>(to - from)) + 1e-20);
+    }
+
+    static double median(std::vector<double> values)
+    {
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    }
+
+    static std::unique_ptr<StereoBuffer> audio_;
+    static std::vector<double> lowEnergy_, highEnergy_;
+};
+
+std::unique_ptr<StereoBuffer> Soundtrack::audio_;
+std::vector<double> Soundtrack::lowEnergy_, Soundtrack::highEnergy_;
+
+}  // namespace
+
+TEST_F(Soundtrack, LastsTheShowPlusAShortTail)
+{
+    const double seconds = static_cast<double>(audio_->frames()) / sampleRate;
+    const double showSeconds = showEnd * 0.48;
+    EXPECT_GE(seconds, showSeconds + 1.0);
+    EXPECT_LE(seconds, showSeconds + 10.0);
+    // The tail fades out instead of stopping mid-sound.
+    EXPECT_LT(rmsDecibels(static_cast<double>(audio_->frames()) / samplesPerBeat - 1.0,
+                          static_cast<double>(audio_->frames()) / samplesPerBeat),
+              -55.0);
+}
+
+TEST_F(Soundtrack, NeverClipsAndUsesTheRange)
+{
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < audio_->frames(); ++i) {
+        peak = std::max({peak, std::fabs(audio_->left[i]), std::fabs(audio_->right[i])});
+    }
+    EXPECT_LT(peak, 0.999f);
+    EXPECT_GT(peak, 0.6f);
+}
+
+TEST_F(Soundtrack, IsAsLoudAsStreamedMusic)
+{
+    const double loudness = integratedLoudness(*audio_);
+    EXPECT_NEAR(loudness, -14.0, 1.0);
+}
+
+TEST_F(Soundtrack, PulsesAt125BpmOnTheShowsBeatGridWhereTheDrumsPlay)
+{
+    const double drumSections[][2] = {{44, 108}, {116, 172}, {204, 236}, {244, 268}, {320, 364},
+                                      {376, 404}, {432, 468}, {472, 488}, {492, 518}};
+    for (const auto& section : drumSections) {
+        SCOPED_TRACE(testing::Message() << "beats " << section[0] << "-" << section[1]);
+        std::vector<double> onBeat, offBeat;
+        for (double beat = section[0] + 1.0; beat < section[1]; beat += 1.0) {
+            onBeat.push_back(onset(lowEnergy_, beat));
+            for (double between : {0.25, 0.5, 0.75}) {
+                offBeat.push_back(onset(lowEnergy_, beat + between));
+            }
+        }
+        // Typically the kick's rise is about the section's average energy, and at least twice
+        // what the bass and hats add on the sixteenths between the beats.
+        EXPECT_GT(median(onBeat), 0.5);
+        EXPECT_GT(median(onBeat), 2.0 * median(offBeat));
+    }
+}
+
+TEST_F(Soundtrack, AccentsWhereTheShowFlashes)
+{
+    const double accents[] = {116, 180, 204, 276, 288, 291, 294, 297, 300, 304, 315, 316, 320,
+                              367.33, 368, 368.66, 369.33, 370, 370.66, 376, 432, 472, 492};
+    for (double beat : accents) {
+        SCOPED_TRACE(testing::Message() << "beat " << beat);
+        // Compared with the beats around it that carry no accent of their own.
+        std::vector<double> around;
+        for (double other = beat - 4.0; other <= beat + 4.0; other += 1.0) {
+            const bool accented = std::any_of(std::begin(accents), std::end(accents),
+                                              [&](double a) { return std::fabs(a - other) < 0.7; });
+            if (!accented) {
+                around.push_back(onset(highEnergy_, other));
+            }
+        }
+        ASSERT_FALSE(around.empty());
+        EXPECT_GT(onset(highEnergy_, beat), 1.0);
+        EXPECT_GT(onset(highEnergy_, beat), 2.0 * median(around));
+    }
+}
+
+TEST_F(Soundtrack, StopsDeadAtTheFirstCutAndDropsQuietAtTheFinale)
+{
+    EXPECT_GT(rmsDecibels(38.0, 39.9), -35.0);
+    EXPECT_LT(rmsDecibels(40.03, 40.97), -60.0);
+    EXPECT_GT(rmsDecibels(41.5, 44.0), -40.0);
+    EXPECT_LT(rmsDecibels(409.0, 431.0), rmsDecibels(380.0, 404.0) - 6.0);
+    // The closing chord sounds and dies away by the end of the show.
+    EXPECT_GT(rmsDecibels(526.0, 528.0), -30.0);
+    EXPECT_LT(rmsDecibels(534.0, 536.0), rmsDecibels(526.0, 528.0) - 20.0);
+}
