@@ -104,7 +104,7 @@ def main():
         print(f"{path.name}", flush=True)
         failures += check_file(path, args.verbose)
     for f in failures:
-        print(f, file=sys.stderr)
+        print(f)
     print(f"{len(files) - len({f.split(':')[0] for f in failures})} of {len(files)} files compile")
     return 1 if failures else 0
 
