@@ -86,7 +86,7 @@ float Dissolve(StoneOut i)
     float noise = tex2D(NormalSampler, i.tc * 2.0).g;
     float shown = saturate(limit / 8.0) * 1.1 - noise * 0.1;
     clip(shown - noise);
-    return saturate(1.0 - (shown - noise) * 10.0);
+    return saturate(1.0 - (shown - noise) * 10.0) * step(limit, 8.0);
 }
 
 float4 StoneReflPS(StoneOut i) : COLOR
