@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // How the bytes of a vertex map to shader inputs, in Direct3D's terms: each element names a
@@ -59,5 +61,46 @@ constexpr std::uint32_t vertexTypeSize(VertexType type)
     }
     return 0;
 }
+
+// The GL attribute location a shader input of this usage and index reads. Vertex layouts and
+// translated shaders both follow this table, which is how they meet by semantic.
+std::optional<std::uint32_t> attributeLocation(VertexUsage usage, std::uint32_t usageIndex);
+
+class Buffer;
+class Context;
+
+// A vertex layout made into a GL vertex array object. Streams are bound to it at draw time.
+class VertexDeclaration {
+public:
+    VertexDeclaration(std::shared_ptr<Context> context, VertexLayout layout);
+    ~VertexDeclaration();
+    VertexDeclaration(const VertexDeclaration&) = delete;
+    VertexDeclaration& operator=(const VertexDeclaration&) = delete;
+
+    const VertexLayout& layout() const { return layout_; }
+    std::uint32_t glName() const { return vao_; }
+
+    // Points a stream at a buffer range; only a change reaches GL. Buffers are told apart by
+    // serial, not GL name, because GL reuses the names of deleted buffers.
+    void bindStream(std::uint32_t stream, const Buffer* buffer, std::uint32_t offset, std::uint32_t stride);
+    void bindIndices(const Buffer* buffer);
+
+    static constexpr std::uint32_t maxStreams = 4;
+
+private:
+    struct StreamBinding {
+        std::uint64_t serial = 0;
+        std::uint32_t offset = 0, stride = 0;
+        friend bool operator==(const StreamBinding&, const StreamBinding&) = default;
+    };
+
+    std::shared_ptr<Context> context_;
+    VertexLayout layout_;
+    std::uint32_t vao_ = 0;
+    StreamBinding streams_[maxStreams];
+    std::uint64_t indices_ = 0;
+};
+
+using VertexDeclarationPtr = std::shared_ptr<VertexDeclaration>;
 
 }  // namespace vorna::gfx

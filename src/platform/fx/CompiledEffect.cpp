@@ -1,0 +1,137 @@
+#include "platform/fx/CompiledEffect.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace vorna::fx {
+
+namespace {
+
+// What translating a source yields, before any GL object exists.
+struct Translation {
+    EffectDescription description;
+    std::vector<std::vector<TranslatedPass>> passes;  // per technique, per pass
+};
+
+std::mutex cacheMutex;
+
+std::shared_ptr<const Translation> translate(const std::string& source, std::string& error)
+{
+    static std::map<std::string, std::shared_ptr<const Translation>> translations;
+    {
+        const std::lock_guard lock(cacheMutex);
+        if (const auto found = translations.find(source); found != translations.end()) {
+            return found->second;
+        }
+    }
+    auto result = std::make_shared<Translation>();
+    if (!parseEffect(source, result->description, error)) {
+        return nullptr;
+    }
+    std::map<std::string, std::uint32_t> units;
+    for (std::size_t i = 0; i < result->description.samplers.size(); ++i) {
+        units[result->description.samplers[i].name] = static_cast<std::uint32_t>(i);
+    }
+    if (units.size() > gfx::samplerStages) {
+        error = "more than " + std::to_string(gfx::samplerStages) + " samplers";
+        return nullptr;
+    }
+    ShaderTranslator translator(result->description.hlsl, std::move(units));
+    for (const TechniqueDescription& technique : result->description.techniques) {
+        std::vector<TranslatedPass>& passes = result->passes.emplace_back();
+        for (const PassDescription& pass : technique.passes) {
+            std::string problem;
+            if (!translator.translate(pass.vertexShader, pass.pixelShader, passes.emplace_back(), problem)) {
+                error = "technique '" + technique.name + "' pass '" + pass.name + "': " + problem;
+                return nullptr;
+            }
+        }
+    }
+    const std::lock_guard lock(cacheMutex);
+    return translations.emplace(source, std::move(result)).first->second;
+}
+
+std::vector<std::uint8_t> initialConstants(const UniformLayout& layout, const EffectDescription& description)
+{
+    std::vector<std::uint8_t> constants(layout.size);
+    for (const UniformMember& member : layout.members) {
+        const auto found = description.initialValues.find(member.name);
+        if (found != description.initialValues.end()) {
+            writeFloats(member, found->second.data(), static_cast<std::uint32_t>(found->second.size()),
+                        constants.data());
+        }
+    }
+    return constants;
+}
+
+}  // namespace
+
+void writeFloats(const UniformMember& member, const float* values, std::uint32_t count, std::uint8_t* constants)
+{
+    const std::uint32_t elements = std::max(1u, member.arraySize);
+    const std::uint32_t perElement = member.vectorSize * member.columns;
+    std::uint32_t next = 0;
+    for (std::uint32_t e = 0; e < elements && next < count; ++e) {
+        std::uint8_t* element = constants + member.offset + e * member.arrayStride;
+        for (std::uint32_t k = 0; k < perElement && next < count; ++k, ++next) {
+            std::uint32_t offset = k * 4;
+            if (member.columns > 1) {
+                // Value k is row r, column c of the caller's matrix; register c holds column c.
+                const std::uint32_t row = k / member.columns, column = k % member.columns;
+                offset = column * member.matrixStride + row * 4;
+            }
+            const float value = values[next];
+            if (member.base == UniformMember::Base::Float) {
+                std::memcpy(element + offset, &value, 4);
+            } else {
+                const std::int32_t integer =
+                    member.base == UniformMember::Base::Bool ? (value != 0.0f) : static_cast<std::int32_t>(value);
+                std::memcpy(element + offset, &integer, 4);
+            }
+        }
+    }
+}
+
+std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const std::string& source, bool& built,
+                                                    std::string& error)
+{
+    built = false;
+    const std::shared_ptr<const Translation> translation = translate(source, error);
+    if (!translation) {
+        return nullptr;
+    }
+    static std::map<std::pair<std::uint64_t, const Translation*>, std::weak_ptr<CompiledEffect>> programs;
+    const auto key = std::make_pair(device.serial(), translation.get());
+    if (std::shared_ptr<CompiledEffect> cached = programs[key].lock()) {
+        return cached;
+    }
+    auto effect = std::make_shared<CompiledEffect>();
+    effect->samplers = translation->description.samplers;
+    for (std::size_t t = 0; t < translation->description.techniques.size(); ++t) {
+        const TechniqueDescription& technique = translation->description.techniques[t];
+        CompiledTechnique& compiled = effect->techniques.emplace_back();
+        compiled.name = technique.name;
+        for (std::size_t p = 0; p < technique.passes.size(); ++p) {
+            const TranslatedPass& glsl = translation->passes[t][p];
+            std::string log;
+            gfx::ShaderProgramPtr program = device.createShaderProgram(glsl.vertexGlsl, glsl.fragmentGlsl, log);
+            if (!program) {
+                error = "technique '" + technique.name + "' pass '" + technique.passes[p].name +
+                        "': the GL driver refused the translated shaders: " + log;
+                return nullptr;
+            }
+            compiled.passes.push_back({technique.passes[p].name, std::move(program), technique.passes[p].renderStates});
+            if (effect->uniforms.members.empty()) {
+                effect->uniforms = glsl.uniforms;
+            }
+        }
+    }
+    effect->initialConstants = initialConstants(effect->uniforms, translation->description);
+    built = true;
+    programs[key] = effect;
+    return effect;
+}
+
+}  // namespace vorna::fx

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/fx/EffectDescription.h"
+#include "platform/fx/ShaderTranslator.h"
+#include "platform/gfx/Device.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// An effect source translated and built into GL programs: the part that all effects made from
+// the same source share. Translations are kept for the life of the process (keyed by the
+// source text); programs are shared per device while any effect uses them.
+
+namespace vorna::fx {
+
+struct CompiledPass {
+    std::string name;
+    gfx::ShaderProgramPtr program;
+    std::vector<StateAssignment> renderStates;
+};
+
+struct CompiledTechnique {
+    std::string name;
+    std::vector<CompiledPass> passes;
+};
+
+struct CompiledEffect {
+    std::vector<CompiledTechnique> techniques;
+    std::vector<SamplerDescription> samplers;  // sampler i is bound to texture unit i
+    UniformLayout uniforms;
+    std::vector<std::uint8_t> initialConstants;
+};
+
+// The compiled effect for this device and source, built when needed (`built` says whether it
+// was). Null with `error` ("technique 'T' pass 'P': vertex shader 'VS' (vs_2_0): line N:
+// message") on failure.
+std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const std::string& source, bool& built,
+                                                    std::string& error);
+
+// Writes `count` floats into a parameter the way D3DX's setters do: element after element,
+// each element's components in order; matrices given row by row (D3DX order) go into HLSL's
+// column-major registers.
+void writeFloats(const UniformMember& member, const float* values, std::uint32_t count, std::uint8_t* constants);
+
+}  // namespace vorna::fx

@@ -1,0 +1,296 @@
+#include "platform/fx/Effect.h"
+
+#include "platform/fx/CompiledEffect.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorna::fx {
+
+std::unique_ptr<Effect> Effect::create(gfx::Device& device, const std::string& source, const std::string& name,
+                                       std::string& error, const EffectOptions& options)
+{
+    bool built = false;
+    std::string problem;
+    std::shared_ptr<const CompiledEffect> compiled = compileEffect(device, source, built, problem);
+    if (!compiled) {
+        error = "effect '" + name + "': " + problem;
+        return nullptr;
+    }
+    std::unique_ptr<Effect> effect(new Effect(device, std::move(compiled), name));
+    if (effect->compiled_->uniforms.size != 0 && !effect->buffer_) {
+        error = "effect '" + name + "': cannot create its constant buffer";
+        return nullptr;
+    }
+    if (built && options.warmUp) {
+        effect->warmUp(options.warmUpFormat);
+    }
+    return effect;
+}
+
+Effect::Effect(gfx::Device& device, std::shared_ptr<const CompiledEffect> compiled, std::string name)
+    : device_(device), compiled_(std::move(compiled)), name_(std::move(name)), constants_(compiled_->initialConstants),
+      buffer_(device.createConstantBuffer(compiled_->uniforms.size))
+{
+    for (std::size_t i = 0; i < compiled_->uniforms.members.size(); ++i) {
+        members_.emplace(compiled_->uniforms.members[i].name, i);
+    }
+    if (!compiled_->techniques.empty()) {
+        technique_ = 0;
+    }
+}
+
+Effect::~Effect() = default;
+
+int Effect::techniqueByName(std::string_view technique) const
+{
+    for (std::size_t i = 0; i < compiled_->techniques.size(); ++i) {
+        if (compiled_->techniques[i].name == technique) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool Effect::setTechnique(int technique)
+{
+    if (technique < 0 || technique >= static_cast<int>(compiled_->techniques.size())) {
+        return false;
+    }
+    technique_ = technique;
+    return true;
+}
+
+std::uint32_t Effect::begin()
+{
+    if (technique_ < 0) {
+        return 0;
+    }
+    const CompiledTechnique& technique = compiled_->techniques[static_cast<std::size_t>(technique_)];
+    savedRenderStates_.clear();
+    savedSamplerStates_.clear();
+    for (const CompiledPass& pass : technique.passes) {
+        for (const StateAssignment& assignment : pass.renderStates) {
+            const auto state = static_cast<gfx::RenderState>(assignment.state);
+            const bool saved = std::any_of(savedRenderStates_.begin(), savedRenderStates_.end(),
+                                           [state](const auto& entry) { return entry.first == state; });
+            if (!saved) {
+                savedRenderStates_.emplace_back(state, device_.getRenderState(state));
+            }
+        }
+    }
+    for (std::size_t unit = 0; unit < compiled_->samplers.size(); ++unit) {
+        for (const StateAssignment& assignment : compiled_->samplers[unit].states) {
+            const auto state = static_cast<gfx::SamplerState>(assignment.state);
+            const auto stage = static_cast<std::uint32_t>(unit);
+            savedSamplerStates_.emplace_back(stage, state, device_.getSamplerState(stage, state));
+        }
+    }
+    begun_ = true;
+    return static_cast<std::uint32_t>(technique.passes.size());
+}
+
+bool Effect::beginPass(std::uint32_t pass)
+{
+    if (!begun_) {
+        return false;
+    }
+    const CompiledTechnique& technique = compiled_->techniques[static_cast<std::size_t>(technique_)];
+    if (pass >= technique.passes.size()) {
+        return false;
+    }
+    pass_ = static_cast<int>(pass);
+    const CompiledPass& compiled = technique.passes[pass];
+    for (const StateAssignment& assignment : compiled.renderStates) {
+        device_.setRenderState(static_cast<gfx::RenderState>(assignment.state), assignment.value);
+    }
+    device_.setShaderProgram(compiled.program);
+    device_.setConstantBuffer(buffer_);
+    constantsDirty_ = true;
+    applyParameters();
+    return true;
+}
+
+void Effect::commitChanges()
+{
+    if (pass_ >= 0) {
+        applyParameters();
+    }
+}
+
+void Effect::endPass()
+{
+    pass_ = -1;
+}
+
+void Effect::end()
+{
+    if (!begun_) {
+        return;
+    }
+    for (const auto& [state, value] : savedRenderStates_) {
+        device_.setRenderState(state, value);
+    }
+    // Restored in reverse, so a state set twice ends at its first saved value.
+    for (auto it = savedSamplerStates_.rbegin(); it != savedSamplerStates_.rend(); ++it) {
+        device_.setSamplerState(std::get<0>(*it), std::get<1>(*it), std::get<2>(*it));
+    }
+    begun_ = false;
+    pass_ = -1;
+}
+
+void Effect::applyParameters()
+{
+    if (constantsDirty_ && buffer_) {
+        std::memcpy(buffer_->lock(), constants_.data(), constants_.size());
+        buffer_->unlock();
+        constantsDirty_ = false;
+    }
+    for (std::size_t unit = 0; unit < compiled_->samplers.size(); ++unit) {
+        const SamplerDescription& sampler = compiled_->samplers[unit];
+        const auto stage = static_cast<std::uint32_t>(unit);
+        const auto found = textures_.find(sampler.texture.empty() ? sampler.name : sampler.texture);
+        device_.setTexture(stage, found != textures_.end() ? found->second : nullptr);
+        for (const StateAssignment& assignment : sampler.states) {
+            device_.setSamplerState(stage, static_cast<gfx::SamplerState>(assignment.state), assignment.value);
+        }
+    }
+}
+
+const UniformMember* Effect::member(std::string_view parameter) const
+{
+    const auto found = members_.find(parameter);
+    return found != members_.end() ? &compiled_->uniforms.members[found->second] : nullptr;
+}
+
+bool Effect::hasParameter(std::string_view parameter) const
+{
+    if (member(parameter) != nullptr) {
+        return true;
+    }
+    return std::any_of(compiled_->samplers.begin(), compiled_->samplers.end(), [parameter](const SamplerDescription& s) {
+        return s.name == parameter || s.texture == parameter;
+    });
+}
+
+void Effect::write(std::string_view parameter, const float* values, std::uint32_t count)
+{
+    if (const UniformMember* m = member(parameter)) {
+        writeFloats(*m, values, count, constants_.data());
+        constantsDirty_ = true;
+    }
+}
+
+void Effect::setMatrix(std::string_view parameter, const math::Matrix4& matrix)
+{
+    const UniformMember* m = member(parameter);
+    if (m == nullptr) {
+        return;
+    }
+    // Only the rows and columns the parameter has, as D3DX does for smaller matrix types.
+    const std::uint32_t rows = m->columns > 1 ? std::min(4u, m->vectorSize) : 4;
+    const std::uint32_t columns = m->columns > 1 ? std::min(4u, m->columns) : 4;
+    float values[16];
+    std::uint32_t count = 0;
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        for (std::uint32_t c = 0; c < columns; ++c) {
+            values[count++] = matrix.m[r][c];
+        }
+    }
+    write(parameter, values, count);
+}
+
+void Effect::setVector(std::string_view parameter, const math::Vector4& vector)
+{
+    const UniformMember* m = member(parameter);
+    if (m == nullptr) {
+        return;
+    }
+    const float values[4] = {vector.x, vector.y, vector.z, vector.w};
+    write(parameter, values, std::min(4u, m->vectorSize * m->columns));
+}
+
+void Effect::setVectorArray(std::string_view parameter, const math::Vector4* vectors, std::uint32_t count)
+{
+    const UniformMember* m = member(parameter);
+    if (m == nullptr || vectors == nullptr) {
+        return;
+    }
+    // Each vector fills one element; components beyond the element's size are dropped.
+    const std::uint32_t width = std::min(4u, m->vectorSize * m->columns);
+    std::vector<float> values;
+    values.reserve(static_cast<std::size_t>(count) * width);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const float v[4] = {vectors[i].x, vectors[i].y, vectors[i].z, vectors[i].w};
+        values.insert(values.end(), v, v + width);
+    }
+    write(parameter, values.data(), static_cast<std::uint32_t>(values.size()));
+}
+
+void Effect::setFloat(std::string_view parameter, float value)
+{
+    write(parameter, &value, 1);
+}
+
+void Effect::setFloatArray(std::string_view parameter, const float* values, std::uint32_t count)
+{
+    if (values != nullptr) {
+        write(parameter, values, count);
+    }
+}
+
+void Effect::setValue(std::string_view parameter, const void* data, std::uint32_t bytes)
+{
+    if (data == nullptr) {
+        return;
+    }
+    std::vector<float> values(bytes / 4);
+    std::memcpy(values.data(), data, values.size() * 4);
+    write(parameter, values.data(), static_cast<std::uint32_t>(values.size()));
+}
+
+void Effect::setTexture(std::string_view parameter, gfx::BaseTexturePtr texture)
+{
+    if (hasParameter(parameter)) {
+        textures_[std::string(parameter)] = std::move(texture);
+    }
+}
+
+void Effect::warmUp(gfx::Format format)
+{
+    const gfx::TexturePtr target = device_.createTexture(4, 4, 1, gfx::Usage::RenderTarget, format);
+    const gfx::SurfacePtr depth = device_.createDepthStencilSurface(4, 4, gfx::Format::D24S8);
+    if (!target || !depth) {
+        return;
+    }
+    const gfx::SurfacePtr savedTarget = device_.getRenderTarget(0);
+    const gfx::SurfacePtr savedDepth = device_.getDepthStencilSurface();
+    const gfx::Viewport savedViewport = device_.getViewport();
+    const gfx::VertexDeclarationPtr savedDeclaration = device_.getVertexDeclaration();
+    const gfx::ShaderProgramPtr savedProgram = device_.getShaderProgram();
+    const gfx::ConstantBufferPtr savedConstants = device_.getConstantBuffer();
+    const int savedTechnique = technique_;
+
+    device_.setRenderTarget(0, target->surfaceLevel(0));
+    device_.setDepthStencilSurface(depth);
+    device_.setVertexDeclaration(device_.createVertexDeclaration({}));
+    for (std::size_t t = 0; t < compiled_->techniques.size(); ++t) {
+        setTechnique(static_cast<int>(t));
+        const std::uint32_t passes = begin();
+        for (std::uint32_t p = 0; p < passes; ++p) {
+            beginPass(p);
+            device_.drawPrimitive(gfx::PrimitiveType::TriangleList, 0, 1);
+            endPass();
+        }
+        end();
+    }
+    technique_ = savedTechnique;
+    device_.setRenderTarget(0, savedTarget);
+    device_.setViewport(savedViewport);
+    device_.setDepthStencilSurface(savedDepth);
+    device_.setVertexDeclaration(savedDeclaration);
+    device_.setShaderProgram(savedProgram);
+    device_.setConstantBuffer(savedConstants);
+}
+
+}  // namespace vorna::fx

@@ -1,0 +1,341 @@
+#include "platform/fx/ShaderTranslator.h"
+
+#include "platform/gfx/ShaderProgram.h"
+#include "platform/gfx/VertexDeclaration.h"
+
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+#include <glslang/SPIRV/GlslangToSpv.h>
+#include <spirv_cross/spirv_cross_c.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <sstream>
+
+namespace vorna::fx {
+
+namespace {
+
+void initialiseGlslang()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { glslang::InitializeProcess(); });
+}
+
+// "ERROR: 0:12: 'x' : undeclared identifier" -> "line 12: 'x' : undeclared identifier".
+std::string compilerMessages(const std::string& log)
+{
+    static const std::regex location(R"((ERROR|WARNING): [^:\n]*:(\d+): )");
+    std::string result;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("ERROR:", 0) != 0 || line.find("compilation errors") != std::string::npos) {
+            continue;
+        }
+        result += (result.empty() ? "" : "; ") + std::regex_replace(line, location, "line $2: ");
+    }
+    return result.empty() ? log : result;
+}
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// "TEXCOORD3" -> ("TEXCOORD", 3); a missing index is 0.
+std::pair<std::string, std::uint32_t> splitSemantic(const std::string& semantic)
+{
+    std::string name = upper(semantic);
+    std::size_t digits = name.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])) != 0) {
+        --digits;
+    }
+    const std::uint32_t index = digits < name.size() ? static_cast<std::uint32_t>(std::stoul(name.substr(digits))) : 0;
+    name.resize(digits);
+    return {name, index};
+}
+
+std::optional<std::uint32_t> vertexInputLocation(const std::string& semantic)
+{
+    static const std::map<std::string, gfx::VertexUsage> usages = {
+        {"POSITION", gfx::VertexUsage::Position},      {"SV_POSITION", gfx::VertexUsage::Position},
+        {"TEXCOORD", gfx::VertexUsage::TexCoord},      {"NORMAL", gfx::VertexUsage::Normal},
+        {"TANGENT", gfx::VertexUsage::Tangent},        {"BINORMAL", gfx::VertexUsage::Binormal},
+        {"COLOR", gfx::VertexUsage::Color},            {"BLENDWEIGHT", gfx::VertexUsage::BlendWeight},
+        {"BLENDINDICES", gfx::VertexUsage::BlendIndices},
+    };
+    const auto [name, index] = splitSemantic(semantic);
+    const auto found = usages.find(name);
+    if (found == usages.end()) {
+        return std::nullopt;
+    }
+    return gfx::attributeLocation(found->second, index);
+}
+
+std::string normalisedSemantic(const std::string& semantic)
+{
+    const auto [name, index] = splitSemantic(semantic);
+    return name + std::to_string(index);
+}
+
+struct SpvcContext {
+    spvc_context context = nullptr;
+    SpvcContext() { spvc_context_create(&context); }
+    ~SpvcContext() { spvc_context_destroy(context); }
+    SpvcContext(const SpvcContext&) = delete;
+    SpvcContext& operator=(const SpvcContext&) = delete;
+    std::string lastError() const { return spvc_context_get_last_error_string(context); }
+};
+
+struct Stage {
+    spvc_compiler compiler = nullptr;
+    spvc_resources resources = nullptr;
+
+    std::vector<spvc_reflected_resource> list(spvc_resource_type type) const
+    {
+        const spvc_reflected_resource* items = nullptr;
+        std::size_t count = 0;
+        spvc_resources_get_resource_list_for_type(resources, type, &items, &count);
+        return {items, items + count};
+    }
+
+    std::string semantic(SpvId id) const
+    {
+        const char* text = spvc_compiler_get_decoration_string(compiler, id, SpvDecorationHlslSemanticGOOGLE);
+        return text != nullptr ? text : "";
+    }
+};
+
+bool makeStage(SpvcContext& ctx, const std::vector<std::uint32_t>& spirv, Stage& stage, std::string& error)
+{
+    spvc_parsed_ir ir = nullptr;
+    if (spvc_context_parse_spirv(ctx.context, spirv.data(), spirv.size(), &ir) != SPVC_SUCCESS ||
+        spvc_context_create_compiler(ctx.context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
+                                     &stage.compiler) != SPVC_SUCCESS ||
+        spvc_compiler_create_shader_resources(stage.compiler, &stage.resources) != SPVC_SUCCESS) {
+        error = "SPIR-V reflection failed: " + ctx.lastError();
+        return false;
+    }
+    return true;
+}
+
+UniformMember::Base baseOf(spvc_basetype type)
+{
+    switch (type) {
+    case SPVC_BASETYPE_FP32: return UniformMember::Base::Float;
+    case SPVC_BASETYPE_INT32:
+    case SPVC_BASETYPE_UINT32: return UniformMember::Base::Int;
+    case SPVC_BASETYPE_BOOLEAN: return UniformMember::Base::Bool;
+    default: return UniformMember::Base::Other;
+    }
+}
+
+// Puts the global block at binding 0 and every sampler at its unit; reads the block layout.
+bool bindResources(const Stage& stage, const std::map<std::string, std::uint32_t>& units, UniformLayout& layout,
+                   std::string& error)
+{
+    for (const spvc_reflected_resource& block : stage.list(SPVC_RESOURCE_TYPE_UNIFORM_BUFFER)) {
+        spvc_compiler_unset_decoration(stage.compiler, block.id, SpvDecorationDescriptorSet);
+        spvc_compiler_set_decoration(stage.compiler, block.id, SpvDecorationBinding, 0);
+        const spvc_type type = spvc_compiler_get_type_handle(stage.compiler, block.base_type_id);
+        std::size_t size = 0;
+        spvc_compiler_get_declared_struct_size(stage.compiler, type, &size);
+        layout.size = static_cast<std::uint32_t>(size);
+        layout.members.clear();
+        const unsigned count = spvc_type_get_num_member_types(type);
+        for (unsigned i = 0; i < count; ++i) {
+            const spvc_type member = spvc_compiler_get_type_handle(stage.compiler, spvc_type_get_member_type(type, i));
+            UniformMember m;
+            m.name = spvc_compiler_get_member_name(stage.compiler, block.base_type_id, i);
+            m.base = baseOf(spvc_type_get_basetype(member));
+            unsigned value = 0;
+            spvc_compiler_type_struct_member_offset(stage.compiler, type, i, &value);
+            m.offset = value;
+            m.vectorSize = spvc_type_get_vector_size(member);
+            m.columns = spvc_type_get_columns(member);
+            if (m.columns > 1) {
+                spvc_compiler_type_struct_member_matrix_stride(stage.compiler, type, i, &value);
+                m.matrixStride = value;
+            }
+            if (spvc_type_get_num_array_dimensions(member) > 0) {
+                m.arraySize = spvc_type_get_array_dimension(member, 0);
+                spvc_compiler_type_struct_member_array_stride(stage.compiler, type, i, &value);
+                m.arrayStride = value;
+            }
+            layout.members.push_back(std::move(m));
+        }
+    }
+    for (const spvc_reflected_resource& sampler : stage.list(SPVC_RESOURCE_TYPE_SAMPLED_IMAGE)) {
+        const auto unit = units.find(sampler.name);
+        if (unit == units.end()) {
+            error = std::string("sampler '") + sampler.name + "' is not a global sampler of the effect";
+            return false;
+        }
+        spvc_compiler_unset_decoration(stage.compiler, sampler.id, SpvDecorationDescriptorSet);
+        spvc_compiler_set_decoration(stage.compiler, sampler.id, SpvDecorationBinding, unit->second);
+    }
+    if (!stage.list(SPVC_RESOURCE_TYPE_SEPARATE_IMAGE).empty() ||
+        !stage.list(SPVC_RESOURCE_TYPE_SEPARATE_SAMPLERS).empty()) {
+        error = "separate texture and sampler objects are not supported; use sampler2D/sampler3D";
+        return false;
+    }
+    return true;
+}
+
+bool emitGlsl(SpvcContext& ctx, const Stage& stage, std::string& glsl, std::string& error)
+{
+    spvc_compiler_options options = nullptr;
+    spvc_compiler_create_compiler_options(stage.compiler, &options);
+    spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_TRUE);
+    spvc_compiler_install_compiler_options(stage.compiler, options);
+    const char* source = nullptr;
+    if (spvc_compiler_compile(stage.compiler, &source) != SPVC_SUCCESS) {
+        error = "GLSL generation failed: " + ctx.lastError();
+        return false;
+    }
+    glsl = source;
+    return true;
+}
+
+// Core GL has no alpha test: the entry point runs first, then its colour output is compared
+// with the reference the device feeds in.
+std::string withAlphaTest(std::string glsl)
+{
+    const std::size_t main = glsl.find("void main()");
+    if (main == std::string::npos) {
+        return glsl;
+    }
+    glsl.replace(main, 11, "void vorna_entry()");
+    glsl += std::string("\nuniform vec2 ") + gfx::ShaderProgram::alphaTestUniform + R"(;
+void main()
+{
+    vorna_entry();
+    float a = vorna_Target0.a;
+    float r = )" + gfx::ShaderProgram::alphaTestUniform + R"(.y;
+    int f = int()" + gfx::ShaderProgram::alphaTestUniform + R"(.x);
+    bool keep = f == 1 ? false : f == 2 ? a < r : f == 3 ? a == r : f == 4 ? a <= r : f == 5 ? a > r
+              : f == 6 ? a != r : f == 7 ? a >= r : true;
+    if (!keep)
+        discard;
+}
+)";
+    return glsl;
+}
+
+}  // namespace
+
+ShaderTranslator::ShaderTranslator(std::string hlsl, std::map<std::string, std::uint32_t> samplerUnits)
+    : hlsl_(std::move(hlsl)), samplerUnits_(std::move(samplerUnits))
+{
+    initialiseGlslang();
+}
+
+const std::vector<std::uint32_t>* ShaderTranslator::spirv(bool vertex, const ShaderEntry& entry, std::string& error)
+{
+    const std::string key = (vertex ? "vs:" : "ps:") + entry.entry;
+    if (const auto found = compiled_.find(key); found != compiled_.end()) {
+        return &found->second;
+    }
+    const EShLanguage stage = vertex ? EShLangVertex : EShLangFragment;
+    const std::string what = std::string(vertex ? "vertex" : "pixel") + " shader '" + entry.entry + "' (" +
+                             entry.profile + ")";
+    const bool profileOk = entry.profile.size() > 3 && entry.profile.compare(0, 3, vertex ? "vs_" : "ps_") == 0;
+    if (!profileOk) {
+        error = what + ": profile must start with " + (vertex ? "vs_" : "ps_");
+        return nullptr;
+    }
+    glslang::TShader shader(stage);
+    const char* text = hlsl_.c_str();
+    shader.setStrings(&text, 1);
+    shader.setEntryPoint(entry.entry.c_str());
+    shader.setSourceEntryPoint(entry.entry.c_str());
+    shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientVulkan, 100);
+    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    shader.setEnvTargetHlslFunctionality1();
+    shader.setHlslIoMapping(true);
+    shader.setAutoMapLocations(true);
+    shader.setAutoMapBindings(true);
+    const auto messages =
+        static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible);
+    if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
+        error = what + ": " + compilerMessages(shader.getInfoLog());
+        return nullptr;
+    }
+    glslang::TProgram program;
+    program.addShader(&shader);
+    if (!program.link(messages) || !program.mapIO()) {
+        error = what + ": " + compilerMessages(program.getInfoLog());
+        return nullptr;
+    }
+    std::vector<std::uint32_t> words;
+    glslang::SpvOptions options;
+    options.disableOptimizer = true;
+    glslang::GlslangToSpv(*program.getIntermediate(stage), words, &options);
+    return &(compiled_[key] = std::move(words));
+}
+
+bool ShaderTranslator::translate(const ShaderEntry& vertex, const ShaderEntry& pixel, TranslatedPass& out,
+                                 std::string& error)
+{
+    const std::vector<std::uint32_t>* vertexSpirv = spirv(true, vertex, error);
+    const std::vector<std::uint32_t>* pixelSpirv = vertexSpirv != nullptr ? spirv(false, pixel, error) : nullptr;
+    if (pixelSpirv == nullptr) {
+        return false;
+    }
+    SpvcContext ctx;
+    Stage vs, ps;
+    if (!makeStage(ctx, *vertexSpirv, vs, error) || !makeStage(ctx, *pixelSpirv, ps, error)) {
+        return false;
+    }
+
+    // Vertex inputs sit where the vertex declarations put their elements.
+    std::uint32_t spareAttribute = 15;
+    for (const spvc_reflected_resource& input : vs.list(SPVC_RESOURCE_TYPE_STAGE_INPUT)) {
+        const std::optional<std::uint32_t> location = vertexInputLocation(vs.semantic(input.id));
+        spvc_compiler_set_decoration(vs.compiler, input.id, SpvDecorationLocation,
+                                     location ? *location : spareAttribute--);
+    }
+    // Varyings meet by semantic: the vertex outputs number them, the pixel inputs follow.
+    std::map<std::string, std::uint32_t> varyings;
+    for (const spvc_reflected_resource& output : vs.list(SPVC_RESOURCE_TYPE_STAGE_OUTPUT)) {
+        const auto location = static_cast<std::uint32_t>(varyings.size());
+        varyings[normalisedSemantic(vs.semantic(output.id))] = location;
+        spvc_compiler_set_decoration(vs.compiler, output.id, SpvDecorationLocation, location);
+    }
+    auto unmatched = static_cast<std::uint32_t>(varyings.size());
+    for (const spvc_reflected_resource& input : ps.list(SPVC_RESOURCE_TYPE_STAGE_INPUT)) {
+        const auto found = varyings.find(normalisedSemantic(ps.semantic(input.id)));
+        spvc_compiler_set_decoration(ps.compiler, input.id, SpvDecorationLocation,
+                                     found != varyings.end() ? found->second : unmatched++);
+    }
+    bool hasTarget0 = false;
+    for (const spvc_reflected_resource& output : ps.list(SPVC_RESOURCE_TYPE_STAGE_OUTPUT)) {
+        if (spvc_compiler_get_decoration(ps.compiler, output.id, SpvDecorationLocation) == 0) {
+            spvc_compiler_set_name(ps.compiler, output.id, "vorna_Target0");
+            hasTarget0 = true;
+        }
+    }
+
+    UniformLayout pixelUniforms;
+    if (!bindResources(vs, samplerUnits_, out.uniforms, error) || !bindResources(ps, samplerUnits_, pixelUniforms, error) ||
+        !emitGlsl(ctx, vs, out.vertexGlsl, error) || !emitGlsl(ctx, ps, out.fragmentGlsl, error)) {
+        return false;
+    }
+    if (out.uniforms.members.empty()) {
+        out.uniforms = std::move(pixelUniforms);
+    }
+    if (hasTarget0) {
+        out.fragmentGlsl = withAlphaTest(std::move(out.fragmentGlsl));
+    }
+    return true;
+}
+
+}  // namespace vorna::fx

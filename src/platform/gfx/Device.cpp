@@ -1,0 +1,851 @@
+#include "platform/gfx/Device.h"
+
+#include "platform/gfx/Context.h"
+#include "platform/gfx/FormatInfo.h"
+#include "platform/image/Image.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace vorna::gfx {
+
+std::uint32_t floatBits(float value)
+{
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+float bitsFloat(std::uint32_t bits)
+{
+    return std::bit_cast<float>(bits);
+}
+
+namespace {
+
+// Direct3D 9's initial render states for a device with an automatic depth buffer.
+void setDefaultRenderStates(std::array<std::uint32_t, renderStateSlots>& states)
+{
+    auto set = [&states](RenderState state, std::uint32_t value) { states[static_cast<std::size_t>(state)] = value; };
+    set(RenderState::ZEnable, 1);
+    set(RenderState::FillMode, stateValue(FillMode::Solid));
+    set(RenderState::ShadeMode, 2);
+    set(RenderState::ZWriteEnable, 1);
+    set(RenderState::LastPixel, 1);
+    set(RenderState::SrcBlend, stateValue(Blend::One));
+    set(RenderState::DestBlend, stateValue(Blend::Zero));
+    set(RenderState::CullMode, stateValue(CullMode::CounterClockwise));
+    set(RenderState::ZFunc, stateValue(CompareFunc::LessEqual));
+    set(RenderState::AlphaFunc, stateValue(CompareFunc::Always));
+    set(RenderState::FogEnd, floatBits(1.0f));
+    set(RenderState::FogDensity, floatBits(1.0f));
+    set(RenderState::StencilFail, stateValue(StencilOp::Keep));
+    set(RenderState::StencilZFail, stateValue(StencilOp::Keep));
+    set(RenderState::StencilPass, stateValue(StencilOp::Keep));
+    set(RenderState::StencilFunc, stateValue(CompareFunc::Always));
+    set(RenderState::StencilMask, 0xFFFFFFFF);
+    set(RenderState::StencilWriteMask, 0xFFFFFFFF);
+    set(RenderState::TextureFactor, 0xFFFFFFFF);
+    set(RenderState::Clipping, 1);
+    set(RenderState::Lighting, 1);
+    set(RenderState::ColorVertex, 1);
+    set(RenderState::PointSize, floatBits(1.0f));
+    set(RenderState::ColorWriteEnable, ColorWrite::All);
+    set(RenderState::BlendOp, stateValue(BlendOp::Add));
+    set(RenderState::BlendFactor, 0xFFFFFFFF);
+    set(RenderState::SrcBlendAlpha, stateValue(Blend::One));
+    set(RenderState::DestBlendAlpha, stateValue(Blend::Zero));
+    set(RenderState::BlendOpAlpha, stateValue(BlendOp::Add));
+}
+
+void setDefaultSamplerStates(std::array<std::uint32_t, samplerStateSlots>& states)
+{
+    states.fill(0);
+    auto set = [&states](SamplerState state, std::uint32_t value) { states[static_cast<std::size_t>(state)] = value; };
+    set(SamplerState::AddressU, stateValue(TextureAddress::Wrap));
+    set(SamplerState::AddressV, stateValue(TextureAddress::Wrap));
+    set(SamplerState::AddressW, stateValue(TextureAddress::Wrap));
+    set(SamplerState::MagFilter, stateValue(TextureFilter::Point));
+    set(SamplerState::MinFilter, stateValue(TextureFilter::Point));
+    set(SamplerState::MipFilter, stateValue(TextureFilter::None));
+    set(SamplerState::MaxAnisotropy, 1);
+}
+
+GLenum compareFunc(std::uint32_t value)
+{
+    switch (static_cast<CompareFunc>(value)) {
+    case CompareFunc::Never: return GL_NEVER;
+    case CompareFunc::Less: return GL_LESS;
+    case CompareFunc::Equal: return GL_EQUAL;
+    case CompareFunc::LessEqual: return GL_LEQUAL;
+    case CompareFunc::Greater: return GL_GREATER;
+    case CompareFunc::NotEqual: return GL_NOTEQUAL;
+    case CompareFunc::GreaterEqual: return GL_GEQUAL;
+    case CompareFunc::Always: break;
+    }
+    return GL_ALWAYS;
+}
+
+GLenum blendFactor(std::uint32_t value)
+{
+    switch (static_cast<Blend>(value)) {
+    case Blend::Zero: return GL_ZERO;
+    case Blend::One: return GL_ONE;
+    case Blend::SrcColor: return GL_SRC_COLOR;
+    case Blend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case Blend::SrcAlpha: return GL_SRC_ALPHA;
+    case Blend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case Blend::DestAlpha: return GL_DST_ALPHA;
+    case Blend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case Blend::DestColor: return GL_DST_COLOR;
+    case Blend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case Blend::SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+    case Blend::BothSrcAlpha: return GL_SRC_ALPHA;
+    case Blend::BothInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case Blend::BlendFactor: return GL_CONSTANT_COLOR;
+    case Blend::InvBlendFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
+    }
+    return GL_ONE;
+}
+
+// The (source, destination) pair, with the "both" factors that set the two at once.
+std::pair<GLenum, GLenum> blendPair(std::uint32_t src, std::uint32_t dst)
+{
+    if (static_cast<Blend>(src) == Blend::BothSrcAlpha) {
+        return {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    }
+    if (static_cast<Blend>(src) == Blend::BothInvSrcAlpha) {
+        return {GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA};
+    }
+    return {blendFactor(src), blendFactor(dst)};
+}
+
+GLenum blendEquation(std::uint32_t value)
+{
+    switch (static_cast<BlendOp>(value)) {
+    case BlendOp::Subtract: return GL_FUNC_SUBTRACT;
+    case BlendOp::RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOp::Min: return GL_MIN;
+    case BlendOp::Max: return GL_MAX;
+    case BlendOp::Add: break;
+    }
+    return GL_FUNC_ADD;
+}
+
+GLenum stencilOp(std::uint32_t value)
+{
+    switch (static_cast<StencilOp>(value)) {
+    case StencilOp::Zero: return GL_ZERO;
+    case StencilOp::Replace: return GL_REPLACE;
+    case StencilOp::IncrSat: return GL_INCR;
+    case StencilOp::DecrSat: return GL_DECR;
+    case StencilOp::Invert: return GL_INVERT;
+    case StencilOp::Incr: return GL_INCR_WRAP;
+    case StencilOp::Decr: return GL_DECR_WRAP;
+    case StencilOp::Keep: break;
+    }
+    return GL_KEEP;
+}
+
+GLint addressMode(std::uint32_t value)
+{
+    switch (static_cast<TextureAddress>(value)) {
+    case TextureAddress::Mirror: return GL_MIRRORED_REPEAT;
+    case TextureAddress::Clamp: return GL_CLAMP_TO_EDGE;
+    case TextureAddress::Border: return GL_CLAMP_TO_BORDER;
+    case TextureAddress::MirrorOnce: return GL_MIRROR_CLAMP_TO_EDGE;
+    case TextureAddress::Wrap: break;
+    }
+    return GL_REPEAT;
+}
+
+GLint minFilter(std::uint32_t min, std::uint32_t mip)
+{
+    const bool linear = static_cast<TextureFilter>(min) != TextureFilter::Point &&
+                        static_cast<TextureFilter>(min) != TextureFilter::None;
+    switch (static_cast<TextureFilter>(mip)) {
+    case TextureFilter::None: return linear ? GL_LINEAR : GL_NEAREST;
+    case TextureFilter::Point: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    default: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    }
+}
+
+GLenum primitiveMode(PrimitiveType type)
+{
+    switch (type) {
+    case PrimitiveType::PointList: return GL_POINTS;
+    case PrimitiveType::LineList: return GL_LINES;
+    case PrimitiveType::LineStrip: return GL_LINE_STRIP;
+    case PrimitiveType::TriangleList: return GL_TRIANGLES;
+    case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+std::uint32_t vertexCount(PrimitiveType type, std::uint32_t primitives)
+{
+    switch (type) {
+    case PrimitiveType::PointList: return primitives;
+    case PrimitiveType::LineList: return primitives * 2;
+    case PrimitiveType::LineStrip: return primitives + 1;
+    case PrimitiveType::TriangleList: return primitives * 3;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan: return primitives + 2;
+    }
+    return 0;
+}
+
+Capabilities measureCapabilities(bool s3tc)
+{
+    Capabilities caps;
+    GLint colourSamples = 0, depthSamples = 0, renderable = 0, maxSize = 0;
+    glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_SAMPLES, 1, &colourSamples);
+    glGetInternalformativ(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GL_SAMPLES, 1, &depthSamples);
+    glGetInternalformativ(GL_TEXTURE_2D, GL_RGBA16F, GL_FRAMEBUFFER_RENDERABLE, 1, &renderable);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    caps.maxMultisample = static_cast<std::uint32_t>(std::min(colourSamples, depthSamples));
+    caps.floatRenderTargets = renderable == GL_FULL_SUPPORT;
+    caps.s3tc = s3tc;
+    caps.maxTextureSize = static_cast<std::uint32_t>(maxSize);
+    return caps;
+}
+
+Format imageFormat(image::PixelFormat format)
+{
+    switch (format) {
+    case image::PixelFormat::BGRA8: return Format::A8R8G8B8;
+    case image::PixelFormat::BGRX8: return Format::X8R8G8B8;
+    case image::PixelFormat::RGBA16F: return Format::A16B16G16R16F;
+    case image::PixelFormat::DXT1: return Format::Dxt1;
+    case image::PixelFormat::DXT3: return Format::Dxt3;
+    case image::PixelFormat::DXT5: return Format::Dxt5;
+    }
+    return Format::Unknown;
+}
+
+ContextOptions contextOptions(const DeviceOptions& options)
+{
+    ContextOptions result;
+    result.title = options.title;
+    result.width = options.width;
+    result.height = options.height;
+    result.fullscreen = options.fullscreen;
+    result.visible = options.visible;
+    result.vsync = options.vsync;
+    result.debug = options.debug;
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<Device> Device::create(const DeviceOptions& options, std::string& error)
+{
+    if (options.width == 0 || options.height == 0) {
+        error = "the back buffer needs a non-zero size";
+        return nullptr;
+    }
+    std::shared_ptr<Context> context = Context::create(contextOptions(options), error);
+    if (!context) {
+        return nullptr;
+    }
+    std::unique_ptr<Device> device(new Device(context));
+    const std::uint32_t samples = options.multisample > 1 ? options.multisample : 0;
+    if (samples > device->capabilities_.maxMultisample) {
+        error = "the driver offers at most " + std::to_string(device->capabilities_.maxMultisample) +
+                " samples, " + std::to_string(samples) + " were asked for";
+        return nullptr;
+    }
+    device->backBuffer_ = std::make_shared<Surface>(context, options.width, options.height, Format::X8R8G8B8, samples);
+    device->autoDepthStencil_ = std::make_shared<Surface>(context, options.width, options.height, Format::D24S8, samples);
+    device->setRenderTarget(0, device->backBuffer_);
+    device->setDepthStencilSurface(device->autoDepthStencil_);
+    return device;
+}
+
+bool Device::probeCapabilities(Capabilities& capabilities, std::string& error)
+{
+    ContextOptions options;
+    options.width = 16;
+    options.height = 16;
+    options.visible = false;
+    const std::shared_ptr<Context> context = Context::create(options, error);
+    if (!context) {
+        return false;
+    }
+    capabilities = measureCapabilities(context->hasS3tc());
+    return true;
+}
+
+Device::Device(std::shared_ptr<Context> context) : context_(std::move(context))
+{
+    static std::uint64_t lastSerial = 0;
+    serial_ = ++lastSerial;
+    capabilities_ = measureCapabilities(context_->hasS3tc());
+    anisotropy_ = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    setDefaultRenderStates(renderStates_);
+    for (auto& stage : samplerStates_) {
+        setDefaultSamplerStates(stage);
+    }
+    samplerDirty_.fill(true);
+    glCreateSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
+    transforms_.fill(math::Matrix4::identity());
+    glCreateFramebuffers(1, &framebuffer_);
+    glCreateFramebuffers(1, &readFramebuffer_);
+    glCreateFramebuffers(1, &resolveFramebuffer_);
+}
+
+Device::~Device()
+{
+    StateCache& cache = context_->state();
+    for (std::uint32_t framebuffer : {framebuffer_, readFramebuffer_, resolveFramebuffer_}) {
+        cache.forgetFramebuffer(framebuffer);
+        glDeleteFramebuffers(1, &framebuffer);
+    }
+    if (resolveRenderbuffer_ != 0) {
+        glDeleteRenderbuffers(1, &resolveRenderbuffer_);
+    }
+    for (int unit = 0; unit < StateCache::units; ++unit) {
+        cache.bindSampler(unit, 0);
+    }
+    glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
+}
+
+SDL_Window* Device::window() const
+{
+    return context_->window();
+}
+
+std::uint32_t Device::glErrorCount() const
+{
+    return context_->glErrorCount();
+}
+
+bool Device::beginScene()
+{
+    if (inScene_) {
+        return false;
+    }
+    inScene_ = true;
+    return true;
+}
+
+bool Device::endScene()
+{
+    if (!inScene_) {
+        return false;
+    }
+    inScene_ = false;
+    return true;
+}
+
+bool Device::clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil)
+{
+    const bool depthWanted = (flags & (ClearFlag::ZBuffer | ClearFlag::Stencil)) != 0;
+    if (!renderTargets_[0] || (depthWanted && !depthStencil_) || !applyFramebuffer()) {
+        return false;
+    }
+    applyViewport();
+    // A clear covers the viewport and ignores the write masks, as Direct3D's does.
+    StateCache& cache = context_->state();
+    cache.enable(GL_SCISSOR_TEST, true);
+    cache.scissor({static_cast<std::int32_t>(viewport_.x), static_cast<std::int32_t>(viewport_.y),
+                   static_cast<std::int32_t>(viewport_.width), static_cast<std::int32_t>(viewport_.height)});
+    if ((flags & ClearFlag::Target) != 0) {
+        cache.colorMask(ColorWrite::All);
+        auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.0f; };
+        const GLfloat colour[4] = {channel(16), channel(8), channel(0), channel(24)};
+        for (std::size_t i = 0; i < renderTargets_.size(); ++i) {
+            if (renderTargets_[i]) {
+                glClearNamedFramebufferfv(framebuffer_, GL_COLOR, static_cast<GLint>(i), colour);
+            }
+        }
+    }
+    if ((flags & ClearFlag::ZBuffer) != 0) {
+        cache.depthMask(true);
+    }
+    if ((flags & ClearFlag::Stencil) != 0) {
+        cache.stencilMask(0xFFFFFFFF);
+    }
+    const auto stencilValue = static_cast<GLint>(stencil & 0xFF);
+    if ((flags & ClearFlag::ZBuffer) != 0 && (flags & ClearFlag::Stencil) != 0) {
+        glClearNamedFramebufferfi(framebuffer_, GL_DEPTH_STENCIL, 0, z, stencilValue);
+    } else if ((flags & ClearFlag::ZBuffer) != 0) {
+        glClearNamedFramebufferfv(framebuffer_, GL_DEPTH, 0, &z);
+    } else if ((flags & ClearFlag::Stencil) != 0) {
+        glClearNamedFramebufferiv(framebuffer_, GL_STENCIL, 0, &stencilValue);
+    }
+    return true;
+}
+
+std::uint32_t Device::readableFramebuffer(Surface& surface)
+{
+    StateCache& cache = context_->state();
+    if (surface.container()) {
+        glNamedFramebufferTexture(readFramebuffer_, GL_COLOR_ATTACHMENT0, surface.container()->glName(),
+                                  static_cast<GLint>(surface.level()));
+    } else {
+        glNamedFramebufferRenderbuffer(readFramebuffer_, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                       surface.renderbuffer(surface.samples()));
+    }
+    glNamedFramebufferReadBuffer(readFramebuffer_, GL_COLOR_ATTACHMENT0);
+    if (surface.samples() <= 1) {
+        return readFramebuffer_;
+    }
+    if (resolveWidth_ != surface.width() || resolveHeight_ != surface.height()) {
+        if (resolveRenderbuffer_ != 0) {
+            glDeleteRenderbuffers(1, &resolveRenderbuffer_);
+        }
+        glCreateRenderbuffers(1, &resolveRenderbuffer_);
+        glNamedRenderbufferStorage(resolveRenderbuffer_, GL_RGBA8, static_cast<GLsizei>(surface.width()),
+                                   static_cast<GLsizei>(surface.height()));
+        glNamedFramebufferRenderbuffer(resolveFramebuffer_, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRenderbuffer_);
+        glNamedFramebufferReadBuffer(resolveFramebuffer_, GL_COLOR_ATTACHMENT0);
+        resolveWidth_ = surface.width();
+        resolveHeight_ = surface.height();
+    }
+    cache.enable(GL_SCISSOR_TEST, false);
+    const auto w = static_cast<GLint>(surface.width()), h = static_cast<GLint>(surface.height());
+    glBlitNamedFramebuffer(readFramebuffer_, resolveFramebuffer_, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+    return resolveFramebuffer_;
+}
+
+void Device::present()
+{
+    const std::uint32_t source = readableFramebuffer(*backBuffer_);
+    int width = 0, height = 0;
+    context_->drawableSize(width, height);
+    StateCache& cache = context_->state();
+    cache.enable(GL_SCISSOR_TEST, false);
+    const auto w = static_cast<GLint>(backBuffer_->width()), h = static_cast<GLint>(backBuffer_->height());
+    // Row 0 of our targets is the top of the picture; the window's row 0 is its bottom.
+    glBlitNamedFramebuffer(source, 0, 0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                           (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
+    context_->swapBuffers();
+}
+
+bool Device::readBackBuffer(std::vector<std::uint8_t>& rgba)
+{
+    return readSurface(*backBuffer_, rgba);
+}
+
+bool Device::readSurface(Surface& surface, std::vector<std::uint8_t>& rgba)
+{
+    if (isDepth(surface.format())) {
+        return false;
+    }
+    const std::uint32_t source = readableFramebuffer(surface);
+    rgba.resize(static_cast<std::size_t>(surface.width()) * surface.height() * 4);
+    context_->state().bindReadFramebuffer(source);
+    glReadPixels(0, 0, static_cast<GLsizei>(surface.width()), static_cast<GLsizei>(surface.height()), GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba.data());
+    if (formatInfo(surface.format()).opaque) {
+        for (std::size_t i = 3; i < rgba.size(); i += 4) {
+            rgba[i] = 255;
+        }
+    }
+    return true;
+}
+
+bool Device::setRenderTarget(std::uint32_t index, SurfacePtr surface)
+{
+    if (index >= renderTargets_.size() || (index == 0 && !surface) || (surface && isDepth(surface->format()))) {
+        return false;
+    }
+    if (index == 0) {
+        viewport_ = {0, 0, surface->width(), surface->height(), 0.0f, 1.0f};
+    }
+    renderTargets_[index] = std::move(surface);
+    return true;
+}
+
+SurfacePtr Device::getRenderTarget(std::uint32_t index) const
+{
+    return index < renderTargets_.size() ? renderTargets_[index] : nullptr;
+}
+
+void Device::setDepthStencilSurface(SurfacePtr surface)
+{
+    depthStencil_ = std::move(surface);
+}
+
+bool Device::applyFramebuffer()
+{
+    StateCache& cache = context_->state();
+    const std::uint32_t samples = renderTargets_[0]->samples();
+    bool changed = false;
+    for (std::size_t i = 0; i < renderTargets_.size(); ++i) {
+        if (attachedTargets_[i] == renderTargets_[i]) {
+            continue;
+        }
+        const GLenum attachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+        const Surface* surface = renderTargets_[i].get();
+        if (surface == nullptr) {
+            glNamedFramebufferRenderbuffer(framebuffer_, attachment, GL_RENDERBUFFER, 0);
+        } else if (surface->container()) {
+            glNamedFramebufferTexture(framebuffer_, attachment, surface->container()->glName(),
+                                      static_cast<GLint>(surface->level()));
+        } else {
+            glNamedFramebufferRenderbuffer(framebuffer_, attachment, GL_RENDERBUFFER,
+                                           renderTargets_[i]->renderbuffer(surface->samples()));
+        }
+        attachedTargets_[i] = renderTargets_[i];
+        changed = true;
+    }
+    const std::uint32_t depthName = depthStencil_ ? depthStencil_->renderbuffer(samples) : 0;
+    if (attachedDepth_ != depthStencil_ || attachedDepthName_ != depthName) {
+        glNamedFramebufferRenderbuffer(framebuffer_, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthName);
+        attachedDepth_ = depthStencil_;
+        attachedDepthName_ = depthName;
+    }
+    if (changed) {
+        GLenum buffers[4];
+        for (std::size_t i = 0; i < renderTargets_.size(); ++i) {
+            buffers[i] = renderTargets_[i] ? GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i) : GL_NONE;
+        }
+        glNamedFramebufferDrawBuffers(framebuffer_, 4, buffers);
+    }
+    cache.bindDrawFramebuffer(framebuffer_);
+    return true;
+}
+
+void Device::applyViewport()
+{
+    context_->state().viewport({static_cast<std::int32_t>(viewport_.x), static_cast<std::int32_t>(viewport_.y),
+                                static_cast<std::int32_t>(viewport_.width), static_cast<std::int32_t>(viewport_.height)});
+    if (appliedDepthRange_.minZ != viewport_.minZ || appliedDepthRange_.maxZ != viewport_.maxZ) {
+        glDepthRangef(viewport_.minZ, viewport_.maxZ);
+        appliedDepthRange_.minZ = viewport_.minZ;
+        appliedDepthRange_.maxZ = viewport_.maxZ;
+    }
+}
+
+void Device::applyRenderStates()
+{
+    StateCache& cache = context_->state();
+    cache.enable(GL_DEPTH_TEST, state(RenderState::ZEnable) != 0 && depthStencil_);
+    cache.depthFunc(compareFunc(state(RenderState::ZFunc)));
+    cache.depthMask(state(RenderState::ZWriteEnable) != 0);
+
+    // Front faces are clockwise (set once on the context); Direct3D names the culled winding.
+    switch (static_cast<CullMode>(state(RenderState::CullMode))) {
+    case CullMode::None: cache.enable(GL_CULL_FACE, false); break;
+    case CullMode::Clockwise:
+        cache.enable(GL_CULL_FACE, true);
+        cache.cullFace(GL_FRONT);
+        break;
+    default:
+        cache.enable(GL_CULL_FACE, true);
+        cache.cullFace(GL_BACK);
+        break;
+    }
+    switch (static_cast<FillMode>(state(RenderState::FillMode))) {
+    case FillMode::Point: cache.polygonMode(GL_POINT); break;
+    case FillMode::Wireframe: cache.polygonMode(GL_LINE); break;
+    default: cache.polygonMode(GL_FILL); break;
+    }
+
+    const bool blend = state(RenderState::AlphaBlendEnable) != 0;
+    cache.enable(GL_BLEND, blend);
+    if (blend) {
+        const auto [src, dst] = blendPair(state(RenderState::SrcBlend), state(RenderState::DestBlend));
+        const bool separate = state(RenderState::SeparateAlphaBlendEnable) != 0;
+        const auto [srcAlpha, dstAlpha] =
+            separate ? blendPair(state(RenderState::SrcBlendAlpha), state(RenderState::DestBlendAlpha))
+                     : std::pair<GLenum, GLenum>{src, dst};
+        cache.blendFunc(src, dst, srcAlpha, dstAlpha);
+        const GLenum equation = blendEquation(state(RenderState::BlendOp));
+        cache.blendEquation(equation, separate ? blendEquation(state(RenderState::BlendOpAlpha)) : equation);
+        cache.blendColor(state(RenderState::BlendFactor));
+    }
+    cache.colorMask(state(RenderState::ColorWriteEnable) & ColorWrite::All);
+
+    const bool scissor = state(RenderState::ScissorTestEnable) != 0;
+    cache.enable(GL_SCISSOR_TEST, scissor);
+    if (scissor) {
+        cache.scissor({static_cast<std::int32_t>(scissorRect_.x), static_cast<std::int32_t>(scissorRect_.y),
+                       static_cast<std::int32_t>(scissorRect_.width), static_cast<std::int32_t>(scissorRect_.height)});
+    }
+
+    const bool stencil = state(RenderState::StencilEnable) != 0;
+    cache.enable(GL_STENCIL_TEST, stencil);
+    if (stencil) {
+        cache.stencilFunc(compareFunc(state(RenderState::StencilFunc)),
+                          static_cast<GLint>(state(RenderState::StencilRef)), state(RenderState::StencilMask));
+        cache.stencilOp(stencilOp(state(RenderState::StencilFail)), stencilOp(state(RenderState::StencilZFail)),
+                        stencilOp(state(RenderState::StencilPass)));
+        cache.stencilMask(state(RenderState::StencilWriteMask));
+    }
+
+    // Direct3D's depth bias is in depth units; GL's offset units are steps of a 24-bit buffer.
+    const float bias = bitsFloat(state(RenderState::DepthBias));
+    const float slope = bitsFloat(state(RenderState::SlopeScaleDepthBias));
+    const bool offset = bias != 0.0f || slope != 0.0f;
+    cache.enable(GL_POLYGON_OFFSET_FILL, offset);
+    if (offset) {
+        cache.polygonOffset(slope, bias * 16777215.0f);
+    }
+
+    if (program_) {
+        const bool alphaTest = state(RenderState::AlphaTestEnable) != 0;
+        program_->setAlphaTest(alphaTest ? state(RenderState::AlphaFunc) : stateValue(CompareFunc::Always),
+                               state(RenderState::AlphaRef));
+    }
+}
+
+void Device::applySamplers()
+{
+    StateCache& cache = context_->state();
+    for (std::size_t stage = 0; stage < samplerStages; ++stage) {
+        const auto unit = static_cast<int>(stage);
+        cache.bindTexture(unit, textures_[stage] ? textures_[stage]->glName() : 0);
+        cache.bindSampler(unit, samplers_[stage]);
+        if (!samplerDirty_[stage]) {
+            continue;
+        }
+        samplerDirty_[stage] = false;
+        const auto& s = samplerStates_[stage];
+        auto get = [&s](SamplerState state) { return s[static_cast<std::size_t>(state)]; };
+        const GLuint sampler = samplers_[stage];
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, addressMode(get(SamplerState::AddressU)));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, addressMode(get(SamplerState::AddressV)));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, addressMode(get(SamplerState::AddressW)));
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
+                            minFilter(get(SamplerState::MinFilter), get(SamplerState::MipFilter)));
+        const auto mag = static_cast<TextureFilter>(get(SamplerState::MagFilter));
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+                            mag == TextureFilter::Point || mag == TextureFilter::None ? GL_NEAREST : GL_LINEAR);
+        const std::uint32_t border = get(SamplerState::BorderColor);
+        auto channel = [border](int shift) { return static_cast<float>((border >> shift) & 0xFF) / 255.0f; };
+        const GLfloat borderColour[4] = {channel(16), channel(8), channel(0), channel(24)};
+        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColour);
+        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bitsFloat(get(SamplerState::MipMapLodBias)));
+        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(get(SamplerState::MaxMipLevel)));
+        if (anisotropy_) {
+            const bool anisotropic = static_cast<TextureFilter>(get(SamplerState::MinFilter)) == TextureFilter::Anisotropic ||
+                                     mag == TextureFilter::Anisotropic;
+            glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                                anisotropic ? static_cast<float>(std::max(1u, get(SamplerState::MaxAnisotropy))) : 1.0f);
+        }
+    }
+}
+
+void Device::setRenderState(RenderState state, std::uint32_t value)
+{
+    renderStates_[static_cast<std::size_t>(state)] = value;
+}
+
+std::uint32_t Device::getRenderState(RenderState state) const
+{
+    return renderStates_[static_cast<std::size_t>(state)];
+}
+
+void Device::setSamplerState(std::uint32_t stage, SamplerState state, std::uint32_t value)
+{
+    if (stage >= samplerStages || static_cast<std::size_t>(state) >= samplerStateSlots) {
+        return;
+    }
+    std::uint32_t& slot = samplerStates_[stage][static_cast<std::size_t>(state)];
+    if (slot != value) {
+        slot = value;
+        samplerDirty_[stage] = true;
+    }
+}
+
+std::uint32_t Device::getSamplerState(std::uint32_t stage, SamplerState state) const
+{
+    if (stage >= samplerStages || static_cast<std::size_t>(state) >= samplerStateSlots) {
+        return 0;
+    }
+    return samplerStates_[stage][static_cast<std::size_t>(state)];
+}
+
+void Device::setTexture(std::uint32_t stage, BaseTexturePtr texture)
+{
+    if (stage < samplerStages) {
+        textures_[stage] = std::move(texture);
+    }
+}
+
+BaseTexturePtr Device::getTexture(std::uint32_t stage) const
+{
+    return stage < samplerStages ? textures_[stage] : nullptr;
+}
+
+void Device::setTransform(TransformState state, const math::Matrix4& matrix)
+{
+    transforms_[static_cast<std::size_t>(state)] = matrix;
+}
+
+const math::Matrix4& Device::getTransform(TransformState state) const
+{
+    return transforms_[static_cast<std::size_t>(state)];
+}
+
+TexturePtr Device::createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                                 std::uint32_t usage, Format format)
+{
+    const bool renderTarget = (usage & Usage::RenderTarget) != 0;
+    if (width == 0 || height == 0 || width > capabilities_.maxTextureSize || height > capabilities_.maxTextureSize ||
+        format == Format::Unknown || isDepth(format) || (renderTarget && isCompressed(format)) ||
+        (renderTarget && format == Format::A16B16G16R16F && !capabilities_.floatRenderTargets)) {
+        return nullptr;
+    }
+    return std::make_shared<Texture>(context_, width, height, levels, usage, format);
+}
+
+TexturePtr Device::createTexture(const image::Image& image)
+{
+    const Format format = imageFormat(image.format);
+    const bool generate = image.levels.size() == 1 && !isCompressed(format);
+    TexturePtr texture = createTexture(image.width(), image.height(),
+                                       generate ? 0 : static_cast<std::uint32_t>(image.levels.size()), 0, format);
+    if (!texture) {
+        return nullptr;
+    }
+    for (std::uint32_t level = 0; level < texture->levelCount() && level < image.levels.size(); ++level) {
+        const image::MipLevel& mip = image.levels[level];
+        if (mip.width != texture->width(level) || mip.height != texture->height(level) ||
+            mip.data.size() < levelBytes(format, mip.width, mip.height)) {
+            return nullptr;
+        }
+        texture->upload(level, mip.data.data());
+    }
+    if (generate) {
+        texture->generateMipmaps();
+    }
+    return texture;
+}
+
+VolumeTexturePtr Device::createVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                             std::uint32_t levels, std::uint32_t usage, Format format)
+{
+    if (width == 0 || height == 0 || depth == 0 || format == Format::Unknown || isDepth(format) ||
+        isCompressed(format)) {
+        return nullptr;
+    }
+    return std::make_shared<VolumeTexture>(context_, width, height, depth, levels, usage, format);
+}
+
+SurfacePtr Device::createDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format,
+                                             std::uint32_t multisample)
+{
+    if (width == 0 || height == 0 || !isDepth(format) || multisample > capabilities_.maxMultisample) {
+        return nullptr;
+    }
+    return std::make_shared<Surface>(context_, width, height, format, multisample);
+}
+
+SurfacePtr Device::createRenderTarget(std::uint32_t width, std::uint32_t height, Format format,
+                                      std::uint32_t multisample)
+{
+    if (width == 0 || height == 0 || format == Format::Unknown || isDepth(format) || isCompressed(format) ||
+        multisample > capabilities_.maxMultisample) {
+        return nullptr;
+    }
+    return std::make_shared<Surface>(context_, width, height, format, multisample);
+}
+
+VertexBufferPtr Device::createVertexBuffer(std::uint32_t size, std::uint32_t usage)
+{
+    return size == 0 ? nullptr : std::make_shared<VertexBuffer>(context_, size, usage);
+}
+
+IndexBufferPtr Device::createIndexBuffer(std::uint32_t size, std::uint32_t usage, IndexFormat format)
+{
+    return size == 0 ? nullptr : std::make_shared<IndexBuffer>(context_, size, usage, format);
+}
+
+VertexDeclarationPtr Device::createVertexDeclaration(const VertexLayout& layout)
+{
+    return std::make_shared<VertexDeclaration>(context_, layout);
+}
+
+ShaderProgramPtr Device::createShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl,
+                                             std::string& log)
+{
+    return ShaderProgram::create(context_, vertexGlsl, fragmentGlsl, log);
+}
+
+ConstantBufferPtr Device::createConstantBuffer(std::uint32_t size)
+{
+    return size == 0 ? nullptr : std::make_shared<ConstantBuffer>(context_, size);
+}
+
+void Device::setVertexDeclaration(VertexDeclarationPtr declaration)
+{
+    declaration_ = std::move(declaration);
+}
+
+void Device::setStreamSource(std::uint32_t stream, VertexBufferPtr buffer, std::uint32_t offset, std::uint32_t stride)
+{
+    if (stream < streams_.size()) {
+        streams_[stream] = {std::move(buffer), offset, stride};
+    }
+}
+
+void Device::setIndices(IndexBufferPtr buffer)
+{
+    indices_ = std::move(buffer);
+}
+
+void Device::setShaderProgram(ShaderProgramPtr program)
+{
+    program_ = std::move(program);
+}
+
+void Device::setConstantBuffer(ConstantBufferPtr buffer)
+{
+    constants_ = std::move(buffer);
+}
+
+bool Device::prepareDraw()
+{
+    if (!program_ || !declaration_ || !renderTargets_[0] || !applyFramebuffer()) {
+        return false;
+    }
+    applyViewport();
+    applyRenderStates();
+    applySamplers();
+    StateCache& cache = context_->state();
+    cache.useProgram(program_->glName());
+    cache.bindUniformBuffer(constants_ ? constants_->glName() : 0);
+    for (std::size_t i = 0; i < streams_.size(); ++i) {
+        declaration_->bindStream(static_cast<std::uint32_t>(i), streams_[i].buffer.get(), streams_[i].offset,
+                                 streams_[i].stride);
+    }
+    cache.bindVertexArray(declaration_->glName());
+    return true;
+}
+
+bool Device::drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexIndex, std::uint32_t,
+                                  std::uint32_t, std::uint32_t startIndex, std::uint32_t primitiveCount)
+{
+    const std::uint32_t count = vertexCount(type, primitiveCount);
+    if (primitiveCount == 0 || !indices_ ||
+        static_cast<std::uint64_t>(startIndex) + count > indices_->size() / indices_->indexSize() || !prepareDraw()) {
+        return false;
+    }
+    declaration_->bindIndices(indices_.get());
+    const bool wide = indices_->format() == IndexFormat::Index32;
+    const auto offset = static_cast<std::uintptr_t>(startIndex) * indices_->indexSize();
+    glDrawElementsBaseVertex(primitiveMode(type), static_cast<GLsizei>(count),
+                             wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset),
+                             baseVertexIndex);
+    return true;
+}
+
+bool Device::drawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount)
+{
+    if (primitiveCount == 0 || !prepareDraw()) {
+        return false;
+    }
+    glDrawArrays(primitiveMode(type), static_cast<GLint>(startVertex),
+                 static_cast<GLsizei>(vertexCount(type, primitiveCount)));
+    return true;
+}
+
+}  // namespace vorna::gfx

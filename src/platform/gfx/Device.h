@@ -1,0 +1,195 @@
+#pragma once
+
+#include "platform/gfx/Buffer.h"
+#include "platform/gfx/ShaderProgram.h"
+#include "platform/gfx/States.h"
+#include "platform/gfx/Surface.h"
+#include "platform/gfx/Texture.h"
+#include "platform/gfx/VertexDeclaration.h"
+#include "platform/math/Matrix.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace vorna::image {
+struct Image;
+}
+
+// A Direct3D-9-shaped device over OpenGL 4.5: resources are reference counted (shared
+// pointers), render targets and depth surfaces can be fetched, swapped and restored inside a
+// frame, render and sampler states keep Direct3D's values and defaults, and draws take
+// Direct3D's arguments. The back buffer is an off-screen target; present shows it in the window
+// and readBackBuffer hands its pixels to the caller.
+
+namespace vorna::gfx {
+
+class Context;
+
+struct DeviceOptions {
+    std::string title = "Vorna";
+    std::uint32_t width = 640;  // back buffer (and window) size
+    std::uint32_t height = 480;
+    bool fullscreen = false;
+    bool visible = true;
+    bool vsync = true;
+    std::uint32_t multisample = 0;  // samples of the back buffer; 0 or 1 for none
+    bool debug = false;             // GL debug output: errors are printed and counted
+};
+
+struct Capabilities {
+    std::uint32_t maxMultisample = 0;  // most samples a colour + depth back buffer can have
+    bool floatRenderTargets = false;   // A16B16G16R16F textures can be rendered into
+    bool s3tc = false;                 // DXT data is uploaded as is (else decoded on the CPU)
+    std::uint32_t maxTextureSize = 0;
+};
+
+// Measured from the top-left corner of the render target, like Direct3D's.
+struct Viewport {
+    std::uint32_t x = 0, y = 0;
+    std::uint32_t width = 0, height = 0;
+    float minZ = 0.0f, maxZ = 1.0f;
+    friend bool operator==(const Viewport&, const Viewport&) = default;
+};
+
+class Device {
+public:
+    // A device with a window (hidden or not). Headless use: set SDL_VIDEODRIVER=offscreen
+    // before creating it; no display server is needed then. Null with `error` on failure.
+    static std::unique_ptr<Device> create(const DeviceOptions& options, std::string& error);
+    // What a device could do, measured on a short-lived hidden context (for setup choices
+    // made before the device exists).
+    static bool probeCapabilities(Capabilities& capabilities, std::string& error);
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    const Capabilities& capabilities() const { return capabilities_; }
+    // Unique for the life of the process: tells devices apart in caches of GL objects.
+    std::uint64_t serial() const { return serial_; }
+    SDL_Window* window() const;
+    // GL errors reported so far (counted only with DeviceOptions::debug).
+    std::uint32_t glErrorCount() const;
+
+    // Frame.
+    bool clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil);
+    bool beginScene();
+    bool endScene();
+    void present();
+    // The back buffer as RGBA bytes, top row first.
+    bool readBackBuffer(std::vector<std::uint8_t>& rgba);
+    // Any surface as RGBA bytes, top row first (multisampled ones resolved).
+    bool readSurface(Surface& surface, std::vector<std::uint8_t>& rgba);
+
+    // Targets. Setting render target 0 resets the viewport to the whole target.
+    bool setRenderTarget(std::uint32_t index, SurfacePtr surface);
+    SurfacePtr getRenderTarget(std::uint32_t index) const;
+    void setDepthStencilSurface(SurfacePtr surface);
+    SurfacePtr getDepthStencilSurface() const { return depthStencil_; }
+    SurfacePtr backBuffer() const { return backBuffer_; }
+    void setViewport(const Viewport& viewport) { viewport_ = viewport; }
+    const Viewport& getViewport() const { return viewport_; }
+    void setScissorRect(const Viewport& rect) { scissorRect_ = rect; }
+
+    // States.
+    void setRenderState(RenderState state, std::uint32_t value);
+    std::uint32_t getRenderState(RenderState state) const;
+    void setSamplerState(std::uint32_t stage, SamplerState state, std::uint32_t value);
+    std::uint32_t getSamplerState(std::uint32_t stage, SamplerState state) const;
+    void setTexture(std::uint32_t stage, BaseTexturePtr texture);
+    BaseTexturePtr getTexture(std::uint32_t stage) const;
+    void setTransform(TransformState state, const math::Matrix4& matrix);
+    const math::Matrix4& getTransform(TransformState state) const;
+
+    // Resources. Null on failure (bad size or format).
+    TexturePtr createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
+                             Format format);
+    // A texture holding the image's levels; a single uncompressed level gets a generated chain.
+    TexturePtr createTexture(const image::Image& image);
+    VolumeTexturePtr createVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                         std::uint32_t levels, std::uint32_t usage, Format format);
+    SurfacePtr createDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format,
+                                         std::uint32_t multisample = 0);
+    SurfacePtr createRenderTarget(std::uint32_t width, std::uint32_t height, Format format,
+                                  std::uint32_t multisample = 0);
+    VertexBufferPtr createVertexBuffer(std::uint32_t size, std::uint32_t usage);
+    IndexBufferPtr createIndexBuffer(std::uint32_t size, std::uint32_t usage, IndexFormat format);
+    VertexDeclarationPtr createVertexDeclaration(const VertexLayout& layout);
+    ShaderProgramPtr createShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl,
+                                         std::string& log);
+    ConstantBufferPtr createConstantBuffer(std::uint32_t size);
+
+    // Drawing.
+    void setVertexDeclaration(VertexDeclarationPtr declaration);
+    VertexDeclarationPtr getVertexDeclaration() const { return declaration_; }
+    void setStreamSource(std::uint32_t stream, VertexBufferPtr buffer, std::uint32_t offset, std::uint32_t stride);
+    void setIndices(IndexBufferPtr buffer);
+    void setShaderProgram(ShaderProgramPtr program);
+    ShaderProgramPtr getShaderProgram() const { return program_; }
+    void setConstantBuffer(ConstantBufferPtr buffer);
+    ConstantBufferPtr getConstantBuffer() const { return constants_; }
+    // Direct3D's arguments: indices from startIndex, each plus baseVertexIndex; minIndex and
+    // numVertices bound the vertices used. False when nothing could be drawn.
+    bool drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexIndex, std::uint32_t minIndex,
+                              std::uint32_t numVertices, std::uint32_t startIndex, std::uint32_t primitiveCount);
+    bool drawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount);
+
+private:
+    explicit Device(std::shared_ptr<Context> context);
+
+    struct Stream {
+        VertexBufferPtr buffer;
+        std::uint32_t offset = 0, stride = 0;
+    };
+
+    bool prepareDraw();
+    bool applyFramebuffer();
+    void applyViewport();
+    void applyRenderStates();
+    void applySamplers();
+    std::uint32_t state(RenderState state) const { return renderStates_[static_cast<std::size_t>(state)]; }
+    // A single-sampled framebuffer holding the surface's pixels, for reading or blitting.
+    std::uint32_t readableFramebuffer(Surface& surface);
+
+    std::shared_ptr<Context> context_;
+    std::uint64_t serial_;
+    Capabilities capabilities_;
+    SurfacePtr backBuffer_;
+    SurfacePtr autoDepthStencil_;
+
+    std::array<SurfacePtr, 4> renderTargets_;
+    SurfacePtr depthStencil_;
+    std::array<SurfacePtr, 4> attachedTargets_;
+    SurfacePtr attachedDepth_;
+    std::uint32_t attachedDepthName_ = 0;
+    Viewport viewport_;
+    Viewport scissorRect_;
+    Viewport appliedDepthRange_{0, 0, 0, 0, -1.0f, -1.0f};
+
+    std::array<std::uint32_t, renderStateSlots> renderStates_{};
+    std::array<std::array<std::uint32_t, samplerStateSlots>, samplerStages> samplerStates_{};
+    std::array<bool, samplerStages> samplerDirty_{};
+    std::array<std::uint32_t, samplerStages> samplers_{};
+    std::array<BaseTexturePtr, samplerStages> textures_;
+    std::array<math::Matrix4, 3> transforms_;
+
+    VertexDeclarationPtr declaration_;
+    std::array<Stream, VertexDeclaration::maxStreams> streams_;
+    IndexBufferPtr indices_;
+    ShaderProgramPtr program_;
+    ConstantBufferPtr constants_;
+
+    std::uint32_t framebuffer_ = 0;       // the render targets
+    std::uint32_t readFramebuffer_ = 0;   // surfaces being read or presented
+    std::uint32_t resolveFramebuffer_ = 0;
+    std::uint32_t resolveRenderbuffer_ = 0;
+    std::uint32_t resolveWidth_ = 0, resolveHeight_ = 0;
+    bool anisotropy_ = false;
+    bool inScene_ = false;
+};
+
+}  // namespace vorna::gfx

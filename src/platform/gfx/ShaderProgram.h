@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vorna::gfx {
+
+class Context;
+
+// A linked vertex + fragment program in GLSL 4.50. Fragment shaders may declare
+// `uniform vec2 vorna_AlphaTest;` (x: the comparison as a CompareFunc value, y: the reference
+// in 0..1); the device feeds it from the alpha-test states, since core GL has no alpha test.
+class ShaderProgram {
+public:
+    static constexpr const char* alphaTestUniform = "vorna_AlphaTest";
+
+    // The linked program, or null with the compiler's or linker's log in `log`.
+    static std::shared_ptr<ShaderProgram> create(std::shared_ptr<Context> context, const std::string& vertexSource,
+                                                 const std::string& fragmentSource, std::string& log);
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    std::uint32_t glName() const { return program_; }
+    // Sets the alpha-test uniform when the program has one and the value changed.
+    void setAlphaTest(std::uint32_t func, std::uint32_t reference);
+
+private:
+    ShaderProgram(std::shared_ptr<Context> context, std::uint32_t program);
+
+    std::shared_ptr<Context> context_;
+    std::uint32_t program_;
+    std::int32_t alphaTestLocation_ = -1;
+    std::uint32_t alphaFunc_ = 0, alphaRef_ = 0;
+};
+
+using ShaderProgramPtr = std::shared_ptr<ShaderProgram>;
+
+}  // namespace vorna::gfx

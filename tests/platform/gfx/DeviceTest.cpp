@@ -1,0 +1,339 @@
+#include "DeviceFixture.h"
+
+using namespace vorna::gfx;
+
+namespace {
+
+constexpr std::uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, black = 0xFF000000;
+const DeviceFixture::Rgba redPixel{255, 0, 0, 255}, greenPixel{0, 255, 0, 255}, bluePixel{0, 0, 255, 255},
+    blackPixel{0, 0, 0, 255};
+
+}  // namespace
+
+TEST_F(DeviceFixture, ClearFillsTheBackBufferAndReadsTopRowFirst)
+{
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    // A quad over the upper half of clip space lands in the first rows read back.
+    bindGeometry(quad(-1, 1, 1, 0, 0.5f, red), {0, 1, 2, 3}, colourProgram);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    EXPECT_EQ(backBufferPixel(5, 2), redPixel);
+    EXPECT_EQ(backBufferPixel(5, 29), blackPixel);
+    device->present();
+}
+
+struct PrimitiveCase {
+    const char* name;
+    PrimitiveType type;
+    std::vector<std::uint16_t> indices;
+    std::int32_t baseVertex;
+    std::uint32_t startIndex;
+    std::uint32_t primitives;
+    // Pixels expected red and black.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> covered, uncovered;
+};
+
+class PrimitiveTest : public DeviceFixture, public ::testing::WithParamInterface<PrimitiveCase> {};
+
+TEST_P(PrimitiveTest, DrawsWhatTheArgumentsSelect)
+{
+    const PrimitiveCase& c = GetParam();
+    // Four decoy vertices, then a quad (top-left, top-right, bottom-right, bottom-left) whose
+    // top edge runs through the centre of row 15.
+    std::vector<Vertex> vertices = quad(-0.5f, 0.5f, 0.5f, -0.5f, 0.5f, green);
+    const std::vector<Vertex> target = quad(-1, 0.03125f, 1, -1, 0.5f, red);
+    vertices.insert(vertices.end(), target.begin(), target.end());
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    device->setRenderState(RenderState::CullMode, stateValue(CullMode::None));
+    bindGeometry(vertices, c.indices, colourProgram);
+    ASSERT_EQ(device->drawIndexedPrimitive(c.type, c.baseVertex, 0, 4, c.startIndex, c.primitives), c.primitives != 0);
+    for (auto [x, y] : c.covered) {
+        EXPECT_EQ(backBufferPixel(x, y), redPixel) << "at " << x << ", " << y;
+    }
+    for (auto [x, y] : c.uncovered) {
+        EXPECT_EQ(backBufferPixel(x, y), blackPixel) << "at " << x << ", " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, PrimitiveTest,
+    ::testing::Values(
+        // One triangle: top-left, top-right, bottom-right covers the lower-right half.
+        PrimitiveCase{"TriangleList", PrimitiveType::TriangleList, {4, 5, 6}, 0, 0, 1, {{28, 20}}, {{3, 29}, {16, 5}}},
+        PrimitiveCase{"TriangleStrip", PrimitiveType::TriangleStrip, {4, 5, 7, 6}, 0, 0, 2, {{28, 20}, {3, 29}}, {{16, 5}}},
+        PrimitiveCase{"TriangleFan", PrimitiveType::TriangleFan, {4, 5, 6, 7}, 0, 0, 2, {{28, 20}, {3, 29}}, {{16, 5}}},
+        // Indices 0..3 shifted by base vertex 4, read from index 2 on.
+        PrimitiveCase{"FanWithBaseVertexAndStartIndex", PrimitiveType::TriangleFan, {9, 9, 0, 1, 2, 3}, 4, 2, 2,
+                      {{28, 20}, {3, 29}}, {{16, 5}}},
+        // A line along the top edge, row 15.
+        PrimitiveCase{"LineStrip", PrimitiveType::LineStrip, {4, 5}, 0, 0, 1, {{16, 15}, {3, 15}}, {{16, 20}, {16, 5}}},
+        PrimitiveCase{"ZeroPrimitivesDrawNothing", PrimitiveType::TriangleList, {4, 5, 6}, 0, 0, 0, {},
+                      {{28, 20}, {3, 29}}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(DeviceFixture, IndicesPastTheBufferAreRefused)
+{
+    bindGeometry(quad(-1, 1, 1, -1, 0.5f, red), {0, 1, 2}, colourProgram);
+    EXPECT_FALSE(device->drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 1, 1));
+    EXPECT_FALSE(device->drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2));
+}
+
+struct DepthCase {
+    std::uint32_t zEnable;
+    std::uint32_t zFunc;
+    DeviceFixture::Rgba expected;
+};
+
+class DepthTest : public DeviceFixture, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(DepthTest, NearQuadDrawnFirstHidesTheFarOneOnlyWithDepthTesting)
+{
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    device->setRenderState(RenderState::ZEnable, GetParam().zEnable);
+    device->setRenderState(RenderState::ZFunc, GetParam().zFunc);
+    bindGeometry(quad(-1, 1, 1, -1, 0.2f, green), {0, 1, 2, 3}, colourProgram);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    bindGeometry(quad(-1, 1, 1, -1, 0.8f, red), {0, 1, 2, 3}, colourProgram);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    EXPECT_EQ(backBufferPixel(16, 16), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DepthTest,
+                         ::testing::Values(DepthCase{1, stateValue(CompareFunc::LessEqual), greenPixel},
+                                           DepthCase{0, stateValue(CompareFunc::LessEqual), redPixel},
+                                           // Nothing lies beyond the cleared depth 1.0.
+                                           DepthCase{1, stateValue(CompareFunc::Greater), blackPixel}));
+
+struct CullCase {
+    CullMode mode;
+    bool clockwise;
+    bool drawn;
+};
+
+class CullTest : public DeviceFixture, public ::testing::WithParamInterface<CullCase> {};
+
+TEST_P(CullTest, CullsTheNamedWinding)
+{
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    device->setRenderState(RenderState::CullMode, stateValue(GetParam().mode));
+    // Top-left, top-right, bottom-right runs clockwise on screen.
+    const std::vector<std::uint16_t> order =
+        GetParam().clockwise ? std::vector<std::uint16_t>{0, 1, 2} : std::vector<std::uint16_t>{0, 2, 1};
+    bindGeometry(quad(-1, 1, 1, -1, 0.5f, red), order, colourProgram);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 3, 0, 1));
+    EXPECT_EQ(backBufferPixel(28, 8), GetParam().drawn ? redPixel : blackPixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CullTest,
+                         ::testing::Values(CullCase{CullMode::CounterClockwise, true, true},
+                                           CullCase{CullMode::CounterClockwise, false, false},
+                                           CullCase{CullMode::Clockwise, true, false},
+                                           CullCase{CullMode::Clockwise, false, true},
+                                           CullCase{CullMode::None, false, true}));
+
+TEST_F(DeviceFixture, DefaultStatesAreDirect3Ds)
+{
+    EXPECT_EQ(device->getRenderState(RenderState::CullMode), stateValue(CullMode::CounterClockwise));
+    EXPECT_EQ(device->getRenderState(RenderState::ZFunc), stateValue(CompareFunc::LessEqual));
+    EXPECT_EQ(device->getRenderState(RenderState::Lighting), 1u);
+    EXPECT_EQ(device->getRenderState(RenderState::ColorWriteEnable), ColorWrite::All);
+    EXPECT_EQ(device->getSamplerState(3, SamplerState::MinFilter), stateValue(TextureFilter::Point));
+    EXPECT_EQ(device->getSamplerState(3, SamplerState::AddressV), stateValue(TextureAddress::Wrap));
+}
+
+TEST_F(DeviceFixture, AlphaBlendingMixesWithTheTarget)
+{
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, blue, 1.0f, 0));
+    device->setRenderState(RenderState::AlphaBlendEnable, 1);
+    device->setRenderState(RenderState::SrcBlend, stateValue(Blend::SrcAlpha));
+    device->setRenderState(RenderState::DestBlend, stateValue(Blend::InvSrcAlpha));
+    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0x80FF0000), {0, 1, 2, 3}, colourProgram);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    const Rgba mixed = backBufferPixel(16, 16);
+    EXPECT_NEAR(mixed.r, 128, 1);
+    EXPECT_NEAR(mixed.b, 127, 1);
+
+    // Additive blending and a colour write mask on top.
+    device->setRenderState(RenderState::SrcBlend, stateValue(Blend::One));
+    device->setRenderState(RenderState::DestBlend, stateValue(Blend::One));
+    device->setRenderState(RenderState::ColorWriteEnable, ColorWrite::Green | ColorWrite::Alpha);
+    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0xFFFFFFFF), {0, 1, 2, 3}, colourProgram);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    const Rgba added = backBufferPixel(16, 16);
+    EXPECT_NEAR(added.r, 128, 1);
+    EXPECT_EQ(added.g, 255);
+}
+
+TEST_F(DeviceFixture, RenderTargetsSwapAndRestoreInsideAFrame)
+{
+    const SurfacePtr backBuffer = device->getRenderTarget(0);
+    const SurfacePtr depth = device->getDepthStencilSurface();
+    ASSERT_EQ(backBuffer, device->backBuffer());
+    ASSERT_TRUE(device->beginScene());
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, green, 1.0f, 0));
+
+    const TexturePtr texture = device->createTexture(16, 8, 1, Usage::RenderTarget, Format::A8R8G8B8);
+    ASSERT_TRUE(texture);
+    const SurfacePtr surface = texture->surfaceLevel(0);
+    EXPECT_EQ(surface, texture->surfaceLevel(0));
+    ASSERT_TRUE(device->setRenderTarget(0, surface));
+    EXPECT_EQ(device->getViewport(), (Viewport{0, 0, 16, 8, 0.0f, 1.0f}));
+    device->setDepthStencilSurface(nullptr);
+    ASSERT_TRUE(device->clear(ClearFlag::Target, red, 1.0f, 0));
+    EXPECT_FALSE(device->clear(ClearFlag::ZBuffer, red, 1.0f, 0));
+
+    ASSERT_TRUE(device->setRenderTarget(0, backBuffer));
+    device->setDepthStencilSurface(depth);
+    EXPECT_EQ(device->getViewport().width, size);
+    ASSERT_TRUE(device->endScene());
+
+    EXPECT_EQ(backBufferPixel(31, 31), greenPixel);
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(device->readSurface(*surface, rgba));
+    ASSERT_EQ(rgba.size(), 16u * 8u * 4u);
+    EXPECT_EQ(pixel(rgba, 15, 7, 16), redPixel);
+}
+
+TEST_F(DeviceFixture, TextureRenderedIntoSamplesUpright)
+{
+    const TexturePtr texture = device->createTexture(16, 16, 1, Usage::RenderTarget, Format::X8R8G8B8);
+    ASSERT_TRUE(device->setRenderTarget(0, texture->surfaceLevel(0)));
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, blue, 1.0f, 0));
+    bindGeometry(quad(-1, 1, 1, 0, 0.5f, red), {0, 1, 2, 3}, colourProgram);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+
+    ASSERT_TRUE(device->setRenderTarget(0, device->backBuffer()));
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    device->setTexture(0, texture);
+    // Texture coordinates run as Direct3D's: v = 0 is the top of what was rendered.
+    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, program("fragColour = texture(tex2, vTex.xy);"));
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    EXPECT_EQ(backBufferPixel(10, 3), redPixel);
+    EXPECT_EQ(backBufferPixel(10, 28), bluePixel);
+}
+
+TEST_F(DeviceFixture, TextureLocksKeepContentsAndUseDirect3DLayout)
+{
+    const TexturePtr texture = device->createTexture(2, 2, 1, Usage::Dynamic, Format::A8R8G8B8);
+    LockedRect rect = texture->lock(0);
+    ASSERT_NE(rect.bits, nullptr);
+    EXPECT_EQ(rect.pitch, 8u);
+    const std::uint32_t texels[4] = {red, green, blue, 0x80FFFFFF};
+    std::memcpy(rect.bits, texels, sizeof texels);
+    texture->unlock(0);
+
+    rect = texture->lock(0);
+    EXPECT_EQ(std::memcmp(rect.bits, texels, sizeof texels), 0);
+    texture->unlock(0);
+
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    device->setTexture(0, texture);
+    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, program("fragColour = texture(tex2, vTex.xy);"));
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    EXPECT_EQ(backBufferPixel(4, 4), redPixel);
+    EXPECT_EQ(backBufferPixel(28, 4), greenPixel);
+    EXPECT_EQ(backBufferPixel(4, 28), bluePixel);
+}
+
+TEST_F(DeviceFixture, SamplerStatesSelectAddressingAndFilters)
+{
+    // A 2x1 texture, red then blue, drawn with coordinates 0..2 across the screen.
+    const TexturePtr texture = device->createTexture(2, 1, 1, 0, Format::A8R8G8B8);
+    const std::uint32_t texels[2] = {red, blue};
+    texture->upload(0, reinterpret_cast<const std::uint8_t*>(texels));
+    device->setTexture(0, texture);
+    const auto shader = program("fragColour = texture(tex2, vec2(vTex.x * 2.0, 0.5));");
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, shader);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    EXPECT_EQ(backBufferPixel(20, 16), redPixel) << "wrap repeats the texture";
+
+    device->setSamplerState(0, SamplerState::AddressU, stateValue(TextureAddress::Clamp));
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    EXPECT_EQ(backBufferPixel(20, 16), bluePixel) << "clamp repeats the edge";
+    EXPECT_EQ(backBufferPixel(8, 16), bluePixel) << "point filtering";
+
+    device->setSamplerState(0, SamplerState::MagFilter, stateValue(TextureFilter::Linear));
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    const Rgba filtered = backBufferPixel(8, 16);
+    EXPECT_GT(filtered.r, 60);
+    EXPECT_GT(filtered.b, 60);
+}
+
+TEST_F(DeviceFixture, VolumeTextureSamplesBySlice)
+{
+    const VolumeTexturePtr volume = device->createVolumeTexture(2, 2, 2, 1, Usage::Dynamic, Format::A8R8G8B8);
+    ASSERT_TRUE(volume);
+    const LockedBox box = volume->lock(0);
+    ASSERT_NE(box.bits, nullptr);
+    EXPECT_EQ(box.rowPitch, 8u);
+    EXPECT_EQ(box.slicePitch, 16u);
+    for (std::uint32_t z = 0; z < 2; ++z) {
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const std::uint32_t value = z == 0 ? red : green;
+            std::memcpy(box.bits + z * box.slicePitch + i * 4, &value, 4);
+        }
+    }
+    volume->unlock(0);
+    device->setTexture(1, volume);
+    const auto shader = program("fragColour = texture(tex3, vec3(vTex.xy, vTex.x < 0.5 ? 0.25 : 0.75));");
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, shader);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    EXPECT_EQ(backBufferPixel(4, 16), redPixel);
+    EXPECT_EQ(backBufferPixel(28, 16), greenPixel);
+}
+
+TEST_F(DeviceFixture, BuffersKeepContentsAndRefuseRangesOutside)
+{
+    const VertexBufferPtr buffer = device->createVertexBuffer(16, Usage::Dynamic);
+    auto* bytes = static_cast<std::uint8_t*>(buffer->lock(4, 4));
+    ASSERT_NE(bytes, nullptr);
+    bytes[0] = 42;
+    buffer->unlock();
+    EXPECT_EQ(static_cast<std::uint8_t*>(buffer->lock())[4], 42);
+    buffer->unlock();
+    EXPECT_EQ(buffer->lock(12, 8), nullptr);
+    EXPECT_EQ(device->createVertexBuffer(0, 0), nullptr);
+}
+
+TEST_F(DeviceFixture, FloatRenderTargetsFollowTheCapability)
+{
+    const TexturePtr texture = device->createTexture(8, 8, 1, Usage::RenderTarget, Format::A16B16G16R16F);
+    ASSERT_EQ(static_cast<bool>(texture), device->capabilities().floatRenderTargets);
+    if (texture) {
+        ASSERT_TRUE(device->setRenderTarget(0, texture->surfaceLevel(0)));
+        ASSERT_TRUE(device->clear(ClearFlag::Target, green, 1.0f, 0));
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(device->readSurface(*texture->surfaceLevel(0), rgba));
+        EXPECT_EQ(pixel(rgba, 3, 3, 8), greenPixel);
+    }
+}
+
+class MultisampleFixture : public DeviceFixture {
+public:
+    std::uint32_t multisample() const override { return 4; }
+};
+
+TEST_F(MultisampleFixture, MultisampledBackBufferResolvesAndItsDepthServesPlainTargets)
+{
+    ASSERT_GE(device->capabilities().maxMultisample, 4u);
+    EXPECT_EQ(device->backBuffer()->samples(), 4u);
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    bindGeometry(quad(-1, 1, 1, 0, 0.5f, red), {0, 1, 2, 3}, colourProgram);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    EXPECT_EQ(backBufferPixel(5, 2), redPixel);
+    EXPECT_EQ(backBufferPixel(5, 29), blackPixel);
+    device->present();
+
+    // A single-sampled texture target with the multisampled automatic depth surface still set.
+    const TexturePtr texture = device->createTexture(8, 8, 1, Usage::RenderTarget, Format::X8R8G8B8);
+    ASSERT_TRUE(device->setRenderTarget(0, texture->surfaceLevel(0)));
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    bindGeometry(quad(-1, 1, 1, -1, 0.2f, green), {0, 1, 2, 3}, colourProgram);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    bindGeometry(quad(-1, 1, 1, -1, 0.8f, red), {0, 1, 2, 3}, colourProgram);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(device->readSurface(*texture->surfaceLevel(0), rgba));
+    EXPECT_EQ(pixel(rgba, 4, 4, 8), greenPixel);
+}
