@@ -18,9 +18,9 @@ float4 NoiseAmpl = float4(1.0, 1.0, 1.0, 1.0);
 float4 trans = float4(0.0, 0.0, 0.0, 0.0);
 
 // Bright-pass curve: knee centred on the threshold so highlights bloom without a hard edge.
-static const float BloomThreshold = 0.62;
-static const float BloomKnee = 0.28;
-static const float BloomStrength = 0.55;
+static const float BloomThreshold = 0.55;
+static const float BloomKnee = 0.3;
+static const float BloomStrength = 0.9;
 static const float GrainStrength = 0.045;
 
 texture texScene;

@@ -109,7 +109,8 @@ float4 CloudPS(ParticleOut i) : COLOR
     float light = lerp(1.0 + hack.x, 1.0 - hack.x, i.uv.y) * (0.85 + 0.3 * i.data.z);
     float fade = saturate(i.data.w);
     float a = Coverage(t) * fade * 0.6 * amplitude.a * (1.0 - i.fog);
-    return float4(amplitude.rgb * light * (0.75 + 0.25 * t.rgb), a);
+    // Moonlit, not sunlit: the puffs stay well below white so the night keeps its depth.
+    return float4(amplitude.rgb * light * (0.45 + 0.15 * t.rgb), a);
 }
 
 float4 Cloud2PS(ParticleOut i) : COLOR

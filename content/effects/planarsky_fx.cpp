@@ -62,12 +62,13 @@ float4 MoonSkyPS(SkyOut i) : COLOR
     float3 shine = tex2D(Base2Sampler, i.uv2).rgb * ampl2;
     // Deep navy at the zenith, a little lighter and greener towards the horizon.
     float3 vertical = lerp(float3(0.01, 0.025, 0.09), float3(0.06, 0.11, 0.22), i.screen.y);
-    float3 c = vertical + painted * NightTint + shine * float3(0.55, 0.7, 1.0);
+    float3 c = vertical + painted * NightTint * 0.8 + shine * float3(0.4, 0.5, 0.75);
 
     float2 d = (i.screen - MoonCentre) * float2(1.6, 1.0);
     float r2 = dot(d, d);
     float halo = 0.35 * exp(-r2 * 28.0) + 0.12 * exp(-r2 * 4.0);
-    float ring = 0.05 * exp(-pow(sqrt(r2) - 0.16, 2.0) * 900.0);
+    float fromRing = sqrt(r2) - 0.16;
+    float ring = 0.05 * exp(-fromRing * fromRing * 900.0);
     c += (halo + ring) * float3(0.7, 0.82, 1.0);
 
     // Thin haze drifting across the moon.

@@ -98,7 +98,7 @@ TEST_F(PostProcessTest, FinalPassAddsTheBloom)
 TEST_F(PostProcessTest, BrightPassKeepsOnlyHighlights)
 {
     effect->setMatrix("matWorldViewProj", math::Matrix4::identity());
-    for (const auto [scene, atLeast, atMost] : {std::array{76, 0, 0}, std::array{255, 60, 140}}) {
+    for (const auto [scene, atLeast, atMost] : {std::array{60, 0, 0}, std::array{255, 60, 140}}) {
         effect->setTexture("texScene", grey(static_cast<std::uint8_t>(scene)));
         const Rgba p = run("BrightPass");
         EXPECT_GE(p.g, atLeast) << "scene " << scene;
