@@ -3,8 +3,8 @@
 // the vertex order): the dissolve starts at beat grow.y and takes grow.x beats, and the parts
 // that go drift off along their normals by up to "growOffset". "growSpeed" only seeds the
 // dissolve's noise so each mesh breaks up differently.
-// "DemoName": the title, solid and lit; it uses the same dissolve, so a "grow" starting far in
-// the future keeps it whole.
+// "DemoName": the title, solid and lit. It never dissolves: the title mesh carries no growth
+// values, and whatever "grow" the finale hands over must not hide it.
 
 float4x4 World;
 float4x4 WorldMatrix;
@@ -12,7 +12,7 @@ float4x4 WorldViewProj;
 float fTime = 0.0;
 float growOffset = 0.0;
 float growSpeed = 0.0;
-float4 grow = float4(1.0, 100000.0, 0.0, 0.0);
+float4 grow = float4(1.0, 0.0, 0.0, 0.0);
 float ampl = 1.0;
 float4 vAmbient = float4(0.1411765, 0.1411765, 0.1411765, 0.3);
 float4 vDiffuse = float4(0.6705883, 0.8941177, 1.0, 1.0);
@@ -79,14 +79,25 @@ float4 MobPS(MobOut i) : COLOR
     return float4(c * ampl, 1.0);
 }
 
+MobOut DemoNameVS(MeshVertex v)
+{
+    MobOut o;
+    o.pos = mul(v.pos, WorldViewProj);
+    o.tc = v.tc.xy;
+    o.normal = mul(v.normal.xyz, (float3x3)WorldMatrix);
+    o.growth = 1.0;
+    o.world = mul(v.pos, World).xyz;
+    return o;
+}
+
 float4 DemoNamePS(MobOut i) : COLOR
 {
-    float edge = EdgeGlow(i);
     float3 n = normalize(i.normal + 1e-5);
     float light = saturate(dot(n, KeyLight));
     float rim = pow(1.0 - saturate(abs(n.z)), 3.0);
     float3 surface = lerp(float3(1.0, 1.0, 1.0), tex2D(BaseSampler, i.tc).rgb, 0.5);
-    float3 c = vAmbient.rgb + vDiffuse.rgb * surface * light + rim * vDiffuse.rgb * 0.3 + edge * float3(0.4, 0.6, 1.0);
+    float sweep = pow(saturate(sin(i.world.x * 0.002 - fTime * 0.5)), 24.0);
+    float3 c = vAmbient.rgb + vDiffuse.rgb * surface * (light + sweep * 0.5) + rim * vDiffuse.rgb * 0.3;
     return float4(c * ampl, 1.0);
 }
 
@@ -106,7 +117,7 @@ technique DemoName
     pass P0
     {
         CullMode = None; ZEnable = true; ZWriteEnable = true; ZFunc = LessEqual; AlphaBlendEnable = false;
-        VertexShader = compile vs_3_0 MobVS();
+        VertexShader = compile vs_3_0 DemoNameVS();
         PixelShader = compile ps_3_0 DemoNamePS();
     }
 }
