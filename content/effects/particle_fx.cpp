@@ -1,0 +1,232 @@
+// Camera-facing particles. The CPU writes every corner already placed in world space; the
+// vertex carries the corner number, two per-particle random numbers (seed, spread) and the
+// scene's two free parameters, which the techniques read as:
+//   Blend / Refl / Combine*  : A = brightness
+//   BlendFog                 : A = brightness, faded into fogColor with distance
+//   Cloud / Cloud2           : A = shading variation, B = fade (0..1)
+//   Cloud3 (leaves)          : A = position in the colour gradient, B = opacity
+
+float4x4 ViewProj;
+float fTime = 0.0;
+float4 amplitude = float4(1.0, 1.0, 1.0, 1.0);
+float fogStart = 100000.0;
+float fogEnd = 200000.0;
+float4 fogColor = float4(0.0, 0.0, 0.0, 0.0);
+// x: contrast of the cloud shading, y: depth of the twinkle.
+float4 hack = float4(0.35, 0.1, 0.0, 0.0);
+
+texture BaseTexture;
+texture GradientTexture;
+
+sampler2D BaseSampler = sampler_state { Texture = <BaseTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Clamp; AddressV = Clamp; };
+sampler2D GradientSampler = sampler_state { Texture = <GradientTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
+
+struct ParticleVertex
+{
+    float4 pos : POSITION;     // world-space corner, w = corner number 0..3
+    float4 data : TEXCOORD0;   // seed, spread, param A, param B
+};
+
+struct ParticleOut
+{
+    float4 pos : POSITION;
+    float2 uv : TEXCOORD0;
+    float4 data : TEXCOORD1;   // seed, spread, param A, param B
+    float fog : TEXCOORD2;     // 0 near .. 1 at fogEnd
+};
+
+// Corners 0..3 are right-top, left-top, right-bottom, left-bottom.
+float2 CornerUV(float corner)
+{
+    return float2(fmod(corner + 1.0, 2.0), corner >= 2.0 ? 1.0 : 0.0);
+}
+
+// Turns the sprite's texture about its centre so that identical puffs do not line up.
+float2 Spin(float2 uv, float angle)
+{
+    float s = sin(angle);
+    float c = cos(angle);
+    float2 d = uv - 0.5;
+    return float2(c * d.x - s * d.y, s * d.x + c * d.y) + 0.5;
+}
+
+ParticleOut Project(ParticleVertex v, float spin)
+{
+    ParticleOut o;
+    o.pos = mul(float4(v.pos.xyz, 1.0), ViewProj);
+    o.uv = Spin(CornerUV(v.pos.w), spin);
+    o.data = v.data;
+    o.fog = saturate((o.pos.w - fogStart) / max(fogEnd - fogStart, 1.0));
+    return o;
+}
+
+ParticleOut SpriteVS(ParticleVertex v)
+{
+    return Project(v, 0.0);
+}
+
+ParticleOut SpinVS(ParticleVertex v)
+{
+    return Project(v, v.data.x + fTime * v.data.y);
+}
+
+float Twinkle(float4 data)
+{
+    return 1.0 - hack.y + hack.y * 2.0 * sin(fTime * (2.0 + 3.0 * abs(data.y)) + data.x);
+}
+
+// Works for both white sprites with an alpha mask and grey sprites without alpha.
+float Coverage(float4 texel)
+{
+    return texel.a * max(texel.r, max(texel.g, texel.b));
+}
+
+float4 BlendPS(ParticleOut i) : COLOR
+{
+    float4 t = tex2D(BaseSampler, i.uv);
+    float k = i.data.z * Twinkle(i.data) * (1.0 - i.fog) * amplitude.a * t.a;
+    return float4(t.rgb * amplitude.rgb * k, 1.0);
+}
+
+float4 ReflPS(ParticleOut i) : COLOR
+{
+    float4 c = BlendPS(i);
+    return float4(c.rgb * 0.55, 1.0);
+}
+
+float4 BlendFogPS(ParticleOut i) : COLOR
+{
+    float4 t = tex2D(BaseSampler, i.uv);
+    float a = saturate(Coverage(t) * i.data.z * amplitude.a * Twinkle(i.data));
+    float3 c = lerp(t.rgb * amplitude.rgb, fogColor.rgb, i.fog * fogColor.a);
+    return float4(c, a * (1.0 - i.fog));
+}
+
+float4 CloudPS(ParticleOut i) : COLOR
+{
+    float4 t = tex2D(BaseSampler, i.uv);
+    // Moonlight from above: tops of the puffs brighter, bellies in shade.
+    float light = lerp(1.0 + hack.x, 1.0 - hack.x, i.uv.y) * (0.85 + 0.3 * i.data.z);
+    float fade = saturate(i.data.w);
+    float a = Coverage(t) * fade * 0.6 * amplitude.a * (1.0 - i.fog);
+    // Moonlit, not sunlit: the puffs stay well below white so the night keeps its depth.
+    return float4(amplitude.rgb * light * (0.45 + 0.15 * t.rgb), a);
+}
+
+float4 Cloud2PS(ParticleOut i) : COLOR
+{
+    float4 t = tex2D(BaseSampler, i.uv);
+    float k = Coverage(t) * saturate(i.data.w) * 0.35 * (1.0 - i.fog);
+    return float4(amplitude.rgb * (0.8 + 0.4 * i.data.z) * k, 1.0);
+}
+
+float4 LeafPS(ParticleOut i) : COLOR
+{
+    float4 t = tex2D(BaseSampler, i.uv);
+    float3 tint = tex2D(GradientSampler, float2(saturate(i.data.z), 0.5)).rgb;
+    float a = t.a * saturate(i.data.w) * amplitude.a * (1.0 - i.fog);
+    return float4(t.rgb * tint * amplitude.rgb * 1.4, a);
+}
+
+float4 CombinePS(ParticleOut i) : COLOR
+{
+    float4 t = tex2D(BaseSampler, i.uv);
+    float twinkle = Twinkle(i.data) * (1.0 + 2.0 * hack.y * sin(fTime * 5.0 + i.data.x * 7.0));
+    float k = i.data.z * twinkle * (1.0 - i.fog) * amplitude.a;
+    return float4(t.rgb * t.a * amplitude.rgb * k * 1.5, 1.0);
+}
+
+float4 CombineReflPS(ParticleOut i) : COLOR
+{
+    float4 c = CombinePS(i);
+    return float4(c.rgb * 0.5, 1.0);
+}
+
+technique ParticlesBlend
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
+        AlphaBlendEnable = true; SrcBlend = One; DestBlend = One; BlendOp = Add;
+        VertexShader = compile vs_3_0 SpriteVS();
+        PixelShader = compile ps_3_0 BlendPS();
+    }
+}
+
+technique ParticlesRefl
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
+        AlphaBlendEnable = true; SrcBlend = One; DestBlend = One; BlendOp = Add;
+        VertexShader = compile vs_3_0 SpriteVS();
+        PixelShader = compile ps_3_0 ReflPS();
+    }
+}
+
+technique ParticlesBlendFog
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
+        AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; BlendOp = Add;
+        VertexShader = compile vs_3_0 SpinVS();
+        PixelShader = compile ps_3_0 BlendFogPS();
+    }
+}
+
+technique ParticlesCloud
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
+        AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; BlendOp = Add;
+        VertexShader = compile vs_3_0 SpinVS();
+        PixelShader = compile ps_3_0 CloudPS();
+    }
+}
+
+technique ParticlesCloud2
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
+        AlphaBlendEnable = true; SrcBlend = One; DestBlend = One; BlendOp = Add;
+        VertexShader = compile vs_3_0 SpinVS();
+        PixelShader = compile ps_3_0 Cloud2PS();
+    }
+}
+
+technique ParticlesCloud3
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
+        AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; BlendOp = Add;
+        AlphaTestEnable = true; AlphaFunc = Greater; AlphaRef = 8;
+        VertexShader = compile vs_3_0 SpinVS();
+        PixelShader = compile ps_3_0 LeafPS();
+    }
+}
+
+technique ParticlesCombine
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
+        AlphaBlendEnable = true; SrcBlend = One; DestBlend = One; BlendOp = Add;
+        VertexShader = compile vs_3_0 SpriteVS();
+        PixelShader = compile ps_3_0 CombinePS();
+    }
+}
+
+technique ParticlesCombineRefl
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
+        AlphaBlendEnable = true; SrcBlend = One; DestBlend = One; BlendOp = Add;
+        VertexShader = compile vs_3_0 SpriteVS();
+        PixelShader = compile ps_3_0 CombineReflPS();
+    }
+}

@@ -1,0 +1,128 @@
+// Tubes swept along paths. Their vertices are already in world space and "WorldViewProj" is the
+// whole transform; "WorldMatrix" is either that same matrix or the identity and carries nothing
+// the shaders need. The camera sits at minus "vecEye"; "lightPos" is a direction (mirrored draws
+// get a mirrored one).
+
+float4x4 WorldMatrix;
+float4x4 WorldViewProj;
+float fTime = 0.0;
+float4 lightPos = float4(0.0, 0.0, 1.0, 0.0);
+float4 vecEye = float4(0.0, 0.0, 0.0, 1.0);
+float4 vDiffuse = float4(0.3, 0.55, 1.0, 1.0);
+float4 vAmbient = float4(0.1, 0.1, 0.15, 1.0);
+float4 vSpecular = float4(1.0, 1.0, 1.0, 1.0);
+float fogStart = 100000.0;
+float fogEnd = 200000.0;
+float4 fogColor = float4(0.0, 0.0, 0.0, 1.0);
+
+struct PipeVertex
+{
+    float4 pos : POSITION;
+    float4 normal : NORMAL;   // w: path parameter of the ring (parameter tubes only)
+};
+
+struct PipeOut
+{
+    float4 pos : POSITION;
+    float3 normal : TEXCOORD0;
+    float3 toEye : TEXCOORD1;
+    float fog : TEXCOORD2;
+    float along : TEXCOORD3;
+};
+
+PipeOut Sweep(float3 p, float3 n, float along)
+{
+    PipeOut o;
+    o.pos = mul(float4(p, 1.0), WorldViewProj);
+    o.normal = n;
+    o.toEye = -vecEye.xyz - p;
+    o.fog = saturate((o.pos.w - fogStart) / max(fogEnd - fogStart, 1.0));
+    o.along = along;
+    return o;
+}
+
+PipeOut PipeVS(PipeVertex v)
+{
+    return Sweep(v.pos.xyz, v.normal.xyz, 0.0);
+}
+
+// A slow swell runs along the tube, as if something were pushed through it.
+PipeOut WigglyVS(PipeVertex v)
+{
+    float3 n = normalize(v.normal.xyz + 1e-6);
+    float u = v.normal.w;
+    float swell = pow(saturate(sin(u * 40.0 - fTime * 2.0)), 4.0) * 0.35;
+    return Sweep(v.pos.xyz + n * swell, n, u);
+}
+
+struct Lighting
+{
+    float diffuse;
+    float specular;
+    float rim;
+};
+
+Lighting Light(PipeOut i)
+{
+    Lighting l;
+    float3 n = normalize(i.normal + 1e-6);
+    float3 e = normalize(i.toEye + 1e-6);
+    float3 ld = normalize(lightPos.xyz + 1e-6);
+    l.diffuse = saturate(dot(n, ld)) * 0.75 + 0.25;
+    l.specular = pow(saturate(dot(reflect(-ld, n), e)), 32.0);
+    l.rim = pow(1.0 - saturate(abs(dot(n, e))), 2.0);
+    return l;
+}
+
+float4 SolidPS(PipeOut i) : COLOR
+{
+    Lighting l = Light(i);
+    float3 c = vAmbient.rgb + vDiffuse.rgb * l.diffuse + vSpecular.rgb * l.specular * 0.6;
+    c += vDiffuse.rgb * l.rim * 0.5 * vDiffuse.a;
+    return float4(lerp(c, fogColor.rgb, i.fog), 1.0);
+}
+
+float4 BlackPS(PipeOut i) : COLOR
+{
+    Lighting l = Light(i);
+    float3 c = vAmbient.rgb + vDiffuse.rgb * l.rim * 0.3 + vSpecular.rgb * l.specular;
+    return float4(lerp(c, fogColor.rgb, i.fog), 1.0);
+}
+
+float4 WigglyPS(PipeOut i) : COLOR
+{
+    Lighting l = Light(i);
+    float pulse = pow(frac(i.along * 6.0 - fTime * 0.25), 12.0);
+    float3 c = vAmbient.rgb + vDiffuse.rgb * (l.diffuse + l.rim * 0.8 + pulse * 1.5) + vSpecular.rgb * l.specular * 0.5;
+    return float4(lerp(c, fogColor.rgb, i.fog), 1.0);
+}
+
+technique PipesSolidNormal
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = true; ZWriteEnable = true; ZFunc = LessEqual; AlphaBlendEnable = false;
+        VertexShader = compile vs_3_0 PipeVS();
+        PixelShader = compile ps_3_0 SolidPS();
+    }
+}
+
+technique PipesSolidNormalBlack
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = true; ZWriteEnable = true; ZFunc = LessEqual; AlphaBlendEnable = false;
+        VertexShader = compile vs_3_0 PipeVS();
+        PixelShader = compile ps_3_0 BlackPS();
+    }
+}
+
+technique PipesSolidNormalWiggly
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = true; ZWriteEnable = true; ZFunc = LessEqual; AlphaBlendEnable = false;
+        VertexShader = compile vs_3_0 WigglyVS();
+        PixelShader = compile ps_3_0 WigglyPS();
+    }
+}

@@ -1,0 +1,107 @@
+// Painted skies on a full-screen quad. The quad is already in clip space; "World" and "World2"
+// place the two texture layers, and the camera's turn (read from "WorldViewProj") slides them a
+// little so the sky follows the view.
+
+float4x4 World;
+float4x4 World2;
+float4x4 WorldViewProj;
+float fTime = 0.0;
+float4 ampl = float4(0.65, 0.65, 0.65, 1.0);
+float ampl2 = 0.6;
+float4 gradPos = float4(0.0, 0.0, 0.0, 0.0);
+float4 fogColor = float4(0.0, 0.0, 0.0, 0.0);
+float4 fogPos = float4(1000.0, 2000.0, 0.0, 0.0);
+
+static const float2 MoonCentre = float2(0.7, 0.24);
+static const float3 NightTint = float3(0.42, 0.58, 1.0);
+
+texture BaseTexture;
+texture Base2Texture;
+texture GradientTexture;
+
+sampler2D BaseSampler = sampler_state { Texture = <BaseTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Mirror; AddressV = Clamp; };
+sampler2D Base2Sampler = sampler_state { Texture = <Base2Texture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Mirror; AddressV = Mirror; };
+sampler2D GradientSampler = sampler_state { Texture = <GradientTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Wrap; AddressV = Wrap; };
+
+struct QuadVertex
+{
+    float4 pos : POSITION;
+    float4 tc : TEXCOORD0;
+};
+
+struct SkyOut
+{
+    float4 pos : POSITION;
+    float2 screen : TEXCOORD0;
+    float2 uv1 : TEXCOORD1;
+    float2 uv2 : TEXCOORD2;
+};
+
+SkyOut SkyVS(QuadVertex v)
+{
+    SkyOut o;
+    o.pos = float4(v.pos.xy, 1.0, 1.0);
+    o.screen = v.tc.xy;
+    // Where the layer's origin lands on screen tells how far the camera has turned.
+    float4 anchor = mul(float4(0.0, 0.0, 0.0, 1.0), WorldViewProj);
+    float2 look = clamp(anchor.xy / max(abs(anchor.w), 1.0), -1.0, 1.0) * float2(-0.08, 0.05);
+    o.uv1 = mul(float4(v.tc.xy, 0.0, 1.0), World).xy + look;
+    o.uv2 = mul(float4(v.tc.xy, 0.0, 1.0), World2).xy + look * 0.5;
+    return o;
+}
+
+float3 Fog(float3 c)
+{
+    float amount = fogColor.a * saturate(fogPos.x / max(fogPos.y, 1.0));
+    return lerp(c, fogColor.rgb, amount);
+}
+
+float4 MoonSkyPS(SkyOut i) : COLOR
+{
+    float3 painted = tex2D(BaseSampler, i.uv1).rgb * ampl.rgb;
+    float3 shine = tex2D(Base2Sampler, i.uv2).rgb * ampl2;
+    // Deep navy at the zenith, a little lighter and greener towards the horizon.
+    float3 vertical = lerp(float3(0.01, 0.025, 0.09), float3(0.06, 0.11, 0.22), i.screen.y);
+    float3 c = vertical + painted * NightTint * 0.8 + shine * float3(0.4, 0.5, 0.75);
+
+    float2 d = (i.screen - MoonCentre) * float2(1.6, 1.0);
+    float r2 = dot(d, d);
+    float halo = 0.35 * exp(-r2 * 28.0) + 0.12 * exp(-r2 * 4.0);
+    float fromRing = sqrt(r2) - 0.16;
+    float ring = 0.05 * exp(-fromRing * fromRing * 900.0);
+    c += (halo + ring) * float3(0.7, 0.82, 1.0);
+
+    // Thin haze drifting across the moon.
+    float haze = tex2D(BaseSampler, i.uv1 * 0.6 + float2(fTime * 0.004, 0.1)).g;
+    c = lerp(c, float3(0.16, 0.2, 0.32), haze * 0.18 * (1.0 - i.screen.y * 0.5));
+    return float4(Fog(c), 1.0);
+}
+
+float4 AnimSkyPS(SkyOut i) : COLOR
+{
+    float3 grad = tex2D(GradientSampler, i.screen * float2(0.05, 1.0) + gradPos.xy).rgb;
+    float3 swirl = tex2D(Base2Sampler, i.uv2 + float2(0.0, sin(fTime * 0.07) * 0.1)).rgb;
+    float glow = tex2D(BaseSampler, i.uv1 * 0.5 + float2(fTime * 0.01, 0.0)).r;
+    float3 c = grad * (0.55 + 0.45 * glow) + swirl * ampl2 * grad * 0.8;
+    return float4(Fog(c), 1.0);
+}
+
+technique PlanarSky2Tex
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = false; ZWriteEnable = false; AlphaBlendEnable = false;
+        VertexShader = compile vs_3_0 SkyVS();
+        PixelShader = compile ps_3_0 MoonSkyPS();
+    }
+}
+
+technique PlanarSky2TexAnim
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = false; ZWriteEnable = false; AlphaBlendEnable = false;
+        VertexShader = compile vs_3_0 SkyVS();
+        PixelShader = compile ps_3_0 AnimSkyPS();
+    }
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+// What the show asks of each effect file: the techniques it begins and every parameter it sets,
+// with the kind of value it sets. Written out by hand from the effect index so that a file that
+// drops or renames a name, or declares it with another shape, fails the effect tests.
+
+#include <string_view>
+#include <vector>
+
+namespace vorna::test {
+
+enum class Kind { Float, Vector, Matrix, Texture, FloatArray, VectorArray };
+
+struct ParameterNeed {
+    std::string_view name;
+    Kind kind;
+    int count = 1;  // elements, for the two array kinds
+};
+
+struct EffectNeeds {
+    std::string_view file;
+    std::vector<std::string_view> techniques;
+    std::vector<ParameterNeed> parameters;
+};
+
+inline const std::vector<EffectNeeds>& effectCatalogue()
+{
+    using enum Kind;
+    static const std::vector<EffectNeeds> catalogue = {
+        {"BrightPass_fx.cpp",
+         {"BrightPass", "DownSample", "BlurHor", "BlurVer", "PostProcess1"},
+         {{"fTime", Float}, {"texScene", Texture}, {"matWorldViewProj", Matrix},
+          {"tcDownSampleOffsets", VectorArray, 16}, {"HBloomWeights", FloatArray, 9},
+          {"HBloomOffsets", FloatArray, 9}, {"VBloomWeights", FloatArray, 9},
+          {"VBloomOffsets", FloatArray, 9}, {"texBloom", Texture}, {"texNoise", Texture},
+          {"GradientRandomTexture", Texture}, {"Intensity", Float}, {"GlobalAmplitudeMul", Float},
+          {"GlobalAmplitudeAdd", Float}, {"NoiseAmpl", Vector}, {"trans", Vector}}},
+        {"border_fx.cpp",
+         {"Border", "Border2"},
+         {{"BaseTexture", Texture}, {"fTime", Float}, {"WorldMatrix", Matrix}}},
+        {"box_fx.cpp",
+         {"Box"},
+         {{"World", Matrix}, {"WorldViewProj", Matrix}, {"fTime", Float}, {"amplitude", Float},
+          {"diffuse", Vector}, {"fogStart", Float}, {"fogEnd", Float}, {"BaseTexture", Texture}}},
+        {"building_fx.cpp",
+         {"Building"},
+         {{"fTime", Float}, {"WorldMatrix", Matrix}, {"WorldViewProj", Matrix}, {"color", Vector},
+          {"BaseTexture", Texture}}},
+        {"canyon_fx.obj",
+         {"Canyon"},
+         {{"WorldMatrix", Matrix}, {"WorldViewProj", Matrix}, {"texMul", Vector}, {"vecEye", Vector},
+          {"fTime", Float}, {"growOffset", Float}, {"growSpeed", Float}, {"vDiffuse", Vector},
+          {"vAmbient", Vector}, {"vSpecular", Vector}, {"fogColor", Vector}, {"zz", Float},
+          {"MatrixRot", Matrix}, {"fogPos", Vector}, {"CausticsTexture", Texture},
+          {"BaseTexture", Texture}}},
+        {"crossfade_fx.cpp",
+         {"CrossFade"},
+         {{"Base1Texture", Texture}, {"Base2Texture", Texture}, {"ampl", Vector}}},
+        {"feedback_fx.cpp", {}, {}},
+        {"genericsky_fx.cpp",
+         {"Sky2", "Sky3"},
+         {{"World", Matrix}, {"WorldViewProj", Matrix}, {"fTime", Float}, {"SkyTexture", Texture},
+          {"starPar1_1", Vector}, {"starPar1_2", Vector}, {"starPar2_1", Vector},
+          {"starPar2_2", Vector}, {"GradientTexture", Texture}, {"BaseTexture", Texture}}},
+        {"greets_fx.cpp",
+         {"Greets"},
+         {{"WorldViewProj", Matrix}, {"fTime", Float}, {"Base1Texture", Texture},
+          {"PerlinTexture", Texture}, {"fade", Vector}, {"BaseTexture", Texture}}},
+        {"group_fx.cpp",
+         {"Group"},
+         {{"BaseTexture", Texture}, {"Base2Texture", Texture}, {"fTime", Float}, {"ampl", Vector},
+          {"World", Matrix}, {"ampl2", Float}}},
+        {"halo_fx.cpp", {"Halo"}, {{"WorldViewProj", Matrix}, {"BaseTexture", Texture}}},
+        {"lillu_fx.cpp",
+         {"LilluRefl", "Lillu"},
+         {{"WorldMatrix", Matrix}, {"WorldViewProj", Matrix}, {"fTime", Float},
+          {"NormalTexture", Texture}, {"growOffset", Float}, {"growSpeed", Float},
+          {"vDiffuse", Vector}, {"vAmbient", Vector}, {"vSpecular", Vector}, {"MatrixRot", Matrix},
+          {"vecEye", Vector}, {"BaseTexture", Texture}}},
+        {"luolo_fx.cpp",
+         {"LuoloRefl", "Luolo"},
+         {{"WorldMatrix", Matrix}, {"WorldViewProj", Matrix}, {"fTime", Float},
+          {"NormalTexture", Texture}, {"zLevel", Float}, {"vDiffuse", Vector}, {"vAmbient", Vector},
+          {"vSpecular", Vector}, {"growOffset", Float}, {"growSpeed", Float}, {"vecEye", Vector},
+          {"BaseTexture", Texture}}},
+        {"manta_fx.cpp",
+         {"MantaBlack", "MantaHit"},
+         {{"WorldMatrix", Matrix}, {"WorldViewProj", Matrix}, {"fTime", Float}, {"MatrixRot", Matrix},
+          {"vecEye", Vector}, {"growOffset", Float}, {"growSpeed", Float}, {"ampl", Vector},
+          {"ampl2", Float}, {"wingOffset", Float}, {"vDiffuse", Vector}, {"vAmbient", Vector},
+          {"vSpecular", Vector}, {"fogColor", Vector}, {"fogPos", Vector},
+          {"CausticsTexture", Texture}, {"BaseTexture", Texture}}},
+        {"mob_fx.cpp",
+         {"Mob", "DemoName"},
+         {{"World", Matrix}, {"WorldMatrix", Matrix}, {"WorldViewProj", Matrix}, {"fTime", Float},
+          {"growOffset", Float}, {"growSpeed", Float}, {"GradientRandom", Texture}, {"grow", Vector},
+          {"ampl", Float}, {"vAmbient", Vector}, {"vDiffuse", Vector}, {"BaseTexture", Texture}}},
+        {"mushy_fx.cpp",
+         {"Mushy"},
+         {{"vecEye", Vector}, {"WorldMatrix", Matrix}, {"WorldViewProj", Matrix}, {"fTime", Float},
+          {"growOffset", Float}, {"growSpeed", Float}, {"NormalTexture", Texture},
+          {"vdisturb", Float}, {"vDiffuse", Vector}, {"vAmbient", Vector}, {"vSpecular", Vector},
+          {"BaseTexture", Texture}}},
+        {"oldmodel_fx.cpp",
+         {"TreesGrow", "Trees"},
+         {{"World", Matrix}, {"WorldViewProj", Matrix}, {"fTime", Float}, {"grow", Vector},
+          {"color", Vector}, {"ampl", Vector}, {"fogColor", Vector}, {"fogPos", Vector},
+          {"BaseTexture", Texture}}},
+        {"particle_fx.cpp",
+         {"ParticlesBlend", "ParticlesBlendFog", "ParticlesCloud", "ParticlesCombine",
+          "ParticlesCloud2", "ParticlesCloud3", "ParticlesRefl", "ParticlesCombineRefl"},
+         {{"ViewProj", Matrix}, {"BaseTexture", Texture}, {"fTime", Float}, {"amplitude", Vector},
+          {"fogStart", Float}, {"fogEnd", Float}, {"fogColor", Vector}, {"hack", Vector},
+          {"GradientTexture", Texture}}},
+        {"partly_fx.cpp",
+         {"PartlyGradient"},
+         {{"BaseTexture", Texture}, {"fTime", Float}, {"ampl2", Vector}, {"WorldMatrix", Matrix}}},
+        {"pipes_fx.cpp",
+         {"PipesSolidNormal", "PipesSolidNormalBlack", "PipesSolidNormalWiggly"},
+         {{"WorldMatrix", Matrix}, {"WorldViewProj", Matrix}, {"lightPos", Vector}, {"vecEye", Vector},
+          {"vDiffuse", Vector}, {"vAmbient", Vector}, {"vSpecular", Vector}, {"fogStart", Float},
+          {"fogEnd", Float}, {"fogColor", Vector}, {"fTime", Float}}},
+        {"planarsky_fx.cpp",
+         {"PlanarSky2Tex", "PlanarSky2TexAnim"},
+         {{"BaseTexture", Texture}, {"Base2Texture", Texture}, {"GradientTexture", Texture},
+          {"fTime", Float}, {"ampl", Vector}, {"ampl2", Float}, {"gradPos", Vector}, {"World", Matrix},
+          {"World2", Matrix}, {"WorldViewProj", Matrix}, {"fogColor", Vector}, {"fogPos", Vector}}},
+        {"reflective_fx.cpp",
+         {"Reflective"},
+         {{"inv_view_matrix", Matrix}, {"viewmatrix", Matrix}, {"eye_position", Vector},
+          {"WorldMatrix", Matrix}, {"ReflectiveTexture", Texture}, {"CloudNormalTexture", Texture},
+          {"WorldView", Matrix}, {"WorldViewProj", Matrix}, {"fTime", Float}, {"BaseTexture", Texture}}},
+        {"shadow_fx.cpp", {}, {}},
+        {"sky_fx.cpp",
+         {"Sky"},
+         {{"World", Matrix}, {"WorldViewProj", Matrix}, {"SkyTexture", Texture}, {"Sky2Texture", Texture},
+          {"GradientTexture", Texture}, {"Gradient2Texture", Texture}, {"fTime", Float},
+          {"StarsTexture", Texture}, {"BaseTexture", Texture}}},
+        {"splashdisc_fx.cpp",
+         {"Splash", "Splash2"},
+         {{"cloudDensity", Float}, {"splashPoints", VectorArray, 10}, {"splashTimes", FloatArray, 4},
+          {"inv_view_matrix", Matrix}, {"viewmatrix", Matrix}, {"eye_position", Vector},
+          {"WorldMatrix", Matrix}, {"worldInverseTransposeMatrix", Matrix}, {"WorldView", Matrix},
+          {"WorldViewProj", Matrix}, {"fTime", Float}, {"SplashTexture", Texture},
+          {"GradientTexture", Texture}, {"Gradient2Texture", Texture}, {"PerlinTexture", Texture},
+          {"ShadowMap", Texture}, {"SpotTexture", Texture}, {"Sky2Texture", Texture},
+          {"ProjectionMatrix", Matrix}, {"FilterSize", Vector}, {"JitterScale", Vector},
+          {"Resolution", Vector}, {"JitterTexture", Texture}, {"fogColor", Vector}, {"fogPos", Vector},
+          {"NormalTexture", Texture}, {"vecEye", Vector}, {"ColorTexture", Texture},
+          {"BaseTexture", Texture}}},
+        {"statue_fx.cpp",
+         {"StatueRefl", "Statue", "StatueUnderWater"},
+         {{"WorldMatrix", Matrix}, {"WorldViewProj", Matrix}, {"fTime", Float},
+          {"NormalTexture", Texture}, {"growOffset", Float}, {"growSpeed", Float},
+          {"vDiffuse", Vector}, {"vAmbient", Vector}, {"vSpecular", Vector}, {"MatrixRot", Matrix},
+          {"LuolaTexture", Texture}, {"limit", Float}, {"vecEye", Vector}, {"BaseTexture", Texture}}},
+        {"thinline_fx.cpp",
+         {"ThinLine"},
+         {{"WorldMatrix", Matrix}, {"WorldViewProj", Matrix}, {"vDiffuse", Vector}}},
+        {"transputki_fx.cpp",
+         {"TransPutki"},
+         {{"WorldMatrix", Matrix}, {"WorldViewProj", Matrix}, {"fTime", Float},
+          {"TransTexture", Texture}, {"ampl", Float}, {"texMul", Vector}, {"BaseTexture", Texture}}},
+        {"underwater_fx.cpp",
+         {"UnderWater"},
+         {{"BaseTexture", Texture}, {"Base2Texture", Texture}, {"fTime", Float},
+          {"WorldMatrix", Matrix}, {"ampl2", Vector}}},
+    };
+    return catalogue;
+}
+
+}  // namespace vorna::test
