@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "AssetTable.h"
 
 namespace {
@@ -51,6 +53,7 @@ int generate(const fs::path& out, const std::vector<std::string>& names) {
     const auto start = std::chrono::steady_clock::now();
     std::string manifest;
     std::size_t done = 0;
+    const bool interactive = isatty(STDERR_FILENO) != 0;
     const std::size_t total = wanted.empty() ? assetTable().size() : wanted.size();
     for (const auto& entry : assetTable()) {
         if (!wanted.empty() && !wanted.count(entry.name)) continue;
@@ -68,10 +71,12 @@ int generate(const fs::path& out, const std::vector<std::string>& names) {
         }
         manifest += entry.name + "=" + path.string() + "\n";
         ++done;
-        std::fprintf(stderr, "\r[%zu/%zu] %-24s", done, total, entry.name.c_str());
+        // A live counter on a terminal; build logs get only the summary line.
+        if (interactive) std::fprintf(stderr, "\r[%zu/%zu] %-24s", done, total, entry.name.c_str());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "\rvorna_generate: %zu assets in %.1f s%20s\n", done, seconds, "");
+    std::fprintf(stderr, "%svorna_generate: %zu assets in %.1f s%s\n", interactive ? "\r" : "", done, seconds,
+                 interactive ? "                    " : "");
     // The manifest describes a complete set only, so a partial run never leaves one behind that
     // would look complete.
     if (wanted.empty() && !writeFile(out / "assets.txt", {manifest.begin(), manifest.end()})) {

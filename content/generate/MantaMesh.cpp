@@ -29,7 +29,7 @@ Vector3 surface(float s, float c, float side) {
     const float a = std::fmin(std::fabs(span), 0.998f);
     const float x = leadingEdge(a) + (trailingEdge(a) - leadingEdge(a)) * c;
     const float body = 0.17f * std::pow(1 - a, 2.6f);
-    const float thickness = (body + 0.014f) * std::pow(std::sin(kPi * c), 0.7f);
+    const float thickness = (body + 0.014f) * std::pow(std::fmax(0.0f, std::sin(kPi * c)), 0.7f);
     const float droop = 0.09f * a * a;  // wing tips curve down towards the belly
     const float z = droop + (side < 0 ? -0.62f : 0.38f) * thickness;
     return {x, span * kHalfSpan * (a / std::fmax(std::fabs(span), 1e-6f)), z};

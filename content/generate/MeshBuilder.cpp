@@ -1,5 +1,7 @@
 #include "MeshBuilder.h"
 
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace vorna::content {
@@ -41,12 +43,33 @@ void MeshBuilder::computeNormals() {
                                       vertices_[f[2]].position - vertices_[f[0]].position);
         for (auto i : f) vertices_[i].normal += n;
     }
-    for (auto& v : vertices_) v.normal = math::normalize(v.normal);
+    // A vertex used only by degenerate faces (a pole of a sphere, the tip of a cone) borrows
+    // the normal of the other vertices at the same place.
+    std::map<std::tuple<float, float, float>, Vector3> shared;
+    for (const auto& v : vertices_) shared[{v.position.x, v.position.y, v.position.z}] += v.normal;
+    for (auto& v : vertices_) {
+        if (math::length(v.normal) == 0.0f) v.normal = shared[{v.position.x, v.position.y, v.position.z}];
+        v.normal = math::normalize(v.normal);
+    }
 }
 
 void MeshBuilder::flipFaces() {
     for (auto& f : faces_) std::swap(f[1], f[2]);
     for (auto& v : vertices_) v.normal = -v.normal;
+}
+
+float MeshBuilder::signedVolume() const {
+    float volume = 0;
+    for (const auto& f : faces_) {
+        volume += math::dot(vertices_[f[0]].position,
+                            math::cross(vertices_[f[1]].position, vertices_[f[2]].position)) / 6.0f;
+    }
+    return volume;
+}
+
+void MeshBuilder::orient(bool outward) {
+    if ((signedVolume() > 0) != outward) flipFaces();
+    computeNormals();
 }
 
 void MeshBuilder::transform(const std::function<Vector3(Vector3)>& f) {

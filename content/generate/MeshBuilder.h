@@ -38,6 +38,11 @@ public:
     // Area-weighted smooth normals over shared vertices.
     void computeNormals();
     void flipFaces();
+    // Signed volume enclosed by the faces: positive when a closed mesh faces outward.
+    float signedVolume() const;
+    // Turns a closed mesh to face outward (or inward, for rooms seen from inside) and
+    // recomputes its normals.
+    void orient(bool outward);
     void transform(const std::function<Vector3(Vector3)>& f);
     void append(const MeshBuilder& other);
 

@@ -1,5 +1,6 @@
 #include "XFile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -31,6 +32,12 @@ Bytes encodeX(const MeshBuilder& mesh, const XMaterial& material, const std::str
     for (const auto& face : fs) {
         for (auto i : face) {
             if (i >= vs.size()) throw std::runtime_error("mesh '" + name + "' has a face index out of range");
+        }
+    }
+    for (const auto& v : vs) {
+        const float values[] = {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.u, v.v};
+        for (float x : values) {
+            if (!std::isfinite(x)) throw std::runtime_error("mesh '" + name + "' has a vertex that is not a finite number");
         }
     }
     Text t;
