@@ -1,0 +1,99 @@
+// Colour ramps. Every ramp runs left to right (texture u = 0 .. 1) and is constant down the
+// picture, so effects look them up with (t, any v); gradientrandom is the exception: each row
+// is its own random ramp.
+
+#include <cmath>
+
+#include "AssetTable.h"
+#include "Noise.h"
+#include "Paint.h"
+
+namespace vorna::content {
+namespace {
+
+Bytes ramp(const Ramp& colours, int width = 256, int height = 16) {
+    Canvas c(width, height);
+    c.paint([&](float u, float) { return colours(u); });
+    return encodePng(c, 3);
+}
+
+Bytes gradientRandom() {
+    // Smooth random colours along each row, changing gradually from row to row: a lookup for
+    // flicker and grain that never repeats visibly.
+    Canvas c(256, 256);
+    const Noise r(91), g(92), b(93), detail(94);
+    c.paint([&](float u, float v) {
+        const auto channel = [&](const Noise& n) {
+            return clamp01(0.5f + 0.6f * n.fbm(u * 8, v * 8, 4, 0.5f, 8) + 0.1f * detail.at(u * 64, v * 64, 64));
+        };
+        const float grey = channel(r);
+        return Rgba{grey * 0.8f + 0.2f * channel(g), grey * 0.85f + 0.15f * channel(b), grey * 0.7f + 0.3f * channel(b), 1};
+    });
+    return encodePng(c, 3);
+}
+
+// A full-screen veil: rows darken and thicken towards the bottom, brighter water above.
+Bytes veil(Rgba top, Rgba bottom, float topAlpha, float bottomAlpha, std::uint32_t seed) {
+    Canvas c(256, 256);
+    const Noise noise(seed);
+    c.paint([&](float u, float v) {
+        Rgba p = mix(top, bottom, smoothstep(0.0f, 1.0f, v));
+        const float swirl = 0.06f * noise.fbm(u * 3, v * 3, 4, 0.5f, 3);
+        p = p + Rgba{swirl, swirl, swirl, 0};
+        const float edge = std::pow(std::fabs(u - 0.5f) * 2, 3.0f) * 0.25f;
+        p.a = clamp01(topAlpha + (bottomAlpha - topAlpha) * v + edge);
+        return p;
+    });
+    return encodePng(c, 4);
+}
+
+Bytes lightRays() {
+    // Shafts of light from the surface above, fanning out and fading with depth.
+    Canvas c(512, 256);
+    const Noise noise(95);
+    c.paint([&](float u, float v) {
+        const float fan = (u - 0.5f) / (0.4f + v);  // rays diverge downward from a point above
+        const float rays = std::pow(clamp01(0.5f + 0.5f * noise.fbm(fan * 10 + 20, 0.5f, 4)), 3.0f);
+        const float fade = std::pow(1 - v, 1.6f);
+        const float surface = 0.35f * std::exp(-v * 18);
+        const float k = clamp01(rays * fade * 1.6f + surface);
+        return Rgba{0.55f * k, 0.85f * k, 0.95f * k, 1};
+    });
+    return encodePng(c, 3);
+}
+
+}  // namespace
+
+void addGradientTextures(AssetList& list) {
+    list.push_back({"gradientrandom.png", gradientRandom});
+    // Night landscape of the credits: black ground, blue hills, a pale glow at the horizon.
+    list.push_back({"gradient4.png", [] {
+                        return ramp({{0.0f, hex(0x000000)}, {0.25f, hex(0x07101F)}, {0.5f, hex(0x15305A)},
+                                     {0.75f, hex(0x3F6C9E)}, {0.9f, hex(0x9DB8D6)}, {1.0f, hex(0xE6EEF5)}});
+                    }});
+    // Greetings dusk: deep blue overhead to a violet and amber horizon.
+    list.push_back({"gradient101.png", [] {
+                        return ramp({{0.0f, hex(0x020514)}, {0.4f, hex(0x10205A)}, {0.65f, hex(0x4A2F7A)},
+                                     {0.85f, hex(0xC0607A)}, {1.0f, hex(0xFFB070)}});
+                    }});
+    // The tube: black through teal to white-hot.
+    list.push_back({"tunnegradi.png", [] {
+                        return ramp({{0.0f, hex(0x000000)}, {0.3f, hex(0x04202C)}, {0.6f, hex(0x0B6E7E)},
+                                     {0.85f, hex(0x6FE3E8)}, {1.0f, hex(0xFFFFFF)}});
+                    }});
+    list.push_back({"gradient11.png", [] { return veil(hex(0x3A8FA0), hex(0x03141E), 0.15f, 0.7f, 96); }});
+    list.push_back({"valo.png", lightRays});
+    list.push_back({"gradient16.png", [] { return veil(hex(0x4050B0), hex(0x080620), 0.1f, 0.65f, 97); }});
+    // Autumn leaves: green-gold to red and brown.
+    list.push_back({"gradient17.png", [] {
+                        return ramp({{0.0f, hex(0xB8B040)}, {0.3f, hex(0xE8B030)}, {0.6f, hex(0xE06020)},
+                                     {0.85f, hex(0xA02818)}, {1.0f, hex(0x5A2A14)}});
+                    }});
+    // The finale sky: night blue to a cold dawn at the horizon.
+    list.push_back({"gradient19.png", [] {
+                        return ramp({{0.0f, hex(0x01020A)}, {0.45f, hex(0x0C1C4A)}, {0.75f, hex(0x35508A)},
+                                     {0.92f, hex(0x9A8FB0)}, {1.0f, hex(0xF0C8A0)}});
+                    }});
+}
+
+}  // namespace vorna::content

@@ -1,0 +1,140 @@
+// The night landscape (terrain of the credits and the finale) and the sky dome.
+
+#include <algorithm>
+#include <cmath>
+
+#include "AssetTable.h"
+#include "Noise.h"
+#include "Paint.h"
+#include "Shapes.h"
+#include "Terrain.h"
+#include "XFile.h"
+
+namespace vorna::content {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Anchor {
+    float x, z, height;
+};
+
+// Ground that must be where it is: the 26 tree bases (file x0, y0 as z, z0 as height) and the
+// foot of the rock tower.
+constexpr Anchor kAnchors[] = {
+    {-1499.0894f, -2183.2378f, -673.2255f}, {-2713.4473f, -2339.9871f, -627.2189f},
+    {-5161.9858f, -540.3309f, -679.8258f},  {-5181.0977f, -2374.6750f, -631.7023f},
+    {-2495.2559f, -306.7708f, -594.5422f},  {-4954.1411f, -1282.8403f, -654.4685f},
+    {-3616.5352f, -3019.6565f, -684.4665f}, {-1560.2090f, -3190.7522f, -610.4291f},
+    {-2004.6064f, -1562.8939f, -644.7025f}, {-3154.7825f, -940.2142f, -595.1785f},
+    {-4539.4233f, -31.8963f, -600.8719f},   {-3161.6038f, -1593.9447f, -619.2433f},
+    {-3190.4768f, -4641.3535f, -646.9586f}, {-4172.8623f, -1388.6177f, -594.7931f},
+    {-2580.2869f, 1765.5815f, -280.1553f},  {-4146.5054f, -4113.9966f, -625.2423f},
+    {-1873.7615f, 1467.3955f, -272.8830f},  {-4294.7456f, -3141.7061f, -662.7677f},
+    {-2377.8721f, -4999.9087f, -622.2084f}, {-819.4111f, -3718.0820f, -571.2617f},
+    {-2187.8711f, 374.4399f, -351.5445f},   {-3111.8203f, 3937.6187f, -619.2433f},
+    {-2845.0918f, 3848.6338f, -619.2433f},  {-6042.7002f, -859.0933f, -631.7025f},
+    {-1749.4668f, -4094.5854f, -631.7653f}, {-2595.2480f, -3451.5708f, -659.8116f},
+    {-3692.0f, 2109.0f, -760.0f},
+};
+
+const Noise& hills() {
+    static const Noise noise(401);
+    return noise;
+}
+
+}  // namespace
+
+float terrainHeight(float x, float z) {
+    // Inverse-distance blend of the anchors: exact at each anchor, smooth between them.
+    float weightSum = 0, heightSum = 0, nearest = 1e9f;
+    for (const auto& a : kAnchors) {
+        const float d2 = (x - a.x) * (x - a.x) + (z - a.z) * (z - a.z);
+        if (d2 < 1e-4f) return a.height;
+        nearest = std::min(nearest, std::sqrt(d2));
+        const float w = 1.0f / (d2 * d2);
+        weightSum += w;
+        heightSum += w * a.height;
+    }
+    const float base = heightSum / weightSum;
+    // Rolling hills that flatten out near the anchors, and a ring of ridges far from the
+    // grove that makes a horizon.
+    const float free = smoothstep(60.0f, 700.0f, nearest);
+    const float rolling = 260 * hills().fbm(x / 2500, z / 2500, 5, 0.5f);
+    const float distance = std::hypot(x + 2500, z + 500);
+    const float ridges = 2200 * smoothstep(4500.0f, 9000.0f, distance) *
+                         (0.6f + 0.4f * hills().fbm(x / 1800 + 9, z / 1800 + 9, 4, 0.55f));
+    return base + free * (rolling + ridges);
+}
+
+namespace {
+
+Bytes terrain() {
+    MeshBuilder mesh;
+    const float w = TerrainExtent::maxX - TerrainExtent::minX, h = TerrainExtent::maxZ - TerrainExtent::minZ;
+    // z runs from the far edge towards the near one so the faces look up (+y); the colour map
+    // is painted with the same mapping (u along x, v from maxZ down to minZ).
+    mesh.sheet(160, 160, [&](float s, float t) {
+        const float x = TerrainExtent::minX + s * w, z = TerrainExtent::maxZ - t * h;
+        return Vector3{x, terrainHeight(x, z), z};
+    });
+    mesh.computeNormals();
+    XMaterial ground;
+    ground.diffuse = {0.6f, 0.62f, 0.7f, 1};
+    ground.specular = {0.1f, 0.1f, 0.12f, 1};
+    ground.texture = "maasto3.jpg";
+    return encodeX(mesh, ground, "Landscape");
+}
+
+Bytes skyDome() {
+    // A dome over an open cylinder around the z axis, its crown at file -z (world up in the
+    // scenes that draw it unturned), seen from inside. Every point stays within 34 units of the
+    // origin so a scale of 250 fits inside a 10000 far plane.
+    MeshBuilder mesh;
+    const float radius = 30, rim = -4, bottom = 14, crown = -18;
+    mesh.sheet(48, 24, [&](float s, float t) {
+        const float phi = -s * 2 * kPi;  // turning this way makes the faces look inward
+        float r, z;
+        if (t < 0.5f) {
+            const float a = t * 2 * kPi / 2;  // 0 at the crown .. pi/2 at the rim
+            r = radius * std::sin(a);
+            z = rim + (crown - rim) * std::cos(a);
+        } else {
+            r = radius;
+            z = rim + (bottom - rim) * (t - 0.5f) * 2;
+        }
+        return Vector3{r * std::cos(phi), r * std::sin(phi), z};
+    }, 2, 1);
+    mesh.computeNormals();
+    XMaterial sky;
+    sky.diffuse = {1, 1, 1, 1};
+    sky.specular = {0, 0, 0, 1};
+    return encodeX(mesh, sky, "SkyDome");
+}
+
+Bytes rock() {
+    // One boulder of the spiral tower: about two units across, flatter than high along y
+    // (the tower's vertical), with broken faces from a few octaves of noise.
+    const Noise noise(411);
+    MeshBuilder mesh = sphere(20, 32, [&](Vector3 d) {
+        return 1 + 0.28f * noise.fbm(d.x * 1.5f + 3, d.y * 1.5f, d.z * 1.5f, 4, 0.55f);
+    });
+    mesh.transform([](Vector3 p) { return Vector3{p.x, p.y * 0.7f, p.z}; });
+    mesh.orient(true);
+    XMaterial stone;
+    stone.diffuse = {0.7f, 0.68f, 0.66f, 1};
+    stone.specular = {0.2f, 0.2f, 0.2f, 1};
+    stone.power = 12;
+    stone.texture = "luolo2.jpg";
+    return encodeX(mesh, stone, "Rock");
+}
+
+}  // namespace
+
+void addLandscapeMeshes(AssetList& list) {
+    list.push_back({"maastoa3.X", terrain});
+    list.push_back({"kallio.X", rock});
+    list.push_back({"cylinder2.x", skyDome});
+}
+
+}  // namespace vorna::content
