@@ -6,6 +6,8 @@
 #include "app/SetupDialogModel.h"
 #include "platform/os/MessageBox.h"
 
+#include "SettingsPrinting.h"
+
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -139,14 +141,10 @@ TEST_F(SetupDialogSmoke, StartReturnsWhatTheControlsShow)
     EXPECT_DOUBLE_EQ(script.opacityWhenActing, 1.0);
     EXPECT_EQ(outcome, SetupOutcome::Start);
     EXPECT_EQ(model.alpha(), 0);
-    const vorna::SetupSettings& s = model.settings();
-    EXPECT_TRUE(s.fullscreen);
-    EXPECT_FALSE(s.music);
-    EXPECT_TRUE(s.floatTargets);
-    EXPECT_EQ(s.modeIndex, 1);
-    EXPECT_EQ(s.width, 800);
-    EXPECT_EQ(s.aspectIndex, 2);
-    EXPECT_EQ(s.samples, 4);
+    const vorna::SetupSettings expected{.fullscreen = true, .music = false, .vsync = true, .floatTargets = true,
+                                        .modeIndex = 1, .aspectIndex = 2, .multisampleIndex = 1, .width = 800,
+                                        .height = 600, .refreshRate = 60, .samples = 4};
+    EXPECT_EQ(model.settings(), expected);
     EXPECT_EQ(findWindow("Setup"), nullptr) << "the dialog is still on screen";
 }
 
