@@ -3,6 +3,7 @@
 #include "scene/Timeline.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -162,13 +163,12 @@ private:
         std::string_view arg = args_[next_++];
         if (!arg.starts_with("--"))
             throw Error{concat("unexpected argument '", arg, "'")};
-        std::optional<std::string_view> inlineValue;
+        inlineValue_.reset();
         if (const auto equals = arg.find('='); equals != std::string_view::npos) {
-            inlineValue = arg.substr(equals + 1);
+            inlineValue_ = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
         }
         name_ = arg;
-        inlineValue_ = inlineValue;
 
         if (arg == "--no-dialog") {
             options_.noDialog = flagValue();
@@ -189,9 +189,7 @@ private:
         } else if (arg == "--screenshot") {
             options_.screenshots.push_back(screenshotValue());
         } else if (arg == "--render") {
-            if (!options_.render)
-                options_.render.emplace();
-            options_.render->file = fileValue(".mp4");
+            options_.render = RenderRequest{fileValue(".mp4")};
         } else if (arg == "--fps") {
             fps_ = fpsValue();
         } else if (arg == "--end") {
@@ -199,13 +197,6 @@ private:
         } else {
             throw Error{concat("unknown option '", arg, "'")};
         }
-    }
-
-    RenderRequest& render()
-    {
-        if (!options_.render)
-            options_.render.emplace();
-        return *options_.render;
     }
 
     // Each option but --screenshot may be given once: a second value is more likely a slip than
