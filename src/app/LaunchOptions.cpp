@@ -189,7 +189,8 @@ private:
         } else if (arg == "--screenshot") {
             options_.screenshots.push_back(screenshotValue());
         } else if (arg == "--render") {
-            options_.render = RenderRequest{fileValue(".mp4")};
+            options_.render.emplace();
+            options_.render->file = fileValue(".mp4");
         } else if (arg == "--fps") {
             fps_ = fpsValue();
         } else if (arg == "--end") {
