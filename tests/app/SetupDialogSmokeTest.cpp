@@ -148,18 +148,43 @@ TEST_F(SetupDialogSmoke, StartReturnsWhatTheControlsShow)
     EXPECT_EQ(findWindow("Setup"), nullptr) << "the dialog is still on screen";
 }
 
+namespace {
+
+void pressKey(GtkWindow* window, guint keyval)
+{
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+    event->key.keyval = keyval;
+    event->key.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(GTK_WIDGET(window), event);
+    gdk_event_free(event);
+}
+
+}  // namespace
+
+TEST_F(SetupDialogSmoke, EnterStartsUnlessExitHasTheFocus)
+{
+    const std::function<void(GtkWindow*)> presses[] = {
+        [](GtkWindow* window) { pressKey(window, GDK_KEY_Return); },
+        [](GtkWindow* window) {
+            gtk_widget_grab_focus(findButton(GTK_WIDGET(window), "_Exit"));
+            pressKey(window, GDK_KEY_Return);
+        },
+    };
+    const SetupOutcome expected[] = {SetupOutcome::Start, SetupOutcome::Exit};
+    for (int i = 0; i < 2; ++i) {
+        SetupDialogModel model = makeModel();
+        Script script;
+        EXPECT_EQ(runScripted(model, presses[i], script), expected[i]) << "case " << i;
+        EXPECT_FALSE(script.timedOut) << "case " << i;
+    }
+}
+
 TEST_F(SetupDialogSmoke, EscapeAndTheCloseBoxLeaveLikeExit)
 {
     const std::function<void(GtkWindow*)> leaves[] = {
-        [](GtkWindow* window) {
-            GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-            event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
-            event->key.keyval = GDK_KEY_Escape;
-            event->key.time = GDK_CURRENT_TIME;
-            gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-            gtk_widget_event(GTK_WIDGET(window), event);
-            gdk_event_free(event);
-        },
+        [](GtkWindow* window) { pressKey(window, GDK_KEY_Escape); },
         [](GtkWindow* window) { gtk_window_close(window); },
         [](GtkWindow* window) { gtk_button_clicked(GTK_BUTTON(findButton(GTK_WIDGET(window), "_Exit"))); },
     };
