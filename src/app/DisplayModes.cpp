@@ -31,8 +31,11 @@ int defaultModeIndex(const std::vector<DisplayMode>& modes, const DisplayMode& d
 
 std::string modeLabel(const DisplayMode& mode)
 {
-    return std::to_string(mode.width) + "x" + std::to_string(mode.height) + " (" +
-           std::to_string(mode.refreshRate) + "Hz)";
+    std::string label = std::to_string(mode.width) + "x" + std::to_string(mode.height);
+    // Virtual and some remote displays report no rate; "(0Hz)" would only puzzle.
+    if (mode.refreshRate > 0)
+        label += " (" + std::to_string(mode.refreshRate) + "Hz)";
+    return label;
 }
 
 namespace {

@@ -29,7 +29,7 @@ std::vector<DisplayMode> filterAndSortModes(std::vector<DisplayMode> modes, cons
 // The first 800x600 mode in the desktop's format and refresh rate, else 0.
 int defaultModeIndex(const std::vector<DisplayMode>& modes, const DisplayMode& desktop);
 
-// "800x600 (60Hz)".
+// "800x600 (60Hz)"; "800x600" when the driver gives no refresh rate.
 std::string modeLabel(const DisplayMode& mode);
 
 // Asks SDL (whose video subsystem must be initialised) for the modes of display 0. A driver

@@ -3,6 +3,7 @@
 #include "scene/Timeline.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -84,6 +85,51 @@ std::optional<float> parseBeat(std::string_view text)
     return beat;
 }
 
+std::optional<int> parseAspect(std::string_view text)
+{
+    constexpr std::string_view names[] = {"4:3", "16:10", "16:9"};
+    const auto found = std::find(std::begin(names), std::end(names), text);
+    if (found == std::end(names))
+        return std::nullopt;
+    return static_cast<int>(found - std::begin(names));
+}
+
+std::optional<int> parseSamples(std::string_view text)
+{
+    const auto samples = parseNumber<int>(text);
+    if (!samples || !(*samples == 0 || (*samples >= 2 && *samples <= 16)))
+        return std::nullopt;
+    return samples;
+}
+
+std::optional<int> parseFps(std::string_view text)
+{
+    const auto fps = parseNumber<int>(text);
+    if (!fps || *fps < 1 || *fps > 240)
+        return std::nullopt;
+    return fps;
+}
+
+// A name with something before the extension.
+std::optional<std::string> parseFileName(std::string_view text, std::string_view extension)
+{
+    if (text.size() <= extension.size() || !endsWithNoCase(text, extension))
+        return std::nullopt;
+    return std::string(text);
+}
+
+std::optional<ScreenshotRequest> parseScreenshot(std::string_view text)
+{
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    const auto beat = parseBeat(text.substr(0, equals));
+    const auto file = parseFileName(text.substr(equals + 1), ".png");
+    if (!beat || !file)
+        return std::nullopt;
+    return ScreenshotRequest{*beat, *file};
+}
+
 std::string formatBeat(float beat)
 {
     char text[32];
@@ -117,13 +163,12 @@ private:
         std::string_view arg = args_[next_++];
         if (!arg.starts_with("--"))
             throw Error{concat("unexpected argument '", arg, "'")};
-        std::optional<std::string_view> inlineValue;
+        inlineValue_.reset();
         if (const auto equals = arg.find('='); equals != std::string_view::npos) {
-            inlineValue = arg.substr(equals + 1);
+            inlineValue_ = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
         }
         name_ = arg;
-        inlineValue_ = inlineValue;
 
         if (arg == "--no-dialog") {
             options_.noDialog = flagValue();
@@ -144,8 +189,7 @@ private:
         } else if (arg == "--screenshot") {
             options_.screenshots.push_back(screenshotValue());
         } else if (arg == "--render") {
-            if (!options_.render)
-                options_.render.emplace();
+            options_.render.emplace();
             options_.render->file = fileValue(".mp4");
         } else if (arg == "--fps") {
             fps_ = fpsValue();
@@ -154,13 +198,6 @@ private:
         } else {
             throw Error{concat("unknown option '", arg, "'")};
         }
-    }
-
-    RenderRequest& render()
-    {
-        if (!options_.render)
-            options_.render.emplace();
-        return *options_.render;
     }
 
     // Each option but --screenshot may be given once: a second value is more likely a slip than
@@ -203,78 +240,30 @@ private:
         throw Error{concat(name_, " expects ", expected, ", got '", got, "'")};
     }
 
-    FrameSize sizeValue()
+    // The next value, converted by `parse` (which returns an empty optional for bad text).
+    template <typename Parse>
+    auto checkedValue(std::string_view expected, Parse parse)
     {
-        constexpr std::string_view expected = "WxH (16 to 16384 each)";
         const auto text = value(expected);
-        const auto size = parseSize(text);
-        if (!size)
+        const auto parsed = parse(text);
+        if (!parsed)
             badValue(expected, text);
-        return *size;
+        return *parsed;
     }
 
-    int aspectValue()
-    {
-        constexpr std::string_view expected = "4:3, 16:10 or 16:9";
-        const auto text = value(expected);
-        constexpr std::string_view names[] = {"4:3", "16:10", "16:9"};
-        const auto found = std::find(std::begin(names), std::end(names), text);
-        if (found == std::end(names))
-            badValue(expected, text);
-        return static_cast<int>(found - std::begin(names));
-    }
-
-    int msaaValue()
-    {
-        constexpr std::string_view expected = "0 or a sample count from 2 to 16";
-        const auto text = value(expected);
-        const auto samples = parseNumber<int>(text);
-        if (!samples || !(*samples == 0 || (*samples >= 2 && *samples <= 16)))
-            badValue(expected, text);
-        return *samples;
-    }
-
-    int fpsValue()
-    {
-        constexpr std::string_view expected = "a frame rate from 1 to 240";
-        const auto text = value(expected);
-        const auto fps = parseNumber<int>(text);
-        if (!fps || *fps < 1 || *fps > 240)
-            badValue(expected, text);
-        return *fps;
-    }
-
-    float beatValue()
-    {
-        constexpr std::string_view expected = "a beat from 0 to 534";
-        const auto text = value(expected);
-        const auto beat = parseBeat(text);
-        if (!beat)
-            badValue(expected, text);
-        return *beat;
-    }
-
-    std::string fileValue(std::string_view extension)
-    {
-        const auto expected = concat("a file name ending in ", extension);
-        const auto text = value(expected);
-        if (text.size() <= extension.size() || !endsWithNoCase(text, extension))
-            badValue(expected, text);
-        return std::string(text);
-    }
-
+    FrameSize sizeValue() { return checkedValue("WxH (16 to 16384 each)", parseSize); }
+    int aspectValue() { return checkedValue("4:3, 16:10 or 16:9", parseAspect); }
+    int msaaValue() { return checkedValue("0 or a sample count from 2 to 16", parseSamples); }
+    int fpsValue() { return checkedValue("a frame rate from 1 to 240", parseFps); }
+    float beatValue() { return checkedValue("a beat from 0 to 534", parseBeat); }
     ScreenshotRequest screenshotValue()
     {
-        constexpr std::string_view expected = "BEAT=FILE.png with BEAT from 0 to 534";
-        const auto text = value(expected);
-        const auto equals = text.find('=');
-        if (equals == std::string_view::npos)
-            badValue(expected, text);
-        const auto beat = parseBeat(text.substr(0, equals));
-        const auto file = text.substr(equals + 1);
-        if (!beat || file.size() <= 4 || !endsWithNoCase(file, ".png"))
-            badValue(expected, text);
-        return ScreenshotRequest{*beat, std::string(file)};
+        return checkedValue("BEAT=FILE.png with BEAT from 0 to 534", parseScreenshot);
+    }
+    std::string fileValue(std::string_view extension)
+    {
+        return checkedValue(concat("a file name ending in ", extension),
+                            [&](std::string_view text) { return parseFileName(text, extension); });
     }
 
     void checkCombinations()

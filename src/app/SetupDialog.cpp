@@ -107,10 +107,7 @@ void SetupDialog::build()
                      }),
                      this);
     g_signal_connect(window_, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer self) -> gboolean {
-                         if (key->keyval != GDK_KEY_Escape)
-                             return FALSE;
-                         static_cast<SetupDialog*>(self)->onExit();
-                         return TRUE;
+                         return static_cast<SetupDialog*>(self)->onKey(key->keyval);
                      }),
                      this);
     refreshSensitivity();
@@ -136,6 +133,20 @@ void SetupDialog::onExit()
 {
     model_.exit();
     refreshSensitivity();
+}
+
+// Escape leaves. Enter starts from wherever the focus is, as the default button of a dialog
+// does, except on Exit, which it presses.
+bool SetupDialog::onKey(unsigned keyval)
+{
+    const bool enter = keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter;
+    if (keyval == GDK_KEY_Escape || (enter && gtk_window_get_focus(GTK_WINDOW(window_)) == exitButton_))
+        onExit();
+    else if (enter)
+        onStart();
+    else
+        return false;
+    return true;
 }
 
 bool SetupDialog::onTick()

@@ -30,6 +30,7 @@ private:
     void refreshSensitivity();
     void onStart();
     void onExit();
+    bool onKey(unsigned keyval);
     bool onTick();
 
     SetupDialogModel& model_;

@@ -20,6 +20,8 @@ struct SetupSettings {
     int height = 600;
     int refreshRate = 0;  // Hz; 0 when unknown or irrelevant (windowed, offline)
     int samples = 0;      // 0 = no multisampling
+
+    bool operator==(const SetupSettings&) const = default;
 };
 
 }  // namespace vorna

@@ -19,7 +19,11 @@ void ShowKeys::startRunning()
     running_ = true;
 }
 
-void ShowKeys::print(const char* label, float value) { out_ << label << value << '\n' << std::flush; }
+void ShowKeys::adjust(const char* label, float& value, float delta)
+{
+    value += delta;
+    out_ << label << value << '\n' << std::flush;
+}
 
 void ShowKeys::handle(os::Key key)
 {
@@ -35,20 +39,16 @@ void ShowKeys::handle(os::Key key)
         quit_ = true;
         break;
     case os::Key::Left:
-        slop_ += step;
-        print("slop: ", slop_);
+        adjust("slop: ", slop_, step);
         break;
     case os::Key::Right:
-        slop_ -= step;
-        print("slop: ", slop_);
+        adjust("slop: ", slop_, -step);
         break;
     case os::Key::Up:
-        bias_ += step;
-        print("bias: ", bias_);
+        adjust("bias: ", bias_, step);
         break;
     case os::Key::Down:
-        bias_ -= step;
-        print("bias: ", bias_);
+        adjust("bias: ", bias_, -step);
         break;
     case os::Key::Other:
         break;

@@ -35,7 +35,8 @@ public:
 
 private:
     static void sleepFor(std::chrono::milliseconds duration);
-    void print(const char* label, float value);
+    // Moves a debug value and prints its new value.
+    void adjust(const char* label, float& value, float delta);
 
     std::ostream& out_;
     std::function<void()> releaseMusic_;

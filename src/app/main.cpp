@@ -67,11 +67,9 @@ std::vector<vorna::MultisampleOption> multisampleChoices()
     return vorna::multisampleOptions(counts);
 }
 
-vorna::SetupSettings settingsWithoutDialog(const vorna::LaunchOptions& options, const SdlVideo& video)
+// Needs SDL video when the options ask for multisampling (the GL driver says what it offers).
+vorna::SetupSettings settingsWithoutDialog(const vorna::LaunchOptions& options, const vorna::DisplayModes& modes)
 {
-    if (!video.ok())
-        stop(exitFailure, std::string("cannot start SDL video: ") + SDL_GetError());
-    const vorna::DisplayModes modes = options.headless() ? vorna::DisplayModes{} : vorna::enumerateDisplayModes();
     const auto multisample = options.msaa.value_or(0) > 0 ? multisampleChoices() : vorna::multisampleOptions({});
     const vorna::ResolvedSettings resolved = vorna::settingsFromOptions(options, modes, multisample);
     if (!resolved.ok())
@@ -85,7 +83,9 @@ int launch(const vorna::LaunchOptions& options)
         // Offline work must never wait for someone to click a message box away.
         vorna::os::setMessageBoxMode(vorna::os::MessageBoxMode::Console);
         SdlVideo video;
-        return vorna::runShow(options, settingsWithoutDialog(options, video));
+        if (!video.ok() && options.msaa.value_or(0) > 0)
+            stop(exitFailure, std::string("cannot start SDL video to read the GL multisample limits: ") + SDL_GetError());
+        return vorna::runShow(options, settingsWithoutDialog(options, vorna::DisplayModes{}));
     }
 
     if (!vorna::os::displayConfigured())
@@ -94,7 +94,7 @@ int launch(const vorna::LaunchOptions& options)
     if (!video.ok())
         noDisplay(std::string("cannot open the display (") + SDL_GetError() + ")");
     if (!options.showsDialog())
-        return vorna::runShow(options, settingsWithoutDialog(options, video));
+        return vorna::runShow(options, settingsWithoutDialog(options, vorna::enumerateDisplayModes()));
 
     if (!gtk_init_check(nullptr, nullptr))
         noDisplay("cannot open the display for the setup dialog");

@@ -47,6 +47,7 @@ TEST(DisplayModes, DefaultIsThe800x600ModeAtTheDesktopRefreshRate)
 TEST(DisplayModes, LabelShowsSizeAndRefreshRate)
 {
     EXPECT_EQ(vorna::modeLabel({1280, 720, 75, rgb888}), "1280x720 (75Hz)");
+    EXPECT_EQ(vorna::modeLabel({1280, 720, 0, rgb888}), "1280x720");
 }
 
 TEST(DisplayModes, EnumerationNeverReturnsAnEmptyList)

@@ -1,5 +1,7 @@
 #include "app/SettingsFromOptions.h"
 
+#include "SettingsPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -39,18 +41,10 @@ TEST(SettingsFromOptions, FullScreenDefaultsToTheDialogsDefaultMode)
 {
     const auto resolved = settingsFromOptions(noDialog(), screen(), vorna::multisampleOptions(fourSamples));
     ASSERT_TRUE(resolved.ok()) << resolved.error;
-    const auto& s = resolved.settings;
-    EXPECT_TRUE(s.fullscreen);
-    EXPECT_EQ(s.modeIndex, 1);
-    EXPECT_EQ(s.width, 800);
-    EXPECT_EQ(s.height, 600);
-    EXPECT_EQ(s.refreshRate, 60);
-    EXPECT_EQ(s.aspectIndex, 0);
-    EXPECT_EQ(s.samples, 0);
-    EXPECT_EQ(s.multisampleIndex, 0);
-    EXPECT_TRUE(s.music);
-    EXPECT_TRUE(s.floatTargets);
-    EXPECT_TRUE(s.vsync);
+    const vorna::SetupSettings expected{.fullscreen = true, .music = true, .vsync = true, .floatTargets = true,
+                                        .modeIndex = 1, .aspectIndex = 0, .multisampleIndex = 0, .width = 800,
+                                        .height = 600, .refreshRate = 60, .samples = 0};
+    EXPECT_EQ(resolved.settings, expected);
 }
 
 TEST(SettingsFromOptions, FullScreenSizeMustBeAModePreferringTheDesktopRate)

@@ -1,5 +1,7 @@
 #include "app/SetupDialogModel.h"
 
+#include "SettingsPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -80,18 +82,11 @@ TEST(SetupDialogModel, StartRecordsTheChoicesAndFadesOutIn52Ticks)
     // Changes after Start do not reach the settings.
     model.choices.resolutionIndex = 1;
 
-    const vorna::SetupSettings& s = model.settings();
-    EXPECT_FALSE(s.fullscreen);
-    EXPECT_FALSE(s.music);
-    EXPECT_TRUE(s.vsync);
-    EXPECT_FALSE(s.floatTargets);
-    EXPECT_EQ(s.modeIndex, 0);
-    EXPECT_EQ(s.aspectIndex, 2);
-    EXPECT_EQ(s.multisampleIndex, 2);
-    EXPECT_EQ(s.width, 640);
-    EXPECT_EQ(s.height, 480);
-    EXPECT_EQ(s.refreshRate, 0);  // windowed: the desktop's rate applies
-    EXPECT_EQ(s.samples, 4);
+    // Windowed, so no refresh rate is asked for: the desktop's applies.
+    const vorna::SetupSettings expected{.fullscreen = false, .music = false, .vsync = true, .floatTargets = false,
+                                        .modeIndex = 0, .aspectIndex = 2, .multisampleIndex = 2, .width = 640,
+                                        .height = 480, .refreshRate = 0, .samples = 4};
+    EXPECT_EQ(model.settings(), expected);
 
     EXPECT_EQ(ticksUntilDone(model), 52);
     EXPECT_EQ(model.outcome(), SetupOutcome::Start);

@@ -6,6 +6,8 @@
 #include "app/SetupDialogModel.h"
 #include "platform/os/MessageBox.h"
 
+#include "SettingsPrinting.h"
+
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -139,29 +141,50 @@ TEST_F(SetupDialogSmoke, StartReturnsWhatTheControlsShow)
     EXPECT_DOUBLE_EQ(script.opacityWhenActing, 1.0);
     EXPECT_EQ(outcome, SetupOutcome::Start);
     EXPECT_EQ(model.alpha(), 0);
-    const vorna::SetupSettings& s = model.settings();
-    EXPECT_TRUE(s.fullscreen);
-    EXPECT_FALSE(s.music);
-    EXPECT_TRUE(s.floatTargets);
-    EXPECT_EQ(s.modeIndex, 1);
-    EXPECT_EQ(s.width, 800);
-    EXPECT_EQ(s.aspectIndex, 2);
-    EXPECT_EQ(s.samples, 4);
+    const vorna::SetupSettings expected{.fullscreen = true, .music = false, .vsync = true, .floatTargets = true,
+                                        .modeIndex = 1, .aspectIndex = 2, .multisampleIndex = 1, .width = 800,
+                                        .height = 600, .refreshRate = 60, .samples = 4};
+    EXPECT_EQ(model.settings(), expected);
     EXPECT_EQ(findWindow("Setup"), nullptr) << "the dialog is still on screen";
+}
+
+namespace {
+
+void pressKey(GtkWindow* window, guint keyval)
+{
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+    event->key.keyval = keyval;
+    event->key.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(GTK_WIDGET(window), event);
+    gdk_event_free(event);
+}
+
+}  // namespace
+
+TEST_F(SetupDialogSmoke, EnterStartsUnlessExitHasTheFocus)
+{
+    const std::function<void(GtkWindow*)> presses[] = {
+        [](GtkWindow* window) { pressKey(window, GDK_KEY_Return); },
+        [](GtkWindow* window) {
+            gtk_widget_grab_focus(findButton(GTK_WIDGET(window), "_Exit"));
+            pressKey(window, GDK_KEY_Return);
+        },
+    };
+    const SetupOutcome expected[] = {SetupOutcome::Start, SetupOutcome::Exit};
+    for (int i = 0; i < 2; ++i) {
+        SetupDialogModel model = makeModel();
+        Script script;
+        EXPECT_EQ(runScripted(model, presses[i], script), expected[i]) << "case " << i;
+        EXPECT_FALSE(script.timedOut) << "case " << i;
+    }
 }
 
 TEST_F(SetupDialogSmoke, EscapeAndTheCloseBoxLeaveLikeExit)
 {
     const std::function<void(GtkWindow*)> leaves[] = {
-        [](GtkWindow* window) {
-            GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-            event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
-            event->key.keyval = GDK_KEY_Escape;
-            event->key.time = GDK_CURRENT_TIME;
-            gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-            gtk_widget_event(GTK_WIDGET(window), event);
-            gdk_event_free(event);
-        },
+        [](GtkWindow* window) { pressKey(window, GDK_KEY_Escape); },
         [](GtkWindow* window) { gtk_window_close(window); },
         [](GtkWindow* window) { gtk_button_clicked(GTK_BUTTON(findButton(GTK_WIDGET(window), "_Exit"))); },
     };

@@ -14,61 +14,54 @@ using vorna::os::Key;
 
 namespace {
 
-struct Recorder {
+// Keys of a running show with music; music release and the pause are recorded, not done.
+class RunningShowKeys : public testing::Test {
+protected:
+    void SetUp() override { keys.startRunning(); }
+
+    std::ostringstream out;
     std::vector<std::string> calls;
-    std::function<void()> releaseMusic()
-    {
-        return [this] { calls.push_back("release music"); };
-    }
-    ShowKeys::Wait wait()
-    {
-        return [this](std::chrono::milliseconds ms) { calls.push_back("wait " + std::to_string(ms.count()) + " ms"); };
-    }
+    ShowKeys::Wait wait = [this](std::chrono::milliseconds ms) {
+        calls.push_back("wait " + std::to_string(ms.count()) + " ms");
+    };
+    ShowKeys keys{out, [this] { calls.push_back("release music"); }, wait};
 };
 
 }  // namespace
 
-TEST(ShowKeys, ArrowsMoveAndPrintTheDebugValues)
+TEST_F(RunningShowKeys, ArrowsMoveAndPrintTheDebugValues)
 {
-    std::ostringstream out;
-    Recorder recorder;
-    ShowKeys keys(out, recorder.releaseMusic(), recorder.wait());
-    keys.startRunning();
     for (const Key key : {Key::Left, Key::Left, Key::Right, Key::Up, Key::Down, Key::Down, Key::Other})
         keys.handle(key);
     EXPECT_EQ(out.str(), "slop: 0.53\nslop: 0.56\nslop: 0.53\nbias: 0.53\nbias: 0.5\nbias: 0.47\n");
     EXPECT_FALSE(keys.quitRequested());
-    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_TRUE(calls.empty());
 }
 
-TEST(ShowKeys, KeysBeforeTheShowRunsAreIgnored)
+TEST_F(RunningShowKeys, KeysBeforeTheShowRunsAreIgnored)
 {
-    std::ostringstream out;
-    Recorder recorder;
-    ShowKeys keys(out, recorder.releaseMusic(), recorder.wait());
-    keys.handle(Key::Left);
-    keys.handle(Key::Escape);
+    ShowKeys loading(out, [this] { calls.push_back("release music"); }, wait);
+    loading.handle(Key::Left);
+    loading.handle(Key::Escape);
     EXPECT_EQ(out.str(), "");
-    EXPECT_FALSE(keys.quitRequested());
-    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_FALSE(loading.quitRequested());
+    EXPECT_TRUE(calls.empty());
 }
 
-TEST(ShowKeys, EscapeReleasesTheMusicPausesAndQuits)
+TEST_F(RunningShowKeys, EscapeReleasesTheMusicPausesAndQuits)
 {
-    std::ostringstream out;
-    Recorder recorder;
-    ShowKeys keys(out, recorder.releaseMusic(), recorder.wait());
-    keys.startRunning();
     keys.handle(Key::Escape);
     EXPECT_TRUE(keys.quitRequested());
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"release music", "wait 300 ms"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"release music", "wait 300 ms"}));
+}
 
-    Recorder silent;
-    ShowKeys withoutMusic(out, nullptr, silent.wait());
+TEST_F(RunningShowKeys, EscapeWithoutMusicQuitsAtOnce)
+{
+    ShowKeys withoutMusic(out, nullptr, wait);
     withoutMusic.startRunning();
     withoutMusic.handle(Key::Escape);
     EXPECT_TRUE(withoutMusic.quitRequested());
-    EXPECT_TRUE(silent.calls.empty());  // no music, no pause
+    EXPECT_TRUE(calls.empty());
 }
 
 namespace {

@@ -50,10 +50,12 @@ void ProgressReporter::update(std::int64_t framesDone)
 {
     lastDone_ = framesDone;
     if (terminal_) {
-        const double now = elapsedSeconds();
-        if (lastDrawSeconds_ >= 0.0 && now - lastDrawSeconds_ < 0.2)
+        // Whole clock counts, so that the pace does not depend on rounding.
+        const std::int64_t now = clock_.counter();
+        if (drawn_ && now - lastDrawCount_ < clock_.frequency() / 5)
             return;
-        lastDrawSeconds_ = now;
+        drawn_ = true;
+        lastDrawCount_ = now;
         draw(framesDone, false);
     } else {
         const int tenth = total_ > 0 ? static_cast<int>(framesDone * 10 / total_) : 10;

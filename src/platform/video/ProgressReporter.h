@@ -35,7 +35,8 @@ private:
     const os::Clock& clock_;
     std::int64_t startCount_;
     bool terminal_;
-    double lastDrawSeconds_ = -1.0;
+    bool drawn_ = false;
+    std::int64_t lastDrawCount_ = 0;
     int lastTenth_ = -1;
     std::int64_t lastDone_ = 0;
 };

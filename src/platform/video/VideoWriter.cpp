@@ -149,7 +149,7 @@ struct VideoWriter::State {
         video->color_trc = AVCOL_TRC_BT709;
         AVDictionary* options = nullptr;
         if (std::string(videoCodec->name) == "libx264") {
-            av_dict_set(&options, "preset", "medium", 0);
+            av_dict_set(&options, "preset", "veryfast", 0);
             av_dict_set(&options, "crf", "18", 0);
         } else {
             video->bit_rate = static_cast<std::int64_t>(format.width) * format.height * format.fps / 4;
@@ -283,6 +283,10 @@ struct VideoWriter::State {
 VideoWriter::VideoWriter(const std::filesystem::path& file, const VideoFormat& format)
     : state_(std::make_unique<State>())
 {
+    // FFmpeg's informational chatter (encoder settings, statistics) would break the caller's
+    // progress line; warnings and errors still come through.
+    if (av_log_get_level() > AV_LOG_WARNING)
+        av_log_set_level(AV_LOG_WARNING);
     state_->file = file.string();
     state_->format = format;
     state_->openMuxer();

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -55,4 +59,44 @@ TEST(ProgressReporter, LogFilesGetALineAtEveryTenth)
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_NE(text.find(" 50%  50/100 frames  10.0 fps  ETA 0:05\n"), std::string::npos) << text;
     EXPECT_NE(text.find("100%  100/100 frames  10.0 fps  done in 0:10\n"), std::string::npos) << text;
+}
+
+TEST(ProgressReporter, TerminalsGetOneLineRedrawnAtMostFiveTimesASecond)
+{
+    int controller = -1;
+    int terminal = -1;
+    if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0)
+        GTEST_SKIP() << "no pseudo-terminal available";
+    std::FILE* out = fdopen(terminal, "w");
+    ASSERT_NE(out, nullptr);
+    {
+        vorna::os::ManualClock clock;
+        vorna::video::ProgressReporter reporter(out, 100, clock);
+        for (int done = 1; done <= 100; ++done) {
+            clock.advanceSeconds(0.05);  // 20 frames a second: every fourth frame is drawn
+            reporter.update(done);
+        }
+        reporter.finish();
+    }
+    std::fclose(out);
+    // Everything is written already: reading must never wait for more.
+    fcntl(controller, F_SETFL, fcntl(controller, F_GETFL) | O_NONBLOCK);
+
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(controller, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(controller);
+
+    int redraws = 0;
+    int newlines = 0;
+    for (const char c : text) {
+        redraws += c == '\r' ? 1 : 0;
+        newlines += c == '\n' ? 1 : 0;
+    }
+    // Frames 1, 5, 9, ... 97 (0.2 s apart), then the final line. The terminal turns the single
+    // line feed into "\r\n", so one more carriage return shows up.
+    EXPECT_EQ(redraws, 25 + 1 + 1) << text;
+    EXPECT_EQ(newlines, 1) << text;
+    EXPECT_NE(text.find("100%  100/100 frames  20.0 fps  done in 0:05"), std::string::npos) << text;
 }
