@@ -70,6 +70,13 @@ void DemoSystem::startShow()
     }
 }
 
+void DemoSystem::releaseMusic()
+{
+    if (musicPlayer_) {
+        musicPlayer_->release();
+    }
+}
+
 float DemoSystem::currentBeat() const { return beatClock_ ? beatClock_->beats() : 0.0f; }
 
 }  // namespace vorna

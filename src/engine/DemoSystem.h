@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace vorna {
 
@@ -66,10 +67,14 @@ public:
     int startEngine(const EngineSettings& settings, std::span<const std::uint8_t> scrambledPack);
 
     // One frame: time, scenes, post-processing, present. Sets the quit flag at the end beat.
-    void frame();
+    // Without drawing, only time and the scenes' updates advance (and the random draws a drawn
+    // frame makes), so a later drawn frame shows what it would after drawing every frame.
+    void frame(bool draw = true);
     // Draws and presents one more step of the loading ring (start-up only).
     void loadingStep();
     void startShow();
+    // Stops the music for good (the show is ending).
+    void releaseMusic();
 
     // Replaces the live music level, e.g. with one measured from decoded samples at the time of
     // the frame being rendered offline.
@@ -101,6 +106,7 @@ private:
     int loadScenes();
     void renderScenes(float time, float sceneTime);
     void postProcess(float time);
+    std::pair<float, float> drawGrainOffsets();
 
     static constexpr float tempo_ = 125.0f;
     static constexpr float endBeat_ = 534.0f;

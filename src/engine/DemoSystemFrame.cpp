@@ -21,7 +21,7 @@ void setLinearFiltering(gfx::Device& device)
 
 }  // namespace
 
-void DemoSystem::frame()
+void DemoSystem::frame(bool draw)
 {
     if (frameCounter_ == 0) {
         startShow();
@@ -40,9 +40,13 @@ void DemoSystem::frame()
 
     const float sceneTime = t + timeOffsetTrack_.evaluate(t).x;
     sceneManager_->updateAll(beatClock_->deltaSeconds(), beatClock_->deltaBeats(), sceneTime);
-    renderScenes(t, sceneTime);
-    postProcess(t);
-    device_->present();
+    if (draw) {
+        renderScenes(t, sceneTime);
+        postProcess(t);
+        device_->present();
+    } else {
+        drawGrainOffsets();
+    }
     ++frameCounter_;
 }
 
@@ -70,6 +74,14 @@ void DemoSystem::renderScenes(float, float sceneTime)
     sceneManager_->renderAll(beatClock_->deltaSeconds(), beatClock_->deltaBeats(), sceneTime);
     device.setRenderState(RenderState::FogEnable, 0);
     device.endScene();
+}
+
+std::pair<float, float> DemoSystem::drawGrainOffsets()
+{
+    // The grain moves every frame: two fresh offsets from the shared generator.
+    const auto r1 = static_cast<float>(RandomGenerator::instance().uniform53());
+    const auto r2 = static_cast<float>(RandomGenerator::instance().uniform53());
+    return {r1, r2};
 }
 
 void DemoSystem::postProcess(float t)
@@ -126,9 +138,7 @@ void DemoSystem::postProcess(float t)
                 effect->setFloatArray("VBloomOffsets", blur_.offsetsV.data(), 9);
                 break;
             default: {
-                // The grain moves every frame: two fresh offsets from the shared generator.
-                const float r1 = static_cast<float>(RandomGenerator::instance().uniform53());
-                const float r2 = static_cast<float>(RandomGenerator::instance().uniform53());
+                const auto [r1, r2] = drawGrainOffsets();
                 effect->setTexture("texBloom", chainTextures_[3]);
                 effect->setTexture("texNoise", noiseTexture_);
                 effect->setTexture("GradientRandomTexture", gradientTexture_);

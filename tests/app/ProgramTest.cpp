@@ -16,6 +16,7 @@ struct ProgramRun {
     int code = -1;
     std::string out;
     std::string err;
+    std::filesystem::path dir;  // where it ran
 };
 
 std::string readFile(const std::filesystem::path& path)
@@ -38,6 +39,7 @@ ProgramRun runHeadless(const std::string& arguments)
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.dir = dir;
     run.out = readFile(dir / "stdout.txt");
     run.err = readFile(dir / "stderr.txt");
     std::filesystem::remove_all(dir);
@@ -76,8 +78,17 @@ TEST(Program, WithoutADisplayOnlyOfflineWorkRuns)
 
 TEST(Program, OfflineWorkNeedsNoDisplay)
 {
-    const ProgramRun run = runHeadless("--screenshot 100=a.png --size 640x360");
+    const ProgramRun run = runHeadless("--screenshot 100=a.png --size 640x360 --no-music");
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_NE(run.out.find("640x360"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("beat 100 to a.png"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("beat 100 written to a.png"), std::string::npos) << run.err;
+    // A PNG of the asked size: the width and height sit big-endian at bytes 16 and 20.
+    const std::string png = readFile(run.dir / "a.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto bigEndian = [&](std::size_t at) {
+        return (std::uint32_t(std::uint8_t(png[at])) << 24) | (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(png[at + 2])) << 8) | std::uint32_t(std::uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(bigEndian(16), 640u);
+    EXPECT_EQ(bigEndian(20), 360u);
 }
