@@ -16,19 +16,19 @@ struct ProgramRun {
     int code = -1;
     std::string out;
     std::string err;
-    std::filesystem::path dir;  // where it ran
+    std::string written;  // the file the run was asked to write, if any
 };
 
 std::string readFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
 // Runs the program with `arguments` (shell words) and no display in its environment.
-ProgramRun runHeadless(const std::string& arguments)
+ProgramRun runHeadless(const std::string& arguments, const std::string& output = {})
 {
     const auto dir = std::filesystem::path(testing::TempDir()) /
                      ("vorna-program-" + std::to_string(::getpid()) + "-" +
@@ -39,7 +39,9 @@ ProgramRun runHeadless(const std::string& arguments)
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.dir = dir;
+    if (!output.empty()) {
+        run.written = readFile(dir / output);
+    }
     run.out = readFile(dir / "stdout.txt");
     run.err = readFile(dir / "stderr.txt");
     std::filesystem::remove_all(dir);
@@ -78,11 +80,11 @@ TEST(Program, WithoutADisplayOnlyOfflineWorkRuns)
 
 TEST(Program, OfflineWorkNeedsNoDisplay)
 {
-    const ProgramRun run = runHeadless("--screenshot 100=a.png --size 640x360 --no-music");
+    const ProgramRun run = runHeadless("--screenshot 100=a.png --size 640x360 --no-music", "a.png");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.err.find("beat 100 written to a.png"), std::string::npos) << run.err;
     // A PNG of the asked size: the width and height sit big-endian at bytes 16 and 20.
-    const std::string png = readFile(run.dir / "a.png");
+    const std::string& png = run.written;
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     auto bigEndian = [&](std::size_t at) {
