@@ -1,14 +1,16 @@
 #include "scenes/SceneFactory.h"
 
+#include "scenes/MantaScene.h"
+
 namespace vorna {
 
 std::unique_ptr<Scene> createScene(timeline::SceneId id)
 {
     switch (id) {
+    case timeline::SceneId::Manta: return std::make_unique<MantaScene>();
     case timeline::SceneId::Credits:
     case timeline::SceneId::Greetings:
     case timeline::SceneId::Tube:
-    case timeline::SceneId::Manta:
     case timeline::SceneId::Cave:
     case timeline::SceneId::Canyon:
     case timeline::SceneId::Mushroom:

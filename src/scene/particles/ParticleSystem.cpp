@@ -1,0 +1,174 @@
+#include "scene/particles/ParticleSystem.h"
+
+#include "engine/PackAssets.h"
+#include "platform/os/MessageBox.h"
+#include "scene/RandomGenerator.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorna {
+
+bool ParticleSystem::create(gfx::Device& device, EffectSet& effects, int capacity, const std::string& textureName,
+                            int mode)
+{
+    gfx::TexturePtr texture = loadPackTexture(device, textureName);
+    if (!texture) {
+        return false;
+    }
+    amplitude_ = {1.0f, 1.0f, 1.0f, 1.0f};
+    return createBuffers(device, effects, capacity, std::move(texture), mode);
+}
+
+bool ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects, int capacity, gfx::TexturePtr texture,
+                                   int mode)
+{
+    device_ = &device;
+    effects_ = &effects;
+    texture_ = std::move(texture);
+    mode_ = mode;
+    capacity_ = std::max(capacity, 0);
+    activeCount_ = capacity_;
+    hack_ = {0.35f, 0.1f, 0.0f, 0.0f};
+    const auto particles = static_cast<std::size_t>(capacity_);
+    centres_.assign(particles * 4, 0.0f);
+    sizes_.assign(particles, 1.0f);
+    paramA_.assign(particles, 0.0f);
+    paramB_.assign(particles, 0.0f);
+
+    vertexBuffer_ = device.createVertexBuffer(static_cast<std::uint32_t>(particles * 4 * sizeof(ParticleVertex)),
+                                              gfx::Usage::Dynamic);
+    if (!vertexBuffer_) {
+        os::showMessageBox("vertex buffer", "failed");
+        return false;
+    }
+    auto* vertices = static_cast<ParticleVertex*>(vertexBuffer_->lock());
+    RandomGenerator& random = RandomGenerator::instance();
+    for (std::size_t i = 0; i < particles; ++i) {
+        const auto seed = static_cast<float>(random.uniform() * 1024.0);
+        const auto spread = static_cast<float>(random.uniformSigned() * 0.3);
+        for (int corner = 0; corner < 4; ++corner) {
+            vertices[i * 4 + static_cast<std::size_t>(corner)] = {{0.0f, 0.0f, 0.0f, static_cast<float>(corner)},
+                                                                  {seed, spread, 0.0f, 0.0f}};
+        }
+    }
+    vertexBuffer_->unlock();
+
+    indexBuffer_ = device.createIndexBuffer(static_cast<std::uint32_t>(particles * 6 * sizeof(std::uint32_t)),
+                                            gfx::Usage::WriteOnly, gfx::IndexFormat::Index32);
+    if (!indexBuffer_) {
+        os::showMessageBox("index buffer", "failed");
+        return false;
+    }
+    auto* indices = static_cast<std::uint32_t*>(indexBuffer_->lock());
+    for (std::size_t i = 0; i < particles; ++i) {
+        const auto base = static_cast<std::uint32_t>(i * 4);
+        const std::uint32_t quad[6] = {base, base + 1, base + 2, base + 3, base + 2, base + 1};
+        std::memcpy(indices + i * 6, quad, sizeof(quad));
+    }
+    indexBuffer_->unlock();
+
+    declaration_ = device.createVertexDeclaration({
+        {0, 0, gfx::VertexType::Float4, gfx::VertexUsage::Position, 0},
+        {0, 16, gfx::VertexType::Float4, gfx::VertexUsage::TexCoord, 0},
+    });
+    effectIndex_ = effects.add("particle_fx.cpp");
+    return effectIndex_ != -1;
+}
+
+void ParticleSystem::setPositions(const float* xyzw)
+{
+    std::copy_n(xyzw, static_cast<std::size_t>(activeCount_) * 4, centres_.begin());
+}
+
+void ParticleSystem::setSizes(const float* sizes) { std::copy_n(sizes, activeCount_, sizes_.begin()); }
+
+void ParticleSystem::setParamA(const float* values) { std::copy_n(values, activeCount_, paramA_.begin()); }
+
+void ParticleSystem::setParamB(const float* values) { std::copy_n(values, activeCount_, paramB_.begin()); }
+
+void ParticleSystem::setSizeAll(float size) { std::fill(sizes_.begin(), sizes_.end(), size); }
+
+void ParticleSystem::setCount(int count) { activeCount_ = std::clamp(count, 0, capacity_); }
+
+void ParticleSystem::setFogRange(float start, float end)
+{
+    fogStart_ = start;
+    fogEnd_ = end;
+}
+
+void ParticleSystem::buildBillboards(const math::Matrix4& m, float)
+{
+    if (activeCount_ == 0 || !vertexBuffer_) {
+        return;
+    }
+    const math::Vector3 right{m(0, 0), m(1, 0), m(2, 0)};
+    const math::Vector3 up{m(0, 1), m(1, 1), m(2, 1)};
+    const math::Vector3 offsets[4] = {right + up, up - right, right - up, -(right + up)};
+
+    const auto active = static_cast<std::size_t>(activeCount_);
+    auto* vertices = static_cast<ParticleVertex*>(
+        vertexBuffer_->lock(0, static_cast<std::uint32_t>(active * 4 * sizeof(ParticleVertex))));
+    for (std::size_t i = 0; i < active; ++i) {
+        const math::Vector3 centre{centres_[i * 4], centres_[i * 4 + 1], centres_[i * 4 + 2]};
+        for (std::size_t k = 0; k < 4; ++k) {
+            ParticleVertex& v = vertices[i * 4 + k];
+            const math::Vector3 corner = centre + offsets[k] * sizes_[i];
+            v.position[0] = corner.x;
+            v.position[1] = corner.y;
+            v.position[2] = corner.z;
+            v.data[2] = paramA_[i];
+            v.data[3] = paramB_[i];
+        }
+    }
+    vertexBuffer_->unlock();
+}
+
+const char* ParticleSystem::technique(bool reflection) const
+{
+    if (reflection) {
+        return mode_ == 0 ? "ParticlesRefl" : mode_ == 3 ? "ParticlesCombineRefl" : nullptr;
+    }
+    constexpr const char* names[modeCount] = {"ParticlesBlend",   "ParticlesBlendFog", "ParticlesCloud",
+                                              "ParticlesCombine", "ParticlesCloud2",   "ParticlesCloud3"};
+    return mode_ >= 0 && mode_ < modeCount ? names[mode_] : nullptr;
+}
+
+void ParticleSystem::render(float time, const math::Matrix4& viewProjection, bool reflection)
+{
+    const char* name = technique(reflection);
+    if (name == nullptr || device_ == nullptr) {
+        return;
+    }
+    device_->setVertexDeclaration(declaration_);
+    device_->setIndices(indexBuffer_);
+    device_->setStreamSource(0, vertexBuffer_, 0, sizeof(ParticleVertex));
+
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(effectIndex_, name, effect);
+    if (effect != nullptr) {
+        effect->setMatrix("ViewProj", viewProjection);
+        effect->setTexture("BaseTexture", texture_);
+        effect->setFloat("fTime", time);
+        effect->setVector("amplitude", amplitude_);
+        effect->setFloat("fogStart", fogStart_);
+        effect->setFloat("fogEnd", fogEnd_);
+        effect->setVector("fogColor", fogColor_);
+        effect->setVector("hack", hack_);
+        if (mode_ == 5) {
+            effect->setTexture("GradientTexture", gradientTexture_);
+        }
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(effectIndex_, pass);
+        if (activeCount_ > 0) {
+            device_->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0,
+                                          static_cast<std::uint32_t>(capacity_) * 4, 0,
+                                          static_cast<std::uint32_t>(activeCount_) * 2);
+        }
+        effects_->endPass(effectIndex_);
+    }
+    effects_->end(effectIndex_);
+}
+
+}  // namespace vorna

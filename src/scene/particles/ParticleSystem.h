@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/EffectSet.h"
+#include "platform/gfx/Device.h"
+#include "platform/math/Matrix.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorna {
+
+// Camera-facing quads for stars, dust, clouds and sparks. The owning scene sets the per-particle
+// data (centres, sizes, two free parameters) whenever it likes; once a frame buildBillboards
+// writes the active particles as quads facing the camera and render draws them in one call
+// with one of the techniques of "particle_fx.cpp".
+class ParticleSystem {
+public:
+    // Techniques by mode: 0 blend, 1 blend with fog, 2 cloud, 3 combine, 4 second cloud, 5 cloud
+    // coloured from a gradient.
+    static constexpr int modeCount = 6;
+
+    // Loads the texture through the pack, then createBuffers. False when the texture is missing
+    // or anything below fails.
+    bool create(gfx::Device& device, EffectSet& effects, int capacity, const std::string& textureName, int mode);
+    // Draws seed and spread of every particle from the shared random generator (seed, then
+    // spread, particle by particle), builds the buffers and adds its own copy of the effect.
+    bool createBuffers(gfx::Device& device, EffectSet& effects, int capacity, gfx::TexturePtr texture, int mode);
+
+    // Each copies as many entries as there are active particles.
+    void setPositions(const float* xyzw);  // four floats per particle; the fourth is ignored
+    void setSizes(const float* sizes);
+    void setParamA(const float* values);
+    void setParamB(const float* values);
+    void setSizeAll(float size);
+    // Particles to upload and draw, at most the capacity.
+    void setCount(int count);
+
+    void setAmplitude(float a) { amplitude_ = {a, a, a, 1.0f}; }
+    void setAmplitude(float x, float y, float z, float w) { amplitude_ = {x, y, z, w}; }
+    void setFogRange(float start, float end);
+    void setFogColor(float r, float g, float b, float a) { fogColor_ = {r, g, b, a}; }
+    void setGradientTexture(gfx::TexturePtr texture) { gradientTexture_ = std::move(texture); }
+
+    // Writes the quads of the active particles facing the camera of `matrix` (a view or
+    // view-projection matrix: its first two columns give the quads' right and up vectors).
+    void buildBillboards(const math::Matrix4& matrix, float time);
+    // Draws the active particles; the reflection flag picks the mirrored variants of modes 0
+    // and 3 (other modes have none and draw nothing then).
+    void render(float time, const math::Matrix4& viewProjection, bool reflection);
+
+    int capacity() const { return capacity_; }
+    int count() const { return activeCount_; }
+    const gfx::VertexBufferPtr& vertexBuffer() const { return vertexBuffer_; }
+
+private:
+    const char* technique(bool reflection) const;
+
+    gfx::Device* device_ = nullptr;
+    EffectSet* effects_ = nullptr;
+    int effectIndex_ = -1;
+    int mode_ = 0;
+    int capacity_ = 0;
+    int activeCount_ = 0;
+    gfx::TexturePtr texture_;
+    gfx::TexturePtr gradientTexture_;
+    gfx::VertexBufferPtr vertexBuffer_;
+    gfx::IndexBufferPtr indexBuffer_;
+    gfx::VertexDeclarationPtr declaration_;
+    std::vector<float> centres_;
+    std::vector<float> sizes_;
+    std::vector<float> paramA_;
+    std::vector<float> paramB_;
+    math::Vector4 amplitude_{1.0f, 1.0f, 1.0f, 1.0f};
+    // Far beyond anything drawn until a scene sets its own range.
+    float fogStart_ = 100000.0f;
+    float fogEnd_ = 200000.0f;
+    math::Vector4 hack_{0.35f, 0.1f, 0.0f, 0.0f};
+    math::Vector4 fogColor_{};
+};
+
+// One corner of a particle quad as the vertex buffer holds it.
+struct ParticleVertex {
+    float position[4];  // x, y, z of the corner; w = corner number 0..3
+    float data[4];      // seed, spread, param A, param B
+};
+static_assert(sizeof(ParticleVertex) == 32);
+
+}  // namespace vorna

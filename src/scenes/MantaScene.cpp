@@ -1,0 +1,210 @@
+#include "scenes/MantaScene.h"
+
+#include "engine/PackAssets.h"
+#include "engine/ScreenQuad.h"
+#include "scene/RandomGenerator.h"
+
+#include <cmath>
+
+namespace vorna {
+
+namespace {
+
+struct CameraKey {
+    int track;
+    float time;
+    float value[3];
+    float tangent[3];
+};
+
+// Both paths are keyed with tangents; angles in degrees.
+constexpr CameraKey mantaCameraKeys[] = {
+    {CameraPath::Position, 0, {-50, 0, 0}, {-30, 0, -5}},
+    {CameraPath::Position, 40, {-250, 0, -30}, {0, 0, 0}},
+    {CameraPath::Rotation, 0, {15, 15, 0}, {0, -10, 0}},
+    {CameraPath::Rotation, 14, {60, 5, 0}, {0, 0, 0}},
+    {CameraPath::Rotation, 44, {110, 5, 0}, {0, 0, 0}},
+};
+
+constexpr CameraKey cloudCameraKeys[] = {
+    {CameraPath::Position, 0, {0, 0, 0}, {0, 0, 0}},
+    {CameraPath::Position, 37, {0, -4500, -500}, {0, 0, 0}},
+    {CameraPath::Rotation, 0, {80, 15, 0}, {0, -10, 0}},
+    {CameraPath::Rotation, 44, {80, -25, 0}, {0, 0, 0}},
+};
+
+template <std::size_t N>
+void buildPath(CameraPath& path, const CameraKey (&keys)[N])
+{
+    for (const CameraKey& k : keys) {
+        path.addKey(k.time, k.value[0], k.value[1], k.value[2], k.tangent[0], k.tangent[1], k.tangent[2], k.track,
+                    CameraPath::Tangent);
+    }
+    path.finalize();
+}
+
+constexpr int loadFailed = static_cast<int>(0x80004005U);  // a resource could not be created
+constexpr float twoPi = 6.2831855f;
+
+}  // namespace
+
+int MantaScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+{
+    Scene::load(width_, height_, aspect_, device_);
+    effects_ = std::make_unique<EffectSet>(*device);
+    skyEffect_ = effects_->add("planarsky_fx.cpp");
+    if (skyEffect_ == -1) {
+        return 1;
+    }
+    mantaEffect_ = effects_->add("manta_fx.cpp");
+    if (mantaEffect_ == -1) {
+        return 1;
+    }
+    logoEffect_ = effects_->add("group_fx.cpp");
+    if (logoEffect_ == -1) {
+        return 1;
+    }
+    buildPath(mantaCamera_, mantaCameraKeys);
+    buildPath(cloudCamera_, cloudCameraKeys);
+
+    manta_ = loadPackMesh(*device, "manta01.X");
+    moonSky_ = loadPackTexture(*device, "moonsky.png");
+    moonShine_ = loadPackTexture(*device, "moonshine.png");
+    logo_ = loadPackTexture(*device, "mobi3.png");
+
+    if (!clouds_.create(*device, *effects_, particleCount, "transparency.png", 2)) {
+        return loadFailed;
+    }
+
+    // The order and number of draws fix the cloud layout, discarded ones included.
+    RandomGenerator& random = RandomGenerator::instance();
+    auto signedDraw = [&random] { return static_cast<float>(random.uniformSigned()); };
+    auto unitDraw = [&random] { return static_cast<float>(random.uniform()); };
+    const auto n = static_cast<std::size_t>(particleCount);
+    centres_.assign(n * 4, 0.0f);
+    size_.resize(n);
+    sizeSeed_.resize(n);
+    fade_.resize(n);
+    fadeSeed_.resize(n);
+    paramA_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        signedDraw();
+        signedDraw();
+        centres_[i * 4] = signedDraw() * 8000.0f;
+        centres_[i * 4 + 1] = (unitDraw() + 1.0f) * 4000.0f;
+        centres_[i * 4 + 2] = signedDraw() * 2000.0f + 3300.0f;
+        unitDraw();
+        size_[i] = sizeSeed_[i] = signedDraw() * 2400.0f + 1200.0f;
+        paramA_[i] = unitDraw();
+        fade_[i] = fadeSeed_[i] = unitDraw();
+    }
+    clouds_.setCount(particleCount);
+    clouds_.setPositions(centres_.data());
+    clouds_.setSizes(size_.data());
+    clouds_.setParamA(paramA_.data());
+    clouds_.setParamB(fade_.data());
+    clouds_.setAmplitude(0.8196079f, 0.8f, 0.9882353f, 1.0f);  // moonlit lavender
+    return 0;
+}
+
+void MantaScene::update(float, float, float time)
+{
+    const float t = time - windowStart;
+    mantaCamera_.evaluate(t);
+    cloudCamera_.evaluate(t);
+    // Every cloud breathes in size and fades in and out on its own phase.
+    for (std::size_t i = 0; i < fade_.size(); ++i) {
+        fade_[i] = (std::sin(0.15f * t + twoPi * fadeSeed_[i]) + 1.0f) * 0.5f;
+        size_[i] = (std::sin(0.15f * t + twoPi * sizeSeed_[i]) + 1.0f) * 0.5f * 800.0f + 400.0f;
+    }
+    clouds_.setParamB(fade_.data());
+    clouds_.setSizes(size_.data());
+}
+
+void MantaScene::render(float, float, float time)
+{
+    const float t = time - windowStart;
+    const math::Matrix4 viewA = mantaCamera_.viewMatrix();
+    const math::Matrix4 projection = math::perspectiveFovLH(1.5707951f, aspect, 0.1f, 200000.0f);
+    device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);
+
+    drawSky(t, viewA, projection);
+    const math::Matrix4 viewProjectionB = cloudCamera_.viewMatrix() * projection;
+    clouds_.buildBillboards(viewProjectionB, t);
+    clouds_.render(t, viewProjectionB, false);
+    drawManta(t, viewA, projection);
+    if (t >= logoStart) {
+        drawLogo(t);
+    }
+}
+
+void MantaScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(skyEffect_, "PlanarSky2Tex", effect);
+    if (effect != nullptr) {
+        effect->setTexture("BaseTexture", moonSky_);
+        effect->setTexture("Base2Texture", moonShine_);
+        effect->setFloat("fTime", t);
+        effect->setVector("ampl", {0.65f, 0.65f, 0.65f, 1.0f});
+        effect->setFloat("ampl2", 0.6f);
+        // The two layers drift at their own speeds.
+        effect->setMatrix("World", math::scaling(3.34f, 1.53216f, 1.0f) * math::translation(0.45f - 0.018f * t, 0, 0));
+        const math::Matrix4 world2 = math::scaling(3.34f, 1.0f, 1.0f) * math::translation(0.5f + 0.0025f * t, -0.2f, 0);
+        effect->setMatrix("World2", world2);
+        effect->setMatrix("WorldViewProj", world2 * view * projection);
+        effect->setVector("fogColor", {0, 0, 0, 0});
+        effect->setVector("fogPos", {1000.0f, 2000.0f, 0, 0});
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(skyEffect_, pass);
+        ScreenQuad::instance()->draw(*device);
+        effects_->endPass(skyEffect_);
+    }
+    effects_->end(skyEffect_);
+}
+
+void MantaScene::drawManta(float t, const math::Matrix4& view, const math::Matrix4& projection)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(mantaEffect_, "MantaBlack", effect);
+    mantaWorld_ = math::scaling(25, 25, 25) * math::rotationZ(-1.5707964f) * math::translation(0, 60, 20);
+    if (effect != nullptr) {
+        effect->setMatrix("WorldMatrix", mantaWorld_);
+        effect->setMatrix("WorldViewProj", mantaWorld_ * view * projection);
+        effect->setFloat("fTime", t);
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(mantaEffect_, pass);
+        if (effect != nullptr) {
+            manta_->draw(*effect);
+        }
+        effects_->endPass(mantaEffect_);
+    }
+    effects_->end(mantaEffect_);
+}
+
+void MantaScene::drawLogo(float t)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(logoEffect_, "Group", effect);
+    if (effect != nullptr) {
+        effect->setTexture("BaseTexture", logo_);
+        effect->setTexture("Base2Texture", moonShine_);
+        effect->setFloat("fTime", t);
+        effect->setVector("ampl", {0.65f, 0.65f, 0.65f, 1.0f});
+        // The logo grows slowly and turns a little, pulsing once every 8 pi beats.
+        const float w = 0.005f * t + 0.35f;
+        effect->setMatrix("World", math::scaling(w, w * 0.2777778f, 1.0f) * math::rotationZ(0.003f * t) *
+                                       math::translation(0.52f, -0.5f, 0.0f));
+        effect->setFloat("ampl2", (1.0f - std::cos(0.25f * t)) * 0.5f * 6.0f);
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(logoEffect_, pass);
+        ScreenQuad::instance()->draw(*device);
+        effects_->endPass(logoEffect_);
+    }
+    effects_->end(logoEffect_);
+}
+
+}  // namespace vorna
