@@ -12,8 +12,10 @@ float4 gradPos = float4(0.0, 0.0, 0.0, 0.0);
 float4 fogColor = float4(0.0, 0.0, 0.0, 0.0);
 float4 fogPos = float4(1000.0, 2000.0, 0.0, 0.0);
 
-static const float2 MoonCentre = float2(0.7, 0.24);
-static const float3 NightTint = float3(0.42, 0.58, 1.0);
+// From layer coordinates to texture coordinates with square texels on a 16:9 picture: the
+// painted sky is 4:1 and spans 3.34 x 1.53 layer units, the moonlit haze is 2:1 over 3.34 x 1.
+static const float2 SkyTexelScale = float2(0.133, 0.653);
+static const float2 ShineTexelScale = float2(0.27, 1.0);
 
 texture BaseTexture;
 texture Base2Texture;
@@ -58,25 +60,21 @@ float3 Fog(float3 c)
 
 float4 MoonSkyPS(SkyOut i) : COLOR
 {
-    float3 painted = tex2D(BaseSampler, i.uv1).rgb * ampl.rgb;
-    float3 shine = tex2D(Base2Sampler, i.uv2).rgb * ampl2;
-    // Deep navy at the zenith, a little lighter and greener towards the horizon.
-    float3 vertical = lerp(float3(0.01, 0.025, 0.09), float3(0.06, 0.11, 0.22), i.screen.y);
-    float3 c = vertical + painted * NightTint * 0.8 + shine * float3(0.4, 0.5, 0.75);
-
-    float2 d = (i.screen - MoonCentre) * float2(1.6, 1.0);
-    float r2 = dot(d, d);
-    float halo = 0.35 * exp(-r2 * 28.0) + 0.12 * exp(-r2 * 4.0);
-    float fromRing = sqrt(r2) - 0.16;
-    float ring = 0.05 * exp(-fromRing * fromRing * 900.0);
-    c += (halo + ring) * float3(0.7, 0.82, 1.0);
-
+    // "World" spreads the layers over several widths of the screen; the paintings are made for
+    // an undistorted view, so their coordinates are brought back to square texels here. The
+    // layers still drift with the translations the scene animates.
+    float2 skyUv = i.uv1 * SkyTexelScale + float2(0.25, 0.0);
+    float2 shineUv = i.uv2 * ShineTexelScale;
+    float3 painted = tex2D(BaseSampler, skyUv).rgb * ampl.rgb;
+    float3 shine = tex2D(Base2Sampler, shineUv).rgb * ampl2;
+    // Deep navy at the zenith, a little lighter towards the horizon.
+    float3 vertical = lerp(float3(0.01, 0.025, 0.09), float3(0.05, 0.09, 0.2), i.screen.y);
+    float3 c = vertical + painted * 1.25 + shine * shine * float3(0.12, 0.16, 0.26);
     // Thin haze drifting across the moon.
-    float haze = tex2D(BaseSampler, i.uv1 * 0.6 + float2(fTime * 0.004, 0.1)).g;
-    c = lerp(c, float3(0.16, 0.2, 0.32), haze * 0.18 * (1.0 - i.screen.y * 0.5));
+    float haze = tex2D(Base2Sampler, shineUv * 0.7 + float2(fTime * 0.003, 0.1)).g;
+    c = lerp(c, float3(0.16, 0.2, 0.32), haze * 0.12 * (1.0 - i.screen.y * 0.5));
     return float4(Fog(c), 1.0);
 }
-
 float4 AnimSkyPS(SkyOut i) : COLOR
 {
     float3 grad = tex2D(GradientSampler, i.screen * float2(0.05, 1.0) + gradPos.xy).rgb;
