@@ -293,3 +293,26 @@ TEST_F(EffectFixture, EffectsWithoutTechniquesHaveNoPasses)
     EXPECT_EQ(effect->techniqueByName("Anything"), -1);
     EXPECT_FALSE(effect->setTechnique("Anything"));
 }
+
+TEST_F(EffectFixture, CreatingAnEffectLeavesTheDeviceAsItWas)
+{
+    const TexturePtr texture = device->createTexture(8, 8, 1, Usage::RenderTarget, Format::A8R8G8B8);
+    const SurfacePtr target = texture->surfaceLevel(0);
+    ASSERT_TRUE(device->setRenderTarget(0, target));
+    const Viewport viewport{2, 2, 4, 4, 0.0f, 1.0f};
+    device->setViewport(viewport);
+    ASSERT_TRUE(device->clear(ClearFlag::Target, 0xFF00FF00, 1.0f, 0));
+    device->setVertexDeclaration(declaration);
+    device->setRenderState(RenderState::CullMode, CullMode::Clockwise);
+
+    // A source no other test compiles, so it is built and warmed up here.
+    auto effect = compile(simpleEffect("float warmUpOnly;", "float4(1, 0, 0, 1)", "CullMode = None;"));
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(device->getRenderTarget(0), target);
+    EXPECT_EQ(device->getViewport(), viewport);
+    EXPECT_EQ(device->getVertexDeclaration(), declaration);
+    EXPECT_EQ(device->getRenderState(RenderState::CullMode), stateValue(CullMode::Clockwise));
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(device->readSurface(*target, rgba));
+    EXPECT_EQ(pixel(rgba, 3, 3, 8), (Rgba{0, 255, 0, 255}));
+}
