@@ -120,6 +120,24 @@ technique T { pass { VertexShader = compile vs_2_0 VS(); PixelShader = compile p
     EXPECT_EQ(colour.b, 255);
 }
 
+TEST_F(EffectFixture, PixelInputsOfOtherSizesOrNeverWrittenReadAsDirect3DGivesThem)
+{
+    const std::string source = R"(
+struct VsOut { float4 Position : POSITION; float2 A : TEXCOORD0; float4 B : TEXCOORD1; };
+VsOut VS(float4 p : POSITION) { VsOut o; o.Position = p; o.A = float2(0.5, 0); o.B = float4(1, 0, 0, 0); return o; }
+float4 PS(float4 a : TEXCOORD0, float b : TEXCOORD1, float4 c : COLOR1) : COLOR { return float4(a.x, a.w, b + c.x + a.z, 1); }
+technique T { pass { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
+)";
+    auto effect = compile(source);
+    ASSERT_TRUE(effect);
+    clear();
+    draw(*effect, quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3});
+    const Rgba colour = backBufferPixel(16, 16);
+    EXPECT_NEAR(colour.r, 128, 1);
+    EXPECT_EQ(colour.g, 255) << "a missing w reads 1";
+    EXPECT_EQ(colour.b, 255) << "missing z and an unwritten input read 0";
+}
+
 TEST_F(EffectFixture, MatricesAreRowVectorTransformsAsD3DXUploadsThem)
 {
     const std::string source = R"(
