@@ -156,11 +156,15 @@ bool bindResources(const Stage& stage, const std::map<std::string, std::uint32_t
             unsigned value = 0;
             spvc_compiler_type_struct_member_offset(stage.compiler, type, i, &value);
             m.offset = value;
+            // glslang keeps HLSL's shape as SPIR-V columns (HLSL rows) of vectors (HLSL
+            // columns) and marks HLSL's column_major storage as SPIR-V RowMajor.
             m.vectorSize = spvc_type_get_vector_size(member);
-            m.columns = spvc_type_get_columns(member);
-            if (m.columns > 1) {
+            m.rows = spvc_type_get_columns(member);
+            if (m.rows > 1) {
                 spvc_compiler_type_struct_member_matrix_stride(stage.compiler, type, i, &value);
                 m.matrixStride = value;
+                m.columnRegisters =
+                    spvc_compiler_has_member_decoration(stage.compiler, block.base_type_id, i, SpvDecorationRowMajor);
             }
             if (spvc_type_get_num_array_dimensions(member) > 0) {
                 m.arraySize = spvc_type_get_array_dimension(member, 0);

@@ -138,23 +138,37 @@ technique T { pass { VertexShader = compile vs_2_0 VS(); PixelShader = compile p
     EXPECT_EQ(colour.b, 255) << "missing z and an unwritten input read 0";
 }
 
-TEST_F(EffectFixture, MatricesAreRowVectorTransformsAsD3DXUploadsThem)
+struct MatrixCase {
+    const char* name;
+    const char* declaration;
+    const char* transform;  // of float4 p by WorldViewProj, giving the clip position
+};
+
+class MatrixTest : public EffectFixture, public ::testing::WithParamInterface<MatrixCase> {};
+
+TEST_P(MatrixTest, MatricesAreRowVectorTransformsAsD3DXUploadsThem)
 {
-    const std::string source = R"(
-float4x4 WorldViewProj;
-float4 VS(float4 p : POSITION) : POSITION { return mul(p, WorldViewProj); }
+    const std::string source = std::string(GetParam().declaration) + R"(
+float4 VS(float4 p : POSITION) : POSITION { return )" + GetParam().transform + R"(; }
 float4 PS() : COLOR { return float4(1, 0, 0, 1); }
 technique T { pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
 )";
     auto effect = compile(source);
     ASSERT_TRUE(effect);
-    // The translation sits in the fourth row: the small quad at the centre moves right.
+    // The translation sits in the fourth row: the small quad at the centre moves right and up.
     effect->setMatrix("WorldViewProj", math::translation(0.5f, 0.25f, 0.0f));
     clear();
     draw(*effect, quad(-0.2f, 0.2f, 0.2f, -0.2f, 0.5f, 0), {0, 1, 2, 3});
     EXPECT_EQ(backBufferPixel(24, 12), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(backBufferPixel(16, 16), (Rgba{0, 0, 0, 255}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MatrixTest,
+    ::testing::Values(MatrixCase{"Float4x4", "float4x4 WorldViewProj;", "mul(p, WorldViewProj)"},
+                      MatrixCase{"Float4x3", "float4x3 WorldViewProj;", "float4(mul(p, WorldViewProj), 1)"},
+                      MatrixCase{"RowMajor", "row_major float4x4 WorldViewProj;", "mul(p, WorldViewProj)"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(EffectFixture, ArraysVectorsAndRawValuesLandInTheirElements)
 {
