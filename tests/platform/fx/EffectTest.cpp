@@ -58,6 +58,18 @@ public:
     {
         ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, colour, 1.0f, 0));
     }
+
+    // Compiles the source, draws a full-screen quad with it on black and reads the centre.
+    Rgba drawFullScreen(const std::string& source)
+    {
+        auto effect = compile(source);
+        if (!effect) {
+            return {};
+        }
+        clear();
+        draw(*effect, quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3});
+        return backBufferPixel(16, 16);
+    }
 };
 
 }  // namespace
@@ -110,11 +122,7 @@ VsOut VS(float4 p : POSITION) { VsOut o; o.Position = p; o.A = float4(1, 0, 0, 0
 float4 PS(PsIn i) : COLOR { return float4(i.A.x, i.C.y, i.B.z, 1); }
 technique T { pass { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
 )";
-    auto effect = compile(source);
-    ASSERT_TRUE(effect);
-    clear();
-    draw(*effect, quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3});
-    const Rgba colour = backBufferPixel(16, 16);
+    const Rgba colour = drawFullScreen(source);
     EXPECT_EQ(colour.r, 255);
     EXPECT_NEAR(colour.g, 128, 1);
     EXPECT_EQ(colour.b, 255);
@@ -128,11 +136,7 @@ VsOut VS(float4 p : POSITION) { VsOut o; o.Position = p; o.A = float2(0.5, 0); o
 float4 PS(float4 a : TEXCOORD0, float b : TEXCOORD1, float4 c : COLOR1) : COLOR { return float4(a.x, a.w, b + c.x + a.z, 1); }
 technique T { pass { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
 )";
-    auto effect = compile(source);
-    ASSERT_TRUE(effect);
-    clear();
-    draw(*effect, quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3});
-    const Rgba colour = backBufferPixel(16, 16);
+    const Rgba colour = drawFullScreen(source);
     EXPECT_NEAR(colour.r, 128, 1);
     EXPECT_EQ(colour.g, 255) << "a missing w reads 1";
     EXPECT_EQ(colour.b, 255) << "missing z and an unwritten input read 0";

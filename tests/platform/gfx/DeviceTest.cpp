@@ -212,11 +212,8 @@ TEST_F(DeviceFixture, TextureRenderedIntoSamplesUpright)
     ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
 
     ASSERT_TRUE(device->setRenderTarget(0, device->backBuffer()));
-    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
-    device->setTexture(0, texture);
     // Texture coordinates run as Direct3D's: v = 0 is the top of what was rendered.
-    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, program("fragColour = texture(tex2, vTex.xy);"));
-    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    drawTextured(texture);
     EXPECT_EQ(backBufferPixel(10, 3), redPixel);
     EXPECT_EQ(backBufferPixel(10, 28), bluePixel);
 }
@@ -235,10 +232,7 @@ TEST_F(DeviceFixture, TextureLocksKeepContentsAndUseDirect3DLayout)
     EXPECT_EQ(std::memcmp(rect.bits, texels, sizeof texels), 0);
     texture->unlock(0);
 
-    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
-    device->setTexture(0, texture);
-    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, program("fragColour = texture(tex2, vTex.xy);"));
-    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    drawTextured(texture);
     EXPECT_EQ(backBufferPixel(4, 4), redPixel);
     EXPECT_EQ(backBufferPixel(28, 4), greenPixel);
     EXPECT_EQ(backBufferPixel(4, 28), bluePixel);
