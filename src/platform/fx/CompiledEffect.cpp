@@ -59,8 +59,7 @@ std::vector<std::uint8_t> initialConstants(const UniformLayout& layout, const Ef
     for (const UniformMember& member : layout.members) {
         const auto found = description.initialValues.find(member.name);
         if (found != description.initialValues.end()) {
-            writeFloats(member, found->second.data(), static_cast<std::uint32_t>(found->second.size()),
-                        constants.data());
+            writeFloats(member, found->second.data(), static_cast<std::uint32_t>(found->second.size()), constants);
         }
     }
     return constants;
@@ -68,27 +67,31 @@ std::vector<std::uint8_t> initialConstants(const UniformLayout& layout, const Ef
 
 }  // namespace
 
-void writeFloats(const UniformMember& member, const float* values, std::uint32_t count, std::uint8_t* constants)
+void writeFloats(const UniformMember& member, const float* values, std::uint32_t count,
+                 std::vector<std::uint8_t>& constants)
 {
     const std::uint32_t elements = std::max(1u, member.arraySize);
-    const std::uint32_t perElement = member.vectorSize * member.columns;
+    const std::uint32_t perElement = member.rows * member.vectorSize;
     std::uint32_t next = 0;
     for (std::uint32_t e = 0; e < elements && next < count; ++e) {
-        std::uint8_t* element = constants + member.offset + e * member.arrayStride;
+        const std::size_t element = member.offset + static_cast<std::size_t>(e) * member.arrayStride;
         for (std::uint32_t k = 0; k < perElement && next < count; ++k, ++next) {
-            std::uint32_t offset = k * 4;
-            if (member.columns > 1) {
-                // Value k is row r, column c of the caller's matrix; register c holds column c.
-                const std::uint32_t row = k / member.columns, column = k % member.columns;
-                offset = column * member.matrixStride + row * 4;
+            std::size_t offset = element + k * 4;
+            if (member.rows > 1) {
+                // Value k is row r, column c of the caller's matrix.
+                const std::uint32_t r = k / member.vectorSize, c = k % member.vectorSize;
+                offset = element + (member.columnRegisters ? c * member.matrixStride + r * 4 : r * member.matrixStride + c * 4);
+            }
+            if (offset + 4 > constants.size()) {
+                return;
             }
             const float value = values[next];
             if (member.base == UniformMember::Base::Float) {
-                std::memcpy(element + offset, &value, 4);
+                std::memcpy(&constants[offset], &value, 4);
             } else {
                 const std::int32_t integer =
                     member.base == UniformMember::Base::Bool ? (value != 0.0f) : static_cast<std::int32_t>(value);
-                std::memcpy(element + offset, &integer, 4);
+                std::memcpy(&constants[offset], &integer, 4);
             }
         }
     }

@@ -42,6 +42,7 @@ std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const s
 // Writes `count` floats into a parameter the way D3DX's setters do: element after element,
 // each element's components in order; matrices given row by row (D3DX order) go into HLSL's
 // column-major registers.
-void writeFloats(const UniformMember& member, const float* values, std::uint32_t count, std::uint8_t* constants);
+void writeFloats(const UniformMember& member, const float* values, std::uint32_t count,
+                 std::vector<std::uint8_t>& constants);
 
 }  // namespace vorna::fx

@@ -176,7 +176,7 @@ bool Effect::hasParameter(std::string_view parameter) const
 void Effect::write(std::string_view parameter, const float* values, std::uint32_t count)
 {
     if (const UniformMember* m = member(parameter)) {
-        writeFloats(*m, values, count, constants_.data());
+        writeFloats(*m, values, count, constants_);
         constantsDirty_ = true;
     }
 }
@@ -188,8 +188,8 @@ void Effect::setMatrix(std::string_view parameter, const math::Matrix4& matrix)
         return;
     }
     // Only the rows and columns the parameter has, as D3DX does for smaller matrix types.
-    const std::uint32_t rows = m->columns > 1 ? std::min(4u, m->vectorSize) : 4;
-    const std::uint32_t columns = m->columns > 1 ? std::min(4u, m->columns) : 4;
+    const std::uint32_t rows = m->rows > 1 ? std::min(4u, m->rows) : 4;
+    const std::uint32_t columns = m->rows > 1 ? std::min(4u, m->vectorSize) : 4;
     float values[16];
     std::uint32_t count = 0;
     for (std::uint32_t r = 0; r < rows; ++r) {
@@ -207,7 +207,7 @@ void Effect::setVector(std::string_view parameter, const math::Vector4& vector)
         return;
     }
     const float values[4] = {vector.x, vector.y, vector.z, vector.w};
-    write(parameter, values, std::min(4u, m->vectorSize * m->columns));
+    write(parameter, values, std::min(4u, m->vectorSize * m->rows));
 }
 
 void Effect::setVectorArray(std::string_view parameter, const math::Vector4* vectors, std::uint32_t count)
@@ -217,7 +217,7 @@ void Effect::setVectorArray(std::string_view parameter, const math::Vector4* vec
         return;
     }
     // Each vector fills one element; components beyond the element's size are dropped.
-    const std::uint32_t width = std::min(4u, m->vectorSize * m->columns);
+    const std::uint32_t width = std::min(4u, m->vectorSize * m->rows);
     std::vector<float> values;
     values.reserve(static_cast<std::size_t>(count) * width);
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -156,11 +156,15 @@ bool bindResources(const Stage& stage, const std::map<std::string, std::uint32_t
             unsigned value = 0;
             spvc_compiler_type_struct_member_offset(stage.compiler, type, i, &value);
             m.offset = value;
+            // glslang keeps HLSL's shape as SPIR-V columns (HLSL rows) of vectors (HLSL
+            // columns) and marks HLSL's column_major storage as SPIR-V RowMajor.
             m.vectorSize = spvc_type_get_vector_size(member);
-            m.columns = spvc_type_get_columns(member);
-            if (m.columns > 1) {
+            m.rows = spvc_type_get_columns(member);
+            if (m.rows > 1) {
                 spvc_compiler_type_struct_member_matrix_stride(stage.compiler, type, i, &value);
                 m.matrixStride = value;
+                m.columnRegisters =
+                    spvc_compiler_has_member_decoration(stage.compiler, block.base_type_id, i, SpvDecorationRowMajor);
             }
             if (spvc_type_get_num_array_dimensions(member) > 0) {
                 m.arraySize = spvc_type_get_array_dimension(member, 0);
@@ -202,6 +206,64 @@ bool emitGlsl(SpvcContext& ctx, const Stage& stage, std::string& glsl, std::stri
     }
     glsl = source;
     return true;
+}
+
+// Components of a plain float scalar or vector stage variable; 0 for anything else.
+std::uint32_t floatComponents(const Stage& stage, spvc_type_id typeId)
+{
+    const spvc_type type = spvc_compiler_get_type_handle(stage.compiler, typeId);
+    if (spvc_type_get_basetype(type) != SPVC_BASETYPE_FP32 || spvc_type_get_columns(type) != 1 ||
+        spvc_type_get_num_array_dimensions(type) != 0) {
+        return 0;
+    }
+    return spvc_type_get_vector_size(type);
+}
+
+// A pixel input the vertex stage wrote with another size (`written` components) or not at all
+// (`written` 0).
+struct InputFix {
+    std::string name;
+    std::uint32_t components;
+    std::uint32_t written;
+};
+
+std::string glslFloatType(std::uint32_t components)
+{
+    return components == 1 ? "float" : "vec" + std::to_string(components);
+}
+
+// An input read as `written` components and widened (missing components 0, w 1) or narrowed
+// to what the shader declared; an input never written reads zero.
+std::string withInputFixes(std::string glsl, const std::vector<InputFix>& fixes)
+{
+    std::string setup;
+    for (const InputFix& fix : fixes) {
+        const std::regex declaration("layout\\(location = (\\d+)\\) ((?:\\w+ )*)in \\w+ " + fix.name + ";");
+        const std::string type = glslFloatType(fix.components);
+        if (fix.written == 0) {
+            glsl = std::regex_replace(glsl, declaration, type + " " + fix.name + " = " + type + "(0.0);");
+            continue;
+        }
+        glsl = std::regex_replace(glsl, declaration,
+                                  "layout(location = $1) $2in " + glslFloatType(fix.written) + " " + fix.name + "_v;\n" +
+                                      type + " " + fix.name + ";");
+        std::string value = fix.name + "_v";
+        if (fix.components < fix.written) {
+            value += "." + std::string("xyzw").substr(0, fix.components);
+        } else {
+            value = type + "(" + value;
+            for (std::uint32_t c = fix.written; c < fix.components; ++c) {
+                value += c == 3 ? ", 1.0" : ", 0.0";
+            }
+            value += ")";
+        }
+        setup += "    " + fix.name + " = " + value + ";\n";
+    }
+    const std::size_t body = glsl.find("void main()\n{\n");
+    if (!setup.empty() && body != std::string::npos) {
+        glsl.insert(body + 13, setup);
+    }
+    return glsl;
 }
 
 // Core GL has no alpha test: the entry point runs first, then its colour output is compared
@@ -304,17 +366,32 @@ bool ShaderTranslator::translate(const ShaderEntry& vertex, const ShaderEntry& p
                                      location ? *location : spareAttribute--);
     }
     // Varyings meet by semantic: the vertex outputs number them, the pixel inputs follow.
-    std::map<std::string, std::uint32_t> varyings;
+    // Direct3D also lets a pixel input read fewer or more components than the vertex stage
+    // wrote, or read a semantic never written; GL's linker refuses both, so such inputs are
+    // renamed here and adapted in the GLSL.
+    std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> varyings;  // location, components
     for (const spvc_reflected_resource& output : vs.list(SPVC_RESOURCE_TYPE_STAGE_OUTPUT)) {
         const auto location = static_cast<std::uint32_t>(varyings.size());
-        varyings[normalisedSemantic(vs.semantic(output.id))] = location;
+        varyings[normalisedSemantic(vs.semantic(output.id))] = {location, floatComponents(vs, output.type_id)};
         spvc_compiler_set_decoration(vs.compiler, output.id, SpvDecorationLocation, location);
     }
-    auto unmatched = static_cast<std::uint32_t>(varyings.size());
+    auto unmatchedLocation = static_cast<std::uint32_t>(varyings.size());
+    std::vector<InputFix> fixes;
     for (const spvc_reflected_resource& input : ps.list(SPVC_RESOURCE_TYPE_STAGE_INPUT)) {
         const auto found = varyings.find(normalisedSemantic(ps.semantic(input.id)));
-        spvc_compiler_set_decoration(ps.compiler, input.id, SpvDecorationLocation,
-                                     found != varyings.end() ? found->second : unmatched++);
+        const std::uint32_t components = floatComponents(ps, input.type_id);
+        InputFix fix{"vorna_in" + std::to_string(fixes.size()), components, 0};
+        if (found == varyings.end()) {
+            spvc_compiler_set_decoration(ps.compiler, input.id, SpvDecorationLocation, unmatchedLocation++);
+        } else {
+            spvc_compiler_set_decoration(ps.compiler, input.id, SpvDecorationLocation, found->second.first);
+            if (components == 0 || found->second.second == 0 || components == found->second.second) {
+                continue;
+            }
+            fix.written = found->second.second;
+        }
+        spvc_compiler_set_name(ps.compiler, input.id, fix.name.c_str());
+        fixes.push_back(std::move(fix));
     }
     bool hasTarget0 = false;
     for (const spvc_reflected_resource& output : ps.list(SPVC_RESOURCE_TYPE_STAGE_OUTPUT)) {
@@ -332,6 +409,7 @@ bool ShaderTranslator::translate(const ShaderEntry& vertex, const ShaderEntry& p
     if (out.uniforms.members.empty()) {
         out.uniforms = std::move(pixelUniforms);
     }
+    out.fragmentGlsl = withInputFixes(std::move(out.fragmentGlsl), fixes);
     if (hasTarget0) {
         out.fragmentGlsl = withAlphaTest(std::move(out.fragmentGlsl));
     }

@@ -19,9 +19,11 @@ struct UniformMember {
     std::string name;
     Base base = Base::Float;
     std::uint32_t offset = 0;
-    std::uint32_t vectorSize = 1;  // components of one column
-    std::uint32_t columns = 1;     // > 1 for matrices: registers of vectorSize components
+    // Scalars and vectors: 1 row of vectorSize components. Matrices: HLSL's rows x columns.
+    std::uint32_t rows = 1;
+    std::uint32_t vectorSize = 1;
     std::uint32_t matrixStride = 0;
+    bool columnRegisters = true;  // matrix registers hold columns (HLSL's default column_major)
     std::uint32_t arraySize = 0;   // 0: not an array
     std::uint32_t arrayStride = 0;
 };

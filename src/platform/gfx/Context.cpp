@@ -93,7 +93,7 @@ void Context::debugCallback(GLenum, GLenum type, GLuint id, GLenum severity, GLs
     if (type == GL_DEBUG_TYPE_ERROR) {
         ++static_cast<Context*>(const_cast<void*>(user))->errorCount_;
         std::fprintf(stderr, "GL error %u: %s\n", id, message);
-    } else if (severity == GL_DEBUG_SEVERITY_HIGH || severity == GL_DEBUG_SEVERITY_MEDIUM) {
+    } else if (severity == GL_DEBUG_SEVERITY_HIGH && type != GL_DEBUG_TYPE_PERFORMANCE) {
         std::fprintf(stderr, "GL warning %u: %s\n", id, message);
     }
 }

@@ -457,6 +457,7 @@ bool Device::setRenderTarget(std::uint32_t index, SurfacePtr surface)
     }
     if (index == 0) {
         viewport_ = {0, 0, surface->width(), surface->height(), 0.0f, 1.0f};
+        scissorRect_ = viewport_;
     }
     renderTargets_[index] = std::move(surface);
     return true;
@@ -821,12 +822,34 @@ bool Device::prepareDraw()
     return true;
 }
 
-bool Device::drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexIndex, std::uint32_t,
-                                  std::uint32_t, std::uint32_t startIndex, std::uint32_t primitiveCount)
+bool Device::verticesInside(std::int64_t first, std::uint32_t count) const
 {
+    if (!declaration_ || first < 0) {
+        return false;
+    }
+    for (std::uint32_t stream = 0; stream < streams_.size(); ++stream) {
+        const std::uint32_t used = declaration_->streamBytes(stream);
+        if (used == 0) {
+            continue;
+        }
+        const Stream& s = streams_[stream];
+        const std::uint64_t end =
+            s.offset + static_cast<std::uint64_t>(first + count - 1) * s.stride + static_cast<std::uint64_t>(used);
+        if (!s.buffer || end > s.buffer->size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Device::drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexIndex, std::uint32_t minIndex,
+                                  std::uint32_t numVertices, std::uint32_t startIndex, std::uint32_t primitiveCount)
+{
+    // GL reads whatever an index points at: refuse ranges the bound buffers do not hold.
     const std::uint32_t count = vertexCount(type, primitiveCount);
-    if (primitiveCount == 0 || !indices_ ||
-        static_cast<std::uint64_t>(startIndex) + count > indices_->size() / indices_->indexSize() || !prepareDraw()) {
+    if (primitiveCount == 0 || numVertices == 0 || !indices_ ||
+        static_cast<std::uint64_t>(startIndex) + count > indices_->size() / indices_->indexSize() ||
+        !verticesInside(static_cast<std::int64_t>(baseVertexIndex) + minIndex, numVertices) || !prepareDraw()) {
         return false;
     }
     declaration_->bindIndices(indices_.get());
@@ -840,7 +863,7 @@ bool Device::drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexInd
 
 bool Device::drawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount)
 {
-    if (primitiveCount == 0 || !prepareDraw()) {
+    if (primitiveCount == 0 || !verticesInside(startVertex, vertexCount(type, primitiveCount)) || !prepareDraw()) {
         return false;
     }
     glDrawArrays(primitiveMode(type), static_cast<GLint>(startVertex),

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 struct SDL_Window;
@@ -38,7 +39,11 @@ struct DeviceOptions {
     bool visible = true;
     bool vsync = true;
     std::uint32_t multisample = 0;  // samples of the back buffer; 0 or 1 for none
-    bool debug = false;             // GL debug output: errors are printed and counted
+#ifdef NDEBUG
+    bool debug = false;  // GL debug output: errors are printed and counted
+#else
+    bool debug = true;
+#endif
 };
 
 struct Capabilities {
@@ -85,7 +90,8 @@ public:
     // Any surface as RGBA bytes, top row first (multisampled ones resolved).
     bool readSurface(Surface& surface, std::vector<std::uint8_t>& rgba);
 
-    // Targets. Setting render target 0 resets the viewport to the whole target.
+    // Targets. Setting render target 0 resets the viewport and scissor rectangle to the whole
+    // target.
     bool setRenderTarget(std::uint32_t index, SurfacePtr surface);
     SurfacePtr getRenderTarget(std::uint32_t index) const;
     void setDepthStencilSurface(SurfacePtr surface);
@@ -97,8 +103,17 @@ public:
 
     // States.
     void setRenderState(RenderState state, std::uint32_t value);
+    template <typename E>
+        requires std::is_enum_v<E>
+    void setRenderState(RenderState state, E value) { setRenderState(state, stateValue(value)); }
     std::uint32_t getRenderState(RenderState state) const;
     void setSamplerState(std::uint32_t stage, SamplerState state, std::uint32_t value);
+    template <typename E>
+        requires std::is_enum_v<E>
+    void setSamplerState(std::uint32_t stage, SamplerState state, E value)
+    {
+        setSamplerState(stage, state, stateValue(value));
+    }
     std::uint32_t getSamplerState(std::uint32_t stage, SamplerState state) const;
     void setTexture(std::uint32_t stage, BaseTexturePtr texture);
     BaseTexturePtr getTexture(std::uint32_t stage) const;
@@ -147,6 +162,8 @@ private:
     };
 
     bool prepareDraw();
+    // Whether vertices first .. first + count - 1 lie inside every stream the declaration reads.
+    bool verticesInside(std::int64_t first, std::uint32_t count) const;
     bool applyFramebuffer();
     void applyViewport();
     void applyRenderStates();

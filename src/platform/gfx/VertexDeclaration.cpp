@@ -3,6 +3,8 @@
 #include "platform/gfx/Buffer.h"
 #include "platform/gfx/Context.h"
 
+#include <algorithm>
+
 namespace vorna::gfx {
 
 std::optional<std::uint32_t> attributeLocation(VertexUsage usage, std::uint32_t usageIndex)
@@ -65,6 +67,8 @@ VertexDeclaration::VertexDeclaration(std::shared_ptr<Context> context, VertexLay
         if (!location || element.stream >= maxStreams) {
             continue;
         }
+        streamBytes_[element.stream] =
+            std::max(streamBytes_[element.stream], static_cast<std::uint32_t>(element.offset + vertexTypeSize(element.type)));
         const AttributeFormat format = attributeFormat(element.type);
         glEnableVertexArrayAttrib(vao_, *location);
         glVertexArrayAttribFormat(vao_, *location, format.size, format.type, format.normalized, element.offset);

@@ -78,6 +78,8 @@ public:
     VertexDeclaration& operator=(const VertexDeclaration&) = delete;
 
     const VertexLayout& layout() const { return layout_; }
+    // Bytes of a vertex the layout reads from a stream (0 for streams it does not use).
+    std::uint32_t streamBytes(std::uint32_t stream) const { return stream < maxStreams ? streamBytes_[stream] : 0; }
     std::uint32_t glName() const { return vao_; }
 
     // Points a stream at a buffer range; only a change reaches GL. Buffers are told apart by
@@ -98,6 +100,7 @@ private:
     VertexLayout layout_;
     std::uint32_t vao_ = 0;
     StreamBinding streams_[maxStreams];
+    std::uint32_t streamBytes_[maxStreams] = {};
     std::uint64_t indices_ = 0;
 };
 

@@ -58,6 +58,18 @@ public:
     {
         ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, colour, 1.0f, 0));
     }
+
+    // Compiles the source, draws a full-screen quad with it on black and reads the centre.
+    Rgba drawFullScreen(const std::string& source)
+    {
+        auto effect = compile(source);
+        if (!effect) {
+            return {};
+        }
+        clear();
+        draw(*effect, quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3});
+        return backBufferPixel(16, 16);
+    }
 };
 
 }  // namespace
@@ -110,33 +122,57 @@ VsOut VS(float4 p : POSITION) { VsOut o; o.Position = p; o.A = float4(1, 0, 0, 0
 float4 PS(PsIn i) : COLOR { return float4(i.A.x, i.C.y, i.B.z, 1); }
 technique T { pass { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
 )";
-    auto effect = compile(source);
-    ASSERT_TRUE(effect);
-    clear();
-    draw(*effect, quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3});
-    const Rgba colour = backBufferPixel(16, 16);
+    const Rgba colour = drawFullScreen(source);
     EXPECT_EQ(colour.r, 255);
     EXPECT_NEAR(colour.g, 128, 1);
     EXPECT_EQ(colour.b, 255);
 }
 
-TEST_F(EffectFixture, MatricesAreRowVectorTransformsAsD3DXUploadsThem)
+TEST_F(EffectFixture, PixelInputsOfOtherSizesOrNeverWrittenReadAsDirect3DGivesThem)
 {
     const std::string source = R"(
-float4x4 WorldViewProj;
-float4 VS(float4 p : POSITION) : POSITION { return mul(p, WorldViewProj); }
+struct VsOut { float4 Position : POSITION; float2 A : TEXCOORD0; float4 B : TEXCOORD1; };
+VsOut VS(float4 p : POSITION) { VsOut o; o.Position = p; o.A = float2(0.5, 0); o.B = float4(1, 0, 0, 0); return o; }
+float4 PS(float4 a : TEXCOORD0, float b : TEXCOORD1, float4 c : COLOR1) : COLOR { return float4(a.x, a.w, b + c.x + a.z, 1); }
+technique T { pass { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
+)";
+    const Rgba colour = drawFullScreen(source);
+    EXPECT_NEAR(colour.r, 128, 1);
+    EXPECT_EQ(colour.g, 255) << "a missing w reads 1";
+    EXPECT_EQ(colour.b, 255) << "missing z and an unwritten input read 0";
+}
+
+struct MatrixCase {
+    const char* name;
+    const char* declaration;
+    const char* transform;  // of float4 p by WorldViewProj, giving the clip position
+};
+
+class MatrixTest : public EffectFixture, public ::testing::WithParamInterface<MatrixCase> {};
+
+TEST_P(MatrixTest, MatricesAreRowVectorTransformsAsD3DXUploadsThem)
+{
+    const std::string source = std::string(GetParam().declaration) + R"(
+float4 VS(float4 p : POSITION) : POSITION { return )" + GetParam().transform + R"(; }
 float4 PS() : COLOR { return float4(1, 0, 0, 1); }
 technique T { pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
 )";
     auto effect = compile(source);
     ASSERT_TRUE(effect);
-    // The translation sits in the fourth row: the small quad at the centre moves right.
+    // The translation sits in the fourth row: the small quad at the centre moves right and up.
     effect->setMatrix("WorldViewProj", math::translation(0.5f, 0.25f, 0.0f));
     clear();
     draw(*effect, quad(-0.2f, 0.2f, 0.2f, -0.2f, 0.5f, 0), {0, 1, 2, 3});
     EXPECT_EQ(backBufferPixel(24, 12), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(backBufferPixel(16, 16), (Rgba{0, 0, 0, 255}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MatrixTest,
+    ::testing::Values(MatrixCase{"Float4x4", "float4x4 WorldViewProj;", "mul(p, WorldViewProj)"},
+                      MatrixCase{"Float4x3", "float4x3 WorldViewProj;", "float4(mul(p, WorldViewProj), 1)"},
+                      MatrixCase{"RowMajor", "row_major float4x4 WorldViewProj;", "mul(p, WorldViewProj)"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(EffectFixture, ArraysVectorsAndRawValuesLandInTheirElements)
 {
@@ -292,4 +328,27 @@ TEST_F(EffectFixture, EffectsWithoutTechniquesHaveNoPasses)
     EXPECT_EQ(effect->begin(), 0u);
     EXPECT_EQ(effect->techniqueByName("Anything"), -1);
     EXPECT_FALSE(effect->setTechnique("Anything"));
+}
+
+TEST_F(EffectFixture, CreatingAnEffectLeavesTheDeviceAsItWas)
+{
+    const TexturePtr texture = device->createTexture(8, 8, 1, Usage::RenderTarget, Format::A8R8G8B8);
+    const SurfacePtr target = texture->surfaceLevel(0);
+    ASSERT_TRUE(device->setRenderTarget(0, target));
+    const Viewport viewport{2, 2, 4, 4, 0.0f, 1.0f};
+    device->setViewport(viewport);
+    ASSERT_TRUE(device->clear(ClearFlag::Target, 0xFF00FF00, 1.0f, 0));
+    device->setVertexDeclaration(declaration);
+    device->setRenderState(RenderState::CullMode, CullMode::Clockwise);
+
+    // A source no other test compiles, so it is built and warmed up here.
+    auto effect = compile(simpleEffect("float warmUpOnly;", "float4(1, 0, 0, 1)", "CullMode = None;"));
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(device->getRenderTarget(0), target);
+    EXPECT_EQ(device->getViewport(), viewport);
+    EXPECT_EQ(device->getVertexDeclaration(), declaration);
+    EXPECT_EQ(device->getRenderState(RenderState::CullMode), stateValue(CullMode::Clockwise));
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(device->readSurface(*target, rgba));
+    EXPECT_EQ(pixel(rgba, 3, 3, 8), (Rgba{0, 255, 0, 255}));
 }

@@ -105,6 +105,16 @@ void main() { )" + fragmentBody + "}\n";
                 {left, bottom, z, 1, colour, 0, 1, 0, 0}};
     }
 
+    // Clears the back buffer to black and covers it with the texture bound to unit 0.
+    void drawTextured(const vorna::gfx::BaseTexturePtr& texture)
+    {
+        using namespace vorna::gfx;
+        ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0));
+        device->setTexture(0, texture);
+        bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, program("fragColour = texture(tex2, vTex.xy);"));
+        ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    }
+
     struct Rgba {
         std::uint8_t r, g, b, a;
     };

@@ -10,15 +10,20 @@ const DeviceFixture::Rgba redPixel{255, 0, 0, 255}, greenPixel{0, 255, 0, 255}, 
 
 }  // namespace
 
+// A quad over the upper half of clip space lands in the first rows read back; then presents.
+void drawUpperHalfAndPresent(DeviceFixture& f)
+{
+    ASSERT_TRUE(f.device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    f.bindGeometry(DeviceFixture::quad(-1, 1, 1, 0, 0.5f, red), {0, 1, 2, 3}, f.colourProgram);
+    ASSERT_TRUE(f.device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    EXPECT_EQ(f.backBufferPixel(5, 2), redPixel);
+    EXPECT_EQ(f.backBufferPixel(5, 29), blackPixel);
+    f.device->present();
+}
+
 TEST_F(DeviceFixture, ClearFillsTheBackBufferAndReadsTopRowFirst)
 {
-    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
-    // A quad over the upper half of clip space lands in the first rows read back.
-    bindGeometry(quad(-1, 1, 1, 0, 0.5f, red), {0, 1, 2, 3}, colourProgram);
-    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
-    EXPECT_EQ(backBufferPixel(5, 2), redPixel);
-    EXPECT_EQ(backBufferPixel(5, 29), blackPixel);
-    device->present();
+    drawUpperHalfAndPresent(*this);
 }
 
 struct PrimitiveCase {
@@ -75,6 +80,11 @@ TEST_F(DeviceFixture, IndicesPastTheBufferAreRefused)
     bindGeometry(quad(-1, 1, 1, -1, 0.5f, red), {0, 1, 2}, colourProgram);
     EXPECT_FALSE(device->drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 1, 1));
     EXPECT_FALSE(device->drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2));
+    // The vertex range the arguments name must lie inside the bound vertex buffer.
+    EXPECT_FALSE(device->drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 5, 0, 1));
+    EXPECT_FALSE(device->drawIndexedPrimitive(PrimitiveType::TriangleList, 1, 0, 4, 0, 1));
+    EXPECT_FALSE(device->drawIndexedPrimitive(PrimitiveType::TriangleList, -1, 0, 4, 0, 1));
+    EXPECT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 1));
 }
 
 struct DepthCase {
@@ -202,11 +212,8 @@ TEST_F(DeviceFixture, TextureRenderedIntoSamplesUpright)
     ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
 
     ASSERT_TRUE(device->setRenderTarget(0, device->backBuffer()));
-    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
-    device->setTexture(0, texture);
     // Texture coordinates run as Direct3D's: v = 0 is the top of what was rendered.
-    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, program("fragColour = texture(tex2, vTex.xy);"));
-    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    drawTextured(texture);
     EXPECT_EQ(backBufferPixel(10, 3), redPixel);
     EXPECT_EQ(backBufferPixel(10, 28), bluePixel);
 }
@@ -225,10 +232,7 @@ TEST_F(DeviceFixture, TextureLocksKeepContentsAndUseDirect3DLayout)
     EXPECT_EQ(std::memcmp(rect.bits, texels, sizeof texels), 0);
     texture->unlock(0);
 
-    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
-    device->setTexture(0, texture);
-    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, program("fragColour = texture(tex2, vTex.xy);"));
-    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    drawTextured(texture);
     EXPECT_EQ(backBufferPixel(4, 4), redPixel);
     EXPECT_EQ(backBufferPixel(28, 4), greenPixel);
     EXPECT_EQ(backBufferPixel(4, 28), bluePixel);
@@ -318,12 +322,7 @@ TEST_F(MultisampleFixture, MultisampledBackBufferResolvesAndItsDepthServesPlainT
 {
     ASSERT_GE(device->capabilities().maxMultisample, 4u);
     EXPECT_EQ(device->backBuffer()->samples(), 4u);
-    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
-    bindGeometry(quad(-1, 1, 1, 0, 0.5f, red), {0, 1, 2, 3}, colourProgram);
-    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
-    EXPECT_EQ(backBufferPixel(5, 2), redPixel);
-    EXPECT_EQ(backBufferPixel(5, 29), blackPixel);
-    device->present();
+    drawUpperHalfAndPresent(*this);
 
     // A single-sampled texture target with the multisampled automatic depth surface still set.
     const TexturePtr texture = device->createTexture(8, 8, 1, Usage::RenderTarget, Format::X8R8G8B8);

@@ -48,10 +48,7 @@ TEST_F(DeviceFixture, Dxt1ImageBecomesATextureThatSamplesItsBlock)
     EXPECT_EQ(texture->format(), Format::Dxt1);
     EXPECT_EQ(texture->levelCount(), 1u);
 
-    device->setTexture(0, texture);
-    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0));
-    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, program("fragColour = texture(tex2, vTex.xy);"));
-    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    drawTextured(texture);
     // Texel rows are 8 pixels high; compare against the decoder (within rounding of the
     // driver's interpolation).
     const std::vector<std::uint8_t> expected = decodeDxt(Format::Dxt1, dxt1Block.data(), 4, 4);
@@ -73,12 +70,9 @@ TEST_F(DeviceFixture, ImageMipLevelsAreKeptAndChosenBySamplerState)
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->levelCount(), 2u);
 
-    device->setTexture(0, texture);
-    device->setSamplerState(0, SamplerState::MipFilter, stateValue(TextureFilter::Point));
+    device->setSamplerState(0, SamplerState::MipFilter, TextureFilter::Point);
     device->setSamplerState(0, SamplerState::MaxMipLevel, 1);
-    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, 0xFF0000FF, 1.0f, 0));
-    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, program("fragColour = texture(tex2, vTex.xy);"));
-    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    drawTextured(texture);
     // X8R8G8B8 reads alpha as one whatever the byte holds.
     EXPECT_EQ(backBufferPixel(16, 16), (Rgba{0, 255, 0, 255}));
 }
