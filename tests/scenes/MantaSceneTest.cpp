@@ -1,0 +1,110 @@
+#include "engine/DemoSystem.h"
+#include "platform/image/ImageDecoder.h"
+#include "scenes/MantaScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace vorna;
+
+namespace {
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Mean of R, G and B over a box given in fractions of the picture.
+double meanBrightness(const image::Image& picture, double x0, double y0, double x1, double y1)
+{
+    const image::MipLevel& level = picture.levels.front();
+    double sum = 0;
+    std::size_t count = 0;
+    for (auto y = static_cast<std::uint32_t>(y0 * level.height); y < static_cast<std::uint32_t>(y1 * level.height); ++y) {
+        for (auto x = static_cast<std::uint32_t>(x0 * level.width); x < static_cast<std::uint32_t>(x1 * level.width); ++x) {
+            const std::uint8_t* p = &level.data[(std::size_t(y) * level.width + x) * 4];
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+            ++count;
+        }
+    }
+    return sum / static_cast<double>(count);
+}
+
+class MantaSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+};
+
+}  // namespace
+
+TEST_F(MantaSceneTest, CloudsFillTheirBoxAndBreatheWithinTheirSizeRange)
+{
+    os::ManualClock clock;
+    DemoSystem system(clock, 10.0f);
+    EngineSettings settings;
+    settings.width = 160;
+    settings.height = 120;
+    settings.music = false;
+    settings.visible = false;
+    ASSERT_EQ(system.startEngine(settings, readFile(VORNA_PACK_FILE)), 0) << system.lastError();
+
+    MantaScene* manta = nullptr;
+    for (std::size_t i = 0; i < system.sceneManager()->size(); ++i) {
+        manta = manta != nullptr ? manta : dynamic_cast<MantaScene*>(&system.sceneManager()->scene(i));
+    }
+    ASSERT_NE(manta, nullptr);
+
+    const std::vector<float>& centres = manta->cloudCentres();
+    ASSERT_EQ(centres.size(), 4u * MantaScene::particleCount);
+    for (std::size_t i = 0; i < centres.size(); i += 4) {
+        EXPECT_GT(centres[i], -8000.0f);
+        EXPECT_LT(centres[i], 8000.0f);
+        EXPECT_GE(centres[i + 1], 4000.0f);
+        EXPECT_LT(centres[i + 1], 8000.0f);
+        EXPECT_GT(centres[i + 2], 1300.0f);
+        EXPECT_LT(centres[i + 2], 5300.0f);
+    }
+    system.frame();
+    for (float size : manta->cloudSizes()) {
+        EXPECT_GE(size, 400.0f);
+        EXPECT_LE(size, 1200.0f);
+    }
+    for (float fade : manta->cloudFades()) {
+        EXPECT_GE(fade, 0.0f);
+        EXPECT_LE(fade, 1.0f);
+    }
+}
+
+TEST_F(MantaSceneTest, ScreenshotsShowTheSceneAndTheGrowingLogo)
+{
+    const auto dir = std::filesystem::path(testing::TempDir()) / ("vorna-manta-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string command = "cd '" + dir.string() + "' && '" VORNA_PROGRAM
+                                "' --no-music --size 320x240 --screenshot 6=b6.png --screenshot 20=b20.png "
+                                "--screenshot 36=b36.png > log.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "log.txt");
+
+    std::vector<image::Image> shots;
+    for (const char* name : {"b6.png", "b20.png", "b36.png"}) {
+        std::string error;
+        auto decoded = image::decodeImage(readFile(dir / name), error);
+        ASSERT_TRUE(decoded.has_value()) << name << ": " << error;
+        shots.push_back(std::move(*decoded));
+    }
+    for (const image::Image& shot : shots) {
+        // The band between the letterbox bars holds a lit picture.
+        EXPECT_GT(meanBrightness(shot, 0.0, 0.2, 1.0, 0.8), 20.0);
+    }
+    // The logo sits low on the right from beat 4 + 8 pi on.
+    const double logoAt20 = meanBrightness(shots[1], 0.62, 0.62, 0.9, 0.74);
+    const double logoAt36 = meanBrightness(shots[2], 0.62, 0.62, 0.9, 0.74);
+    EXPECT_GT(logoAt36, logoAt20 + 10.0);
+    std::filesystem::remove_all(dir);
+}
