@@ -74,9 +74,9 @@ TEST(GeneratedAssets, ManifestListsEveryMemberWithItsFile) {
 }
 
 // Textures that are drawn over something else need a real alpha channel.
-const std::set<std::string> kNeedsAlpha = {
-    "transparency.png", "partistar.png", "cloudcircle.png", "lehti2.png", "paleee.png", "mobi3.png",
-    "moonshine.png", "vignet3.png", "metallikehys5.png", "risukko4.png", "greets1.png", "greets7.png"};
+const std::set<std::string> kNeedsAlpha = {"transparency.png",  "partistar.png", "cloudcircle.png", "lehti2.png",
+                                           "paleee.png",        "mobi3.png",     "moonshine.png",   "vignet3.png",
+                                           "metallikehys5.png", "risukko4.png",  "greets1.png",     "greets7.png"};
 
 TEST(GeneratedAssets, TexturesDecode) {
     for (const auto& entry : assetTable()) {
@@ -96,7 +96,8 @@ TEST(GeneratedAssets, TexturesDecode) {
             continue;
         }
         int w = 0, h = 0, channels = 0;
-        unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 0);
+        unsigned char* pixels =
+            stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 0);
         ASSERT_NE(pixels, nullptr) << name << ": " << stbi_failure_reason();
         EXPECT_GE(w, 16) << name;
         EXPECT_GE(h, 8) << name;
@@ -159,7 +160,8 @@ TEST(GeneratedAssets, MeshesAreWellFormedSingleContainers) {
             return !(std::fabs(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) - 1.0f) < 1e-3f);
         });
         EXPECT_EQ(notUnit, 0) << "normals that are not unit length";
-        for (const auto& t : d.textures) EXPECT_TRUE(members.count(t)) << "material names a texture not in the pack: " << t;
+        for (const auto& t : d.textures)
+            EXPECT_TRUE(members.count(t)) << "material names a texture not in the pack: " << t;
     }
 }
 
@@ -200,21 +202,25 @@ TEST(GeneratedAssets, GrowingMeshesGrowInTheirOrder) {
 TEST(GeneratedAssets, MeshesFitTheSpacesTheScenesDrawThemIn) {
     const std::map<std::string, std::function<void(const Box&)>> checks = {
         {"cylinder2.x", [](const Box& b) { EXPECT_GT(-b.lo[2], b.hi[2]) << "the crown faces -z"; }},
-        {"plane.x", [](const Box& b) {
+        {"plane.x",
+         [](const Box& b) {
              EXPECT_EQ(b.lo[2], 0.0f);
              EXPECT_EQ(b.hi[2], 0.0f);
          }},
-        {"kanjoni08.X", [](const Box& b) {
+        {"kanjoni08.X",
+         [](const Box& b) {
              EXPECT_FLOAT_EQ(b.lo[0], -5.0f);
              EXPECT_FLOAT_EQ(b.hi[0], 5.0f);
          }},
         {"halo.x", [](const Box& b) { EXPECT_LT(b.hi[1] - b.lo[1], 0.5f * (b.hi[0] - b.lo[0])); }},
         {"transputki.x", [](const Box& b) { EXPECT_GT(b.hi[2] - b.lo[2], 2 * (b.hi[0] - b.lo[0])); }},
-        {"mushroom3.X", [](const Box& b) {
+        {"mushroom3.X",
+         [](const Box& b) {
              EXPECT_GT(b.hi[1], 100.0f);
              EXPECT_LT(b.lo[1], -100.0f);
          }},
-        {"luolo.X", [](const Box& b) {
+        {"luolo.X",
+         [](const Box& b) {
              // The camera flies within 15 units of the origin; the vault is above (-z) and
              // the floor below the water at z = 0.
              for (int k = 0; k < 2; ++k) EXPECT_GT(std::min(-b.lo[k], b.hi[k]), 15.0f);
