@@ -109,11 +109,12 @@ Bytes skyDome() {
 }
 
 Bytes rock() {
-    // One boulder of the spiral tower: about two units across, flatter than high along y
-    // (the tower's vertical), with broken faces from a few octaves of noise.
+    // One boulder of the spiral tower: about two units across, flatter along y (the tower's
+    // vertical), with broken faces from a few octaves of noise. The tower draws
+    // it 340 times a frame, so it stays coarse.
     const Noise noise(411);
     MeshBuilder mesh = sphere(
-        20, 32, [&](Vector3 d) { return 1 + 0.28f * noise.fbm(d.x * 1.5f + 3, d.y * 1.5f, d.z * 1.5f, 4, 0.55f); });
+        12, 18, [&](Vector3 d) { return 1 + 0.28f * noise.fbm(d.x * 1.5f + 3, d.y * 1.5f, d.z * 1.5f, 4, 0.55f); });
     mesh.transform([](Vector3 p) { return Vector3{p.x, p.y * 0.7f, p.z}; });
     mesh.orient(true);
     return encodeX(mesh, material({0.7f, 0.68f, 0.66f, 1}, 12, {0.2f, 0.2f, 0.2f, 1}, "luolo2.jpg"), "Rock");
