@@ -234,6 +234,35 @@ TEST(GeneratedAssets, MeshesFitTheSpacesTheScenesDrawThemIn) {
     }
 }
 
+TEST(GeneratedAssets, TerrainCarriesTheTreeBases) {
+    // Trees stand at terrain-file points (x0, height z0, y0); the surface must pass there.
+    struct Base {
+        float x, height, z;
+    };
+    const Base bases[] = {{-1499.0894f, -673.2255f, -2183.2378f}, {-5161.9858f, -679.8258f, -540.3309f},
+                          {-2580.2869f, -280.1553f, 1765.5815f},  {-1873.7615f, -272.8830f, 1467.3955f},
+                          {-3111.8203f, -619.2433f, 3937.6187f},  {-2377.8721f, -622.2084f, -4999.9087f},
+                          {-6042.7002f, -631.7025f, -859.0933f},  {-819.4111f, -571.2617f, -3718.0820f}};
+    const XMeshData d = mesh("maastoa3.X");
+    for (const auto& base : bases) {
+        bool found = false;
+        for (const auto& f : d.faces) {
+            const auto &a = d.positions[f[0]], &b = d.positions[f[1]], &c = d.positions[f[2]];
+            // Barycentric coordinates of the base in the triangle's projection onto the ground.
+            const float den = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
+            if (den == 0) continue;
+            const float wa = ((b[2] - c[2]) * (base.x - c[0]) + (c[0] - b[0]) * (base.z - c[2])) / den;
+            const float wb = ((c[2] - a[2]) * (base.x - c[0]) + (a[0] - c[0]) * (base.z - c[2])) / den;
+            const float wc = 1 - wa - wb;
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            EXPECT_NEAR(wa * a[1] + wb * b[1] + wc * c[1], base.height, 5.0f) << "tree base at x " << base.x;
+            found = true;
+            break;
+        }
+        EXPECT_TRUE(found) << "no ground under x " << base.x << ", z " << base.z;
+    }
+}
+
 TEST(GeneratedAssets, SkyDomeFitsInsideTheFarPlane) {
     // The sky dome must stay inside the far plane at scale 250: every vertex within 40 units.
     for (const auto& p : mesh("cylinder2.x").positions) {
