@@ -34,12 +34,7 @@ Bytes canyonWall() {
         v.u = v.position.x / 10 + 0.5f;
         v.v = 4 - v.position.y / 20;
     }
-    XMaterial rock;
-    rock.diffuse = {0.75f, 0.68f, 0.6f, 1};
-    rock.specular = {0.2f, 0.2f, 0.2f, 1};
-    rock.power = 10;
-    rock.texture = "luolo2.jpg";
-    return encodeX(mesh, rock, "CanyonWall");
+    return encodeX(mesh, material({0.75f, 0.68f, 0.6f, 1}, 10, {0.2f, 0.2f, 0.2f, 1}, "luolo2.jpg"), "CanyonWall");
 }
 
 }  // namespace

@@ -50,12 +50,7 @@ Bytes grotto() {
         v.u = v.position.x / 20;
         v.v = v.position.y / 20 + v.position.z / 40;
     }
-    XMaterial rock;
-    rock.diffuse = {0.55f, 0.6f, 0.68f, 1};
-    rock.specular = {0.4f, 0.45f, 0.5f, 1};
-    rock.power = 25;
-    rock.texture = "luolo2.jpg";
-    return encodeX(mesh, rock, "Grotto");
+    return encodeX(mesh, material({0.55f, 0.6f, 0.68f, 1}, 25, {0.4f, 0.45f, 0.5f, 1}, "luolo2.jpg"), "Grotto");
 }
 
 Bytes creature() {
@@ -79,11 +74,7 @@ Bytes creature() {
         return 45 + 35 * spike + 4 * noise.fbm(d.x * 3, d.y * 3, d.z * 3, 3);
     });
     mesh.orient(true);
-    XMaterial skin;
-    skin.diffuse = {0.7f, 0.5f, 0.9f, 1};
-    skin.specular = {1, 1, 1, 1};
-    skin.power = 40;
-    return encodeX(mesh, skin, "Creature");
+    return encodeX(mesh, material({0.7f, 0.5f, 0.9f, 1}, 40, {1, 1, 1, 1}), "Creature");
 }
 
 Bytes statue() {
@@ -96,14 +87,10 @@ Bytes statue() {
         const float r = 0.75f + 0.35f * std::cos(3 * t);
         path.push_back({r * std::cos(2 * t), r * std::sin(2 * t), 2.2f * std::sin(3 * t)});
     }
-    MeshBuilder mesh = tubeAlong(path, [](std::size_t) { return 0.22f; }, 14, false);
+    MeshBuilder mesh = tubeAlong(
+        path, [](std::size_t) { return 0.22f; }, 14, false);
     for (auto& v : mesh.vertices()) v.v *= 0.25f;
-    XMaterial stone;
-    stone.diffuse = {0.85f, 0.82f, 0.76f, 1};
-    stone.specular = {0.5f, 0.5f, 0.5f, 1};
-    stone.power = 20;
-    stone.texture = "luolo2.jpg";
-    return encodeX(mesh, stone, "Statue");
+    return encodeX(mesh, material({0.85f, 0.82f, 0.76f, 1}, 20, {0.5f, 0.5f, 0.5f, 1}, "luolo2.jpg"), "Statue");
 }
 
 }  // namespace

@@ -79,18 +79,31 @@ Bytes brushwood() {
     std::vector<Polyline> twigs;
     std::vector<float> widths;
     const float s = static_cast<float>(size);
-    for (int i = 0; i < 34; ++i) {
-        const int edge = i % 4;
+    for (int i = 0; i < 64; ++i) {
+        // Half the twigs rise from the bottom edge; the rest reach in from the other three.
+        const int edge = i % 2 == 0 ? 0 : 1 + (i / 2) % 3;
         const float along = random.uniform() * s;
         Point2 start;
         float angle;
         switch (edge) {
-        case 0: start = {along, s + 4}; angle = -1.5708f; break;  // from the bottom, up
-        case 1: start = {-4, along}; angle = 0; break;
-        case 2: start = {s + 4, along}; angle = 3.14159f; break;
-        default: start = {along, -4}; angle = 1.5708f; break;
+            case 0:
+                start = {along, s + 4};
+                angle = -1.5708f;
+                break;  // from the bottom, up
+            case 1:
+                start = {-4, along};
+                angle = 0;
+                break;
+            case 2:
+                start = {s + 4, along};
+                angle = 3.14159f;
+                break;
+            default:
+                start = {along, -4};
+                angle = 1.5708f;
+                break;
         }
-        const float length = s * (edge == 0 ? random.range(0.2f, 0.4f) : random.range(0.1f, 0.25f));
+        const float length = s * (edge == 0 ? random.range(0.15f, 0.35f) : random.range(0.08f, 0.2f));
         growTwig(twigs, widths, random, start, angle + random.range(-0.5f, 0.5f), length, random.range(3, 6), 3);
     }
     // Each twig only touches the pixels around it, so ink is laid twig by twig.
@@ -98,11 +111,15 @@ Bytes brushwood() {
     for (std::size_t i = 0; i < twigs.size(); ++i) {
         float x0 = s, y0 = s, x1 = 0, y1 = 0;
         for (const auto& p : twigs[i]) {
-            x0 = std::min(x0, p.x); y0 = std::min(y0, p.y); x1 = std::max(x1, p.x); y1 = std::max(y1, p.y);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
         }
         const float pad = widths[i] + 2;
         for (int y = std::max(0, static_cast<int>(y0 - pad)); y < std::min(size, static_cast<int>(y1 + pad) + 1); ++y) {
-            for (int x = std::max(0, static_cast<int>(x0 - pad)); x < std::min(size, static_cast<int>(x1 + pad) + 1); ++x) {
+            for (int x = std::max(0, static_cast<int>(x0 - pad)); x < std::min(size, static_cast<int>(x1 + pad) + 1);
+                 ++x) {
                 const float d = strokeDistance({twigs[i]}, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
                 float& k = ink[static_cast<std::size_t>(y) * size + x];
                 k = std::max(k, clamp01(widths[i] * 0.5f - d + 0.5f));

@@ -1,11 +1,15 @@
 // vorna_generate: writes the show's textures and meshes under their pack member names.
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -18,14 +22,15 @@ namespace fs = std::filesystem;
 using vorna::content::assetTable;
 
 void usage(std::FILE* out) {
-    std::fputs("Usage: vorna_generate --list\n"
-               "       vorna_generate --out DIR [NAME...]\n"
-               "Generates the show's textures and meshes (deterministic, no input files).\n"
-               "  --list       print every member name, one per line, in running order\n"
-               "  --out DIR    write the members (all, or the NAMEs given) into DIR; writing all\n"
-               "               also writes DIR/assets.txt with one 'member=path' line each\n"
-               "  --help       show this text\n",
-               out);
+    std::fputs(
+        "Usage: vorna_generate --list\n"
+        "       vorna_generate --out DIR [NAME...]\n"
+        "Generates the show's textures and meshes (deterministic, no input files).\n"
+        "  --list       print every member name, one per line, in running order\n"
+        "  --out DIR    write the members (all, or the NAMEs given) into DIR; writing all\n"
+        "               also writes DIR/assets.txt with one 'member=path' line each\n"
+        "  --help       show this text\n",
+        out);
 }
 
 bool writeFile(const fs::path& path, const vorna::content::Bytes& bytes) {
@@ -41,42 +46,61 @@ int generate(const fs::path& out, const std::vector<std::string>& names) {
         std::fprintf(stderr, "vorna_generate: cannot create folder %s: %s\n", out.c_str(), error.message().c_str());
         return 1;
     }
-    std::set<std::string> wanted(names.begin(), names.end());
+    const std::set<std::string> wanted(names.begin(), names.end());
+    std::vector<const vorna::content::AssetEntry*> jobs;
+    for (const auto& entry : assetTable()) {
+        if (wanted.empty() || wanted.count(entry.name)) jobs.push_back(&entry);
+    }
     for (const auto& name : wanted) {
-        bool known = false;
-        for (const auto& entry : assetTable()) known = known || entry.name == name;
+        const bool known = std::any_of(jobs.begin(), jobs.end(), [&](const auto* job) { return job->name == name; });
         if (!known) {
             std::fprintf(stderr, "vorna_generate: unknown asset '%s' (see --list)\n", name.c_str());
             return 1;
         }
     }
+
+    // Assets are independent of each other, so they are made on every core; each one's bytes
+    // depend only on its own generator, never on the order the workers take them in.
     const auto start = std::chrono::steady_clock::now();
-    std::string manifest;
-    std::size_t done = 0;
     const bool interactive = isatty(STDERR_FILENO) != 0;
-    const std::size_t total = wanted.empty() ? assetTable().size() : wanted.size();
-    for (const auto& entry : assetTable()) {
-        if (!wanted.empty() && !wanted.count(entry.name)) continue;
-        vorna::content::Bytes bytes;
-        try {
-            bytes = entry.make();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "vorna_generate: generating asset '%s' failed: %s\n", entry.name.c_str(), e.what());
-            return 1;
+    std::vector<std::string> failures(jobs.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex progress;
+    std::size_t done = 0;
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < jobs.size();) {
+            const auto& entry = *jobs[i];
+            const fs::path path = out / entry.name;
+            try {
+                if (!writeFile(path, entry.make())) failures[i] = "cannot write " + path.string();
+            } catch (const std::exception& e) {
+                failures[i] = std::string("generating failed: ") + e.what();
+            }
+            const std::lock_guard lock(progress);
+            ++done;
+            // A live counter on a terminal; build logs get only the summary line.
+            if (interactive) std::fprintf(stderr, "\r[%zu/%zu] %-24s", done, jobs.size(), entry.name.c_str());
         }
-        const fs::path path = out / entry.name;
-        if (!writeFile(path, bytes)) {
-            std::fprintf(stderr, "vorna_generate: cannot write asset '%s' to %s\n", entry.name.c_str(), path.c_str());
-            return 1;
+    };
+    const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < count; ++i) workers.emplace_back(work);
+    work();
+    for (auto& worker : workers) worker.join();
+    if (interactive) std::fputc('\n', stderr);
+
+    int result = 0;
+    std::string manifest;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!failures[i].empty()) {
+            std::fprintf(stderr, "vorna_generate: asset '%s': %s\n", jobs[i]->name.c_str(), failures[i].c_str());
+            result = 1;
         }
-        manifest += entry.name + "=" + path.string() + "\n";
-        ++done;
-        // A live counter on a terminal; build logs get only the summary line.
-        if (interactive) std::fprintf(stderr, "\r[%zu/%zu] %-24s", done, total, entry.name.c_str());
+        manifest += jobs[i]->name + "=" + (out / jobs[i]->name).string() + "\n";
     }
+    if (result != 0) return result;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "%svorna_generate: %zu assets in %.1f s%s\n", interactive ? "\r" : "", done, seconds,
-                 interactive ? "                    " : "");
+    std::fprintf(stderr, "vorna_generate: %zu assets in %.1f s\n", jobs.size(), seconds);
     // The manifest describes a complete set only, so a partial run never leaves one behind that
     // would look complete.
     if (wanted.empty() && !writeFile(out / "assets.txt", {manifest.begin(), manifest.end()})) {

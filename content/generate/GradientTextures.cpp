@@ -27,7 +27,8 @@ Bytes gradientRandom() {
             return clamp01(0.5f + 0.6f * n.fbm(u * 8, v * 8, 4, 0.5f, 8) + 0.1f * detail.at(u * 64, v * 64, 64));
         };
         const float grey = channel(r);
-        return Rgba{grey * 0.8f + 0.2f * channel(g), grey * 0.85f + 0.15f * channel(b), grey * 0.7f + 0.3f * channel(b), 1};
+        return Rgba{grey * 0.8f + 0.2f * channel(g), grey * 0.85f + 0.15f * channel(b), grey * 0.7f + 0.3f * channel(b),
+                    1};
     });
     return encodePng(c, 3);
 }
@@ -68,31 +69,47 @@ void addGradientTextures(AssetList& list) {
     list.push_back({"gradientrandom.png", gradientRandom});
     // Night landscape of the credits: black ground, blue hills, a pale glow at the horizon.
     list.push_back({"gradient4.png", [] {
-                        return ramp({{0.0f, hex(0x000000)}, {0.25f, hex(0x07101F)}, {0.5f, hex(0x15305A)},
-                                     {0.75f, hex(0x3F6C9E)}, {0.9f, hex(0x9DB8D6)}, {1.0f, hex(0xE6EEF5)}});
+                        return ramp({{0.0f, hex(0x000000)},
+                                     {0.25f, hex(0x07101F)},
+                                     {0.5f, hex(0x15305A)},
+                                     {0.75f, hex(0x3F6C9E)},
+                                     {0.9f, hex(0x9DB8D6)},
+                                     {1.0f, hex(0xE6EEF5)}});
                     }});
     // Greetings dusk: deep blue overhead to a violet and amber horizon.
     list.push_back({"gradient101.png", [] {
-                        return ramp({{0.0f, hex(0x020514)}, {0.4f, hex(0x10205A)}, {0.65f, hex(0x4A2F7A)},
-                                     {0.85f, hex(0xC0607A)}, {1.0f, hex(0xFFB070)}});
+                        return ramp({{0.0f, hex(0x020514)},
+                                     {0.4f, hex(0x10205A)},
+                                     {0.65f, hex(0x4A2F7A)},
+                                     {0.85f, hex(0xC0607A)},
+                                     {1.0f, hex(0xFFB070)}});
                     }});
     // The tube: black through teal to white-hot.
     list.push_back({"tunnegradi.png", [] {
-                        return ramp({{0.0f, hex(0x000000)}, {0.3f, hex(0x04202C)}, {0.6f, hex(0x0B6E7E)},
-                                     {0.85f, hex(0x6FE3E8)}, {1.0f, hex(0xFFFFFF)}});
+                        return ramp({{0.0f, hex(0x000000)},
+                                     {0.3f, hex(0x04202C)},
+                                     {0.6f, hex(0x0B6E7E)},
+                                     {0.85f, hex(0x6FE3E8)},
+                                     {1.0f, hex(0xFFFFFF)}});
                     }});
     list.push_back({"gradient11.png", [] { return veil(hex(0x3A8FA0), hex(0x03141E), 0.15f, 0.7f, 96); }});
     list.push_back({"valo.png", lightRays});
     list.push_back({"gradient16.png", [] { return veil(hex(0x4050B0), hex(0x080620), 0.1f, 0.65f, 97); }});
     // Autumn leaves: green-gold to red and brown.
     list.push_back({"gradient17.png", [] {
-                        return ramp({{0.0f, hex(0xB8B040)}, {0.3f, hex(0xE8B030)}, {0.6f, hex(0xE06020)},
-                                     {0.85f, hex(0xA02818)}, {1.0f, hex(0x5A2A14)}});
+                        return ramp({{0.0f, hex(0xB8B040)},
+                                     {0.3f, hex(0xE8B030)},
+                                     {0.6f, hex(0xE06020)},
+                                     {0.85f, hex(0xA02818)},
+                                     {1.0f, hex(0x5A2A14)}});
                     }});
     // The finale sky: night blue to a cold dawn at the horizon.
     list.push_back({"gradient19.png", [] {
-                        return ramp({{0.0f, hex(0x01020A)}, {0.45f, hex(0x0C1C4A)}, {0.75f, hex(0x35508A)},
-                                     {0.92f, hex(0x9A8FB0)}, {1.0f, hex(0xF0C8A0)}});
+                        return ramp({{0.0f, hex(0x01020A)},
+                                     {0.45f, hex(0x0C1C4A)},
+                                     {0.75f, hex(0x35508A)},
+                                     {0.92f, hex(0x9A8FB0)},
+                                     {1.0f, hex(0xF0C8A0)}});
                     }});
 }
 

@@ -79,11 +79,7 @@ Bytes terrain() {
         return Vector3{x, terrainHeight(x, z), z};
     });
     mesh.computeNormals();
-    XMaterial ground;
-    ground.diffuse = {0.6f, 0.62f, 0.7f, 1};
-    ground.specular = {0.1f, 0.1f, 0.12f, 1};
-    ground.texture = "maasto3.jpg";
-    return encodeX(mesh, ground, "Landscape");
+    return encodeX(mesh, material({0.6f, 0.62f, 0.7f, 1}, 20, {0.1f, 0.1f, 0.12f, 1}, "maasto3.jpg"), "Landscape");
 }
 
 Bytes skyDome() {
@@ -92,41 +88,36 @@ Bytes skyDome() {
     // origin so a scale of 250 fits inside a 10000 far plane.
     MeshBuilder mesh;
     const float radius = 30, rim = -4, bottom = 14, crown = -18;
-    mesh.sheet(48, 24, [&](float s, float t) {
-        const float phi = -s * 2 * kPi;  // turning this way makes the faces look inward
-        float r, z;
-        if (t < 0.5f) {
-            const float a = t * 2 * kPi / 2;  // 0 at the crown .. pi/2 at the rim
-            r = radius * std::sin(a);
-            z = rim + (crown - rim) * std::cos(a);
-        } else {
-            r = radius;
-            z = rim + (bottom - rim) * (t - 0.5f) * 2;
-        }
-        return Vector3{r * std::cos(phi), r * std::sin(phi), z};
-    }, 2, 1);
+    mesh.sheet(
+        48, 24,
+        [&](float s, float t) {
+            const float phi = -s * 2 * kPi;  // turning this way makes the faces look inward
+            float r, z;
+            if (t < 0.5f) {
+                const float a = t * 2 * kPi / 2;  // 0 at the crown .. pi/2 at the rim
+                r = radius * std::sin(a);
+                z = rim + (crown - rim) * std::cos(a);
+            } else {
+                r = radius;
+                z = rim + (bottom - rim) * (t - 0.5f) * 2;
+            }
+            return Vector3{r * std::cos(phi), r * std::sin(phi), z};
+        },
+        2, 1);
     mesh.computeNormals();
-    XMaterial sky;
-    sky.diffuse = {1, 1, 1, 1};
-    sky.specular = {0, 0, 0, 1};
-    return encodeX(mesh, sky, "SkyDome");
+    return encodeX(mesh, material({1, 1, 1, 1}, 20, {0, 0, 0, 1}), "SkyDome");
 }
 
 Bytes rock() {
-    // One boulder of the spiral tower: about two units across, flatter than high along y
-    // (the tower's vertical), with broken faces from a few octaves of noise.
+    // One boulder of the spiral tower: about two units across, flatter along y (the tower's
+    // vertical), with broken faces from a few octaves of noise. The tower draws
+    // it 340 times a frame, so it stays coarse.
     const Noise noise(411);
-    MeshBuilder mesh = sphere(20, 32, [&](Vector3 d) {
-        return 1 + 0.28f * noise.fbm(d.x * 1.5f + 3, d.y * 1.5f, d.z * 1.5f, 4, 0.55f);
-    });
+    MeshBuilder mesh = sphere(
+        12, 18, [&](Vector3 d) { return 1 + 0.28f * noise.fbm(d.x * 1.5f + 3, d.y * 1.5f, d.z * 1.5f, 4, 0.55f); });
     mesh.transform([](Vector3 p) { return Vector3{p.x, p.y * 0.7f, p.z}; });
     mesh.orient(true);
-    XMaterial stone;
-    stone.diffuse = {0.7f, 0.68f, 0.66f, 1};
-    stone.specular = {0.2f, 0.2f, 0.2f, 1};
-    stone.power = 12;
-    stone.texture = "luolo2.jpg";
-    return encodeX(mesh, stone, "Rock");
+    return encodeX(mesh, material({0.7f, 0.68f, 0.66f, 1}, 12, {0.2f, 0.2f, 0.2f, 1}, "luolo2.jpg"), "Rock");
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ struct LogoStyle {
     Rgba glow;
     float strokeWidth;  // fraction of the cap height
     float slant;
-    bool outlined;      // hollow letters: only the rim of the stroke
-    bool boxed;         // a frame around the name
+    bool outlined;  // hollow letters: only the rim of the stroke
+    bool boxed;     // a frame around the name
 };
 
 // Renders `strokes` (in pixels) as ink with a soft glow; returns the canvas.
@@ -85,8 +85,8 @@ Bytes greetingLogo(const LogoStyle& style, std::uint32_t seed) {
     const Noise noise(seed);
     c.paint([&](float u, float v) {
         const float n = noise.fbm(u * 6, v * 3, 4);
-        const float k = 0.12f * smoothstep(0.3f, 0.8f, n) *
-                        smoothstep(0.5f, 0.2f, std::fabs(v - 0.5f)) * smoothstep(0.5f, 0.3f, std::fabs(u - 0.5f));
+        const float k = 0.12f * smoothstep(0.3f, 0.8f, n) * smoothstep(0.5f, 0.2f, std::fabs(v - 0.5f)) *
+                        smoothstep(0.5f, 0.3f, std::fabs(u - 0.5f));
         return Rgba{style.glow.r, style.glow.g, style.glow.b, k};
     });
     inkStrokes(c, strokes, std::max(2.0f, style.strokeWidth * scale * 0.5f), style);

@@ -62,20 +62,15 @@ Bytes manta() {
         const float t = static_cast<float>(i) / tailPoints;
         path.push_back({kRear - 0.08f + 1.45f * t, 0.04f * std::sin(t * kPi * 1.5f), 0.03f + 0.06f * t * t});
     }
-    MeshBuilder tail = tubeAlong(path, [&](std::size_t i) {
-        return 0.028f * (1 - 0.9f * static_cast<float>(i) / tailPoints);
-    }, 6, true);
+    MeshBuilder tail = tubeAlong(
+        path, [&](std::size_t i) { return 0.028f * (1 - 0.9f * static_cast<float>(i) / tailPoints); }, 6, true);
     for (auto& v : tail.vertices()) {
         v.u = 0.5f;
         v.v = (v.position.x - kNose) / (kRear - kNose);
     }
     mesh.append(tail);
 
-    XMaterial skin;
-    skin.diffuse = {0.1f, 0.11f, 0.14f, 1};
-    skin.specular = {0.6f, 0.65f, 0.7f, 1};
-    skin.power = 30;
-    return encodeX(mesh, skin, "Manta");
+    return encodeX(mesh, material({0.1f, 0.11f, 0.14f, 1}, 30, {0.6f, 0.65f, 0.7f, 1}), "Manta");
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ void MeshBuilder::flipFaces() {
 float MeshBuilder::signedVolume() const {
     float volume = 0;
     for (const auto& f : faces_) {
-        volume += math::dot(vertices_[f[0]].position,
-                            math::cross(vertices_[f[1]].position, vertices_[f[2]].position)) / 6.0f;
+        volume +=
+            math::dot(vertices_[f[0]].position, math::cross(vertices_[f[1]].position, vertices_[f[2]].position)) / 6.0f;
     }
     return volume;
 }

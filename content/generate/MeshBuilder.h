@@ -32,8 +32,8 @@ public:
     // A (columns + 1) x (rows + 1) vertex sheet: at(s, t) with s, t in 0..1 gives the position,
     // and the texture coordinate is (s * uScale, t * vScale). Faces look towards
     // cross(d/ds, d/dt). Returns the index of the first vertex.
-    std::uint32_t sheet(int columns, int rows, const std::function<Vector3(float s, float t)>& at,
-                        float uScale = 1, float vScale = 1);
+    std::uint32_t sheet(int columns, int rows, const std::function<Vector3(float s, float t)>& at, float uScale = 1,
+                        float vScale = 1);
 
     // Area-weighted smooth normals over shared vertices.
     void computeNormals();

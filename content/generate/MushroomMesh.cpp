@@ -44,11 +44,7 @@ Bytes mushroom() {
         return p;
     });
     mesh.orient(true);
-    XMaterial cap;
-    cap.diffuse = {0.88f, 0.46f, 0.1f, 1};
-    cap.specular = {1, 1, 1, 1};
-    cap.power = 30;
-    return encodeX(mesh, cap, "Mushroom");
+    return encodeX(mesh, material({0.88f, 0.46f, 0.1f, 1}, 30, {1, 1, 1, 1}), "Mushroom");
 }
 
 }  // namespace

@@ -26,9 +26,7 @@ std::uint32_t Noise::mix(int x, int y, int z) const {
     return h;
 }
 
-float Noise::hash(int x, int y, int z) const {
-    return static_cast<float>(mix(x, y, z) >> 8) * (1.0f / 16777216.0f);
-}
+float Noise::hash(int x, int y, int z) const { return static_cast<float>(mix(x, y, z) >> 8) * (1.0f / 16777216.0f); }
 
 float Noise::at(float x, float y, int period) const {
     const float fx = std::floor(x), fy = std::floor(y);
@@ -49,8 +47,8 @@ float Noise::at(float x, float y, float z, int period) const {
     const auto corner = [&](int dx, int dy, int dz) {
         const std::uint32_t h = mix(wrap(ix + dx, period), wrap(iy + dy, period), wrap(iz + dz, period));
         // One of the twelve cube-edge directions, as in classic gradient noise.
-        static constexpr float g[12][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1},
-                                           {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
+        static constexpr float g[12][3] = {{1, 1, 0},  {-1, 1, 0},  {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
+                                           {1, 0, -1}, {-1, 0, -1}, {0, 1, 1},  {0, -1, 1},  {0, 1, -1}, {0, -1, -1}};
         const float* d = g[(h >> 8) % 12];
         return d[0] * (tx - static_cast<float>(dx)) + d[1] * (ty - static_cast<float>(dy)) +
                d[2] * (tz - static_cast<float>(dz));

@@ -20,27 +20,28 @@ Bytes box() {
         mesh.sheet(1, 1, [&](float s, float t) { return origin + du * s + dv * t; });
     };
     // cross(du, dv) is the outward normal of each side; v runs down the walls.
-    side({1, 1, 1}, {-2, 0, 0}, {0, -1, 0});    // +z
-    side({-1, 1, -1}, {2, 0, 0}, {0, -1, 0});   // -z
-    side({1, 1, -1}, {0, 0, 2}, {0, -1, 0});    // +x
-    side({-1, 1, 1}, {0, 0, -2}, {0, -1, 0});   // -x
-    side({-1, 1, 1}, {2, 0, 0}, {0, 0, -2});    // +y
-    side({-1, 0, -1}, {2, 0, 0}, {0, 0, 2});    // -y
+    side({1, 1, 1}, {-2, 0, 0}, {0, -1, 0});   // +z
+    side({-1, 1, -1}, {2, 0, 0}, {0, -1, 0});  // -z
+    side({1, 1, -1}, {0, 0, 2}, {0, -1, 0});   // +x
+    side({-1, 1, 1}, {0, 0, -2}, {0, -1, 0});  // -x
+    side({-1, 1, 1}, {2, 0, 0}, {0, 0, -2});   // +y
+    side({-1, 0, -1}, {2, 0, 0}, {0, 0, 2});   // -y
     mesh.orient(true);
-    XMaterial m;
-    m.diffuse = {1, 1, 1, 1};
-    return encodeX(mesh, m, "Box");
+    return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "Box");
 }
 
 Bytes waterPlane() {
     // The mirror plane z = 0, facing -z (up in both scenes that use it); subdivided so
     // per-vertex effects have something to work with.
     MeshBuilder mesh;
-    mesh.sheet(16, 16, [](float s, float t) { return Vector3{-100 + 200 * s, 100 - 200 * t, 0}; }, 8, 8);
+    mesh.sheet(
+        16, 16,
+        [](float s, float t) {
+            return Vector3{-100 + 200 * s, 100 - 200 * t, 0};
+        },
+        8, 8);
     mesh.computeNormals();
-    XMaterial m;
-    m.diffuse = {0.6f, 0.7f, 0.8f, 1};
-    return encodeX(mesh, m, "Water");
+    return encodeX(mesh, material({0.6f, 0.7f, 0.8f, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "Water");
 }
 
 Bytes haloRing() {
@@ -50,16 +51,13 @@ Bytes haloRing() {
     const int steps = 32;
     for (int i = 0; i <= steps; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / steps;
-        const float groove = 1 - 0.25f * std::exp(-std::pow(std::sin(a) / 0.25f, 2.0f)) * (std::cos(a) > 0 ? 1.0f : 0.0f);
+        const float groove =
+            1 - 0.25f * std::exp(-std::pow(std::sin(a) / 0.25f, 2.0f)) * (std::cos(a) > 0 ? 1.0f : 0.0f);
         profile.push_back({1 + 0.05f * std::cos(a) * groove, 0.35f * std::sin(a)});
     }
     MeshBuilder mesh = lathe(profile, 128, 8);
     mesh.orient(true);
-    XMaterial m;
-    m.diffuse = {0.9f, 0.85f, 0.7f, 1};
-    m.specular = {1, 1, 1, 1};
-    m.power = 50;
-    return encodeX(mesh, m, "Halo");
+    return encodeX(mesh, material({0.9f, 0.85f, 0.7f, 1}, 50, {1, 1, 1, 1}), "Halo");
 }
 
 Bytes tubeLayer() {
@@ -72,9 +70,7 @@ Bytes tubeLayer() {
     });
     mesh.computeNormals();
     mesh.flipFaces();  // the sheet looks out of the tube; the camera is inside
-    XMaterial m;
-    m.diffuse = {1, 1, 1, 1};
-    return encodeX(mesh, m, "TubeLayer");
+    return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "TubeLayer");
 }
 
 Bytes greetingPanel() {
@@ -83,16 +79,10 @@ Bytes greetingPanel() {
     // each side and v from the top edge (y = 10) down.
     MeshBuilder mesh;
     const auto bow = [](float s) { return -3.0f * std::sin(kPi * s); };
-    mesh.sheet(32, 8, [&](float s, float t) {
-        return Vector3{-20 + 40 * s, 10 - 20 * t, bow(s) - 0.05f};
-    });
-    mesh.sheet(32, 8, [&](float s, float t) {
-        return Vector3{20 - 40 * s, 10 - 20 * t, bow(1 - s) + 0.05f};
-    });
+    mesh.sheet(32, 8, [&](float s, float t) { return Vector3{-20 + 40 * s, 10 - 20 * t, bow(s) - 0.05f}; });
+    mesh.sheet(32, 8, [&](float s, float t) { return Vector3{20 - 40 * s, 10 - 20 * t, bow(1 - s) + 0.05f}; });
     mesh.computeNormals();
-    XMaterial m;
-    m.diffuse = {1, 1, 1, 1};
-    return encodeX(mesh, m, "GreetPanel");
+    return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "GreetPanel");
 }
 
 }  // namespace

@@ -101,12 +101,15 @@ MeshBuilder tubeAlong(const std::vector<Vector3>& path, const std::function<floa
     if (caps) {
         for (int end = 0; end < 2; ++end) {
             const std::size_t i = end == 0 ? 0 : n - 1;
-            const Vector3 t = end == 0 ? math::normalize(path[0] - path[1]) : math::normalize(path[n - 1] - path[n - 2]);
+            const Vector3 t =
+                end == 0 ? math::normalize(path[0] - path[1]) : math::normalize(path[n - 1] - path[n - 2]);
             const std::uint32_t centre = mesh.add({path[i], t, 0.5f, along * static_cast<float>(end)});
             const auto first = static_cast<std::uint32_t>(i) * ring;
             for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(sides); ++s) {
-                if (end == 0) mesh.triangle(centre, first + s + 1, first + s);
-                else mesh.triangle(centre, first + s, first + s + 1);
+                if (end == 0)
+                    mesh.triangle(centre, first + s + 1, first + s);
+                else
+                    mesh.triangle(centre, first + s, first + s + 1);
             }
         }
     }

@@ -31,8 +31,8 @@ std::vector<Polyline> placeText(const TextLayout& text, float left, float baseli
 
 // A tube of `sides` around the path with radius(i) at point i; rings are mitred at corners.
 // Vertex order follows the path, and with `caps` the open ends are closed.
-MeshBuilder tubeAlong(const std::vector<Vector3>& path, const std::function<float(std::size_t)>& radius,
-                      int sides, bool caps);
+MeshBuilder tubeAlong(const std::vector<Vector3>& path, const std::function<float(std::size_t)>& radius, int sides,
+                      bool caps);
 
 // A surface of revolution about +y: profile points (radius, height) from one pole to the other.
 // Faces look away from the axis when the profile runs downward (from top to bottom).

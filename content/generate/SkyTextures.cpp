@@ -27,8 +27,11 @@ Bytes moonsky() {
     const int w = 2048, h = 512;
     Canvas c(w, h);
     const Noise haze(11);
-    const Ramp sky{{0.0f, hex(0x02040E)}, {0.35f, hex(0x0A1838)}, {0.7f, hex(0x17325F)},
-                   {0.88f, hex(0x26487A)}, {1.0f, hex(0x30527E)}};
+    const Ramp sky{{0.0f, hex(0x02040E)},
+                   {0.35f, hex(0x0A1838)},
+                   {0.7f, hex(0x17325F)},
+                   {0.88f, hex(0x26487A)},
+                   {1.0f, hex(0x30527E)}};
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     c.paint([&](float u, float v) {
         Rgba colour = sky(v);
@@ -135,8 +138,11 @@ Bytes roipsu5() {
     const int size = 512;
     Canvas c(size, size);
     const Noise noise(51);
-    const Ramp palette{{0.0f, hex(0x000000)}, {0.35f, hex(0x1A0B3A)}, {0.6f, hex(0x4B2A8C)},
-                       {0.8f, hex(0x2E8FB0)}, {1.0f, hex(0xCFF3FF)}};
+    const Ramp palette{{0.0f, hex(0x000000)},
+                       {0.35f, hex(0x1A0B3A)},
+                       {0.6f, hex(0x4B2A8C)},
+                       {0.8f, hex(0x2E8FB0)},
+                       {1.0f, hex(0xCFF3FF)}};
     c.paint([&](float u, float v) {
         const float wx = noise.fbm(u * 3, v * 3, 4, 0.5f, 3);
         const float wy = noise.fbm(u * 3 + 7.3f, v * 3 + 1.7f, 4, 0.5f, 3);

@@ -47,8 +47,8 @@ Bytes partiStar() {
         const float core = std::exp(-r * r * 60);
         const float glow = 0.45f * std::exp(-r * 5.5f);
         // Four thin diffraction spikes, fading out towards the edge.
-        const float spikes = 0.8f * (std::exp(-std::fabs(dx) * 90) + std::exp(-std::fabs(dy) * 90)) *
-                             std::pow(clamp01(1 - r), 2.0f);
+        const float spikes =
+            0.8f * (std::exp(-std::fabs(dx) * 90) + std::exp(-std::fabs(dy) * 90)) * std::pow(clamp01(1 - r), 2.0f);
         const float k = clamp01(core + glow + spikes) * smoothstep(1.0f, 0.85f, r);
         return Rgba{k * 0.85f + 0.15f * core, k * 0.92f + 0.08f * core, k, k};
     });
@@ -75,9 +75,9 @@ Bytes leaf() {
     const Noise noise(61);
     c.paint([&](float u, float v) {
         // Leaf axis from the stem (bottom left) to the tip (top right).
-        const float ax = (u - 0.5f) * 0.7071f - (v - 0.5f) * 0.7071f;   // along the leaf
-        const float ay = (u - 0.5f) * 0.7071f + (v - 0.5f) * 0.7071f;   // across
-        const float t = ax / 0.42f;                                        // -1 stem .. 1 tip
+        const float ax = (u - 0.5f) * 0.7071f - (v - 0.5f) * 0.7071f;  // along the leaf
+        const float ay = (u - 0.5f) * 0.7071f + (v - 0.5f) * 0.7071f;  // across
+        const float t = ax / 0.42f;                                    // -1 stem .. 1 tip
         const float halfWidth = 0.2f * std::pow(std::fmax(0.0f, 1 - t * t), 0.8f) * (1 - 0.25f * t);
         const float edge = halfWidth - std::fabs(ay) + 0.004f * noise.at(u * 40, v * 40);
         const float inside = smoothstep(-0.006f, 0.006f, edge) * (std::fabs(t) < 1 ? 1.0f : 0.0f);

@@ -84,7 +84,9 @@ Bytes normalMap() {
         const float dy = height.sample(u, v + d).r - height.sample(u, v - d).r;
         float nx = -dx * strength, ny = -dy * strength, nz = 1;
         const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
-        nx /= len; ny /= len; nz /= len;
+        nx /= len;
+        ny /= len;
+        nz /= len;
         return Rgba{nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, nz * 0.5f + 0.5f, height.sample(u, v).r};
     });
     return encodeDds(c);

@@ -21,25 +21,18 @@ MeshBuilder textMesh(const std::string& text, float capHeight, float radius, int
         std::vector<Vector3> path;
         for (const auto& p : stroke) path.push_back({p.x - layout.width / 2, 0, p.y - capHeight / 2});
         if (path.size() == 2 && math::length(path[1] - path[0]) < 1e-3f) continue;
-        mesh.append(tubeAlong(path, [&](std::size_t) { return radius; }, sides, true));
+        mesh.append(tubeAlong(
+            path, [&](std::size_t) { return radius; }, sides, true));
     }
     return mesh;
 }
 
 Bytes credit(const std::string& text) {
-    XMaterial glow;
-    glow.diffuse = {0.85f, 0.9f, 1.0f, 1};
-    glow.specular = {1, 1, 1, 1};
-    glow.power = 40;
-    return encodeX(textMesh(text, 120, 8, 6), glow, "Credit");
+    return encodeX(textMesh(text, 120, 8, 6), material({0.85f, 0.9f, 1.0f, 1}, 40, {1, 1, 1, 1}), "Credit");
 }
 
 Bytes title() {
-    XMaterial silver;
-    silver.diffuse = {0.9f, 0.92f, 0.95f, 1};
-    silver.specular = {1, 1, 1, 1};
-    silver.power = 60;
-    return encodeX(textMesh("VORNA", 40, 3.2f, 10), silver, "Title");
+    return encodeX(textMesh("VORNA", 40, 4.2f, 10), material({0.9f, 0.92f, 0.95f, 1}, 60, {1, 1, 1, 1}), "Title");
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ struct TreeShape {
     float trunkRadius;
     int depth;
     int minChildren, maxChildren;
-    float spread;         // angle of a limb from its parent, radians
-    float lengthFactor;   // child length / parent length
-    float droop;          // how much branches bend towards the ground along their length
-    float wander;         // random bending along a branch
+    float spread;        // angle of a limb from its parent, radians
+    float lengthFactor;  // child length / parent length
+    float droop;         // how much branches bend towards the ground along their length
+    float wander;        // random bending along a branch
 };
 
 struct Branch {
@@ -60,42 +60,46 @@ Bytes tree(const TreeShape& shape) {
         std::vector<Vector3> path{b.base};
         Vector3 d = b.direction, p = b.base;
         for (int i = 1; i < points; ++i) {
-            d = math::normalize(d + Vector3{random.range(-1, 1), random.range(-1, 1), random.range(-1, 1)} * shape.wander +
-                                Vector3{0, -shape.droop * static_cast<float>(b.level) / static_cast<float>(shape.depth), 0});
+            d = math::normalize(
+                d + Vector3{random.range(-1, 1), random.range(-1, 1), random.range(-1, 1)} * shape.wander +
+                Vector3{0, -shape.droop * static_cast<float>(b.level) / static_cast<float>(shape.depth), 0});
             p += d * (b.length / static_cast<float>(points - 1));
             path.push_back(p);
         }
         const int sides = std::max(4, 9 - 2 * b.level);
         const float tipRadius = b.level == shape.depth ? 0.15f : b.radius * 0.55f;
-        mesh.append(tubeAlong(path, [&](std::size_t i) {
-            const float t = static_cast<float>(i) / static_cast<float>(points - 1);
-            // The trunk flares at the foot.
-            const float flare = b.level == 0 ? 1 + 0.8f * std::exp(-t * 12) : 1.0f;
-            return (b.radius + (tipRadius - b.radius) * t) * flare;
-        }, sides, b.level == shape.depth));
+        mesh.append(tubeAlong(
+            path,
+            [&](std::size_t i) {
+                const float t = static_cast<float>(i) / static_cast<float>(points - 1);
+                // The trunk flares at the foot.
+                const float flare = b.level == 0 ? 1 + 0.8f * std::exp(-t * 12) : 1.0f;
+                return (b.radius + (tipRadius - b.radius) * t) * flare;
+            },
+            sides, b.level == shape.depth));
         if (b.level == shape.depth) continue;
-        const int children = shape.minChildren +
-                             static_cast<int>(random.uniform() * static_cast<float>(shape.maxChildren - shape.minChildren + 1));
+        const int children =
+            shape.minChildren +
+            static_cast<int>(random.uniform() * static_cast<float>(shape.maxChildren - shape.minChildren + 1));
         const float turn0 = random.uniform() * 2 * kPi;
         for (int c = 0; c < children; ++c) {
             // Limbs leave along the upper part of the branch, spiralling around it.
             const float at = b.level == 0 ? random.range(0.45f, 0.95f) : random.range(0.35f, 1.0f);
-            const std::size_t index = std::min(path.size() - 1, static_cast<std::size_t>(at * static_cast<float>(path.size() - 1) + 0.5f));
-            const Vector3 along = math::normalize(path[std::max<std::size_t>(index, 1)] - path[std::max<std::size_t>(index, 1) - 1]);
+            const std::size_t index =
+                std::min(path.size() - 1, static_cast<std::size_t>(at * static_cast<float>(path.size() - 1) + 0.5f));
+            const Vector3 along =
+                math::normalize(path[std::max<std::size_t>(index, 1)] - path[std::max<std::size_t>(index, 1) - 1]);
             const Vector3 out = rotateAbout(perpendicular(along), along,
                                             turn0 + 2 * kPi * static_cast<float>(c) / static_cast<float>(children));
             const float spread = shape.spread * random.range(0.7f, 1.3f);
             const Vector3 dir = math::normalize(along * std::cos(spread) + out * std::sin(spread));
             const float radius = b.radius * (0.55f + 0.35f * (1 - at)) * 0.85f;
-            queue.push_back({path[index], dir, b.length * shape.lengthFactor * random.range(0.8f, 1.1f), radius, b.level + 1});
+            queue.push_back(
+                {path[index], dir, b.length * shape.lengthFactor * random.range(0.8f, 1.1f), radius, b.level + 1});
         }
     }
     for (auto& v : mesh.vertices()) v.v *= 0.02f;  // bark repeats every 50 units up the branches
-    XMaterial bark;
-    bark.diffuse = {0.32f, 0.27f, 0.24f, 1};
-    bark.specular = {0.05f, 0.05f, 0.05f, 1};
-    bark.power = 8;
-    return encodeX(mesh, bark, "Tree");
+    return encodeX(mesh, material({0.32f, 0.27f, 0.24f, 1}, 8, {0.05f, 0.05f, 0.05f, 1}), "Tree");
 }
 
 }  // namespace

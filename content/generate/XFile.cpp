@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace vorna::content {
 namespace {
@@ -25,6 +26,10 @@ const char* separator(std::size_t i, std::size_t n) { return i + 1 < n ? "," : "
 
 }  // namespace
 
+XMaterial material(Rgba diffuse, float power, Rgba specular, std::string texture) {
+    return {diffuse, power, specular, {0, 0, 0, 1}, std::move(texture)};
+}
+
 Bytes encodeX(const MeshBuilder& mesh, const XMaterial& material, const std::string& name) {
     const auto& vs = mesh.vertices();
     const auto& fs = mesh.faces();
@@ -37,15 +42,17 @@ Bytes encodeX(const MeshBuilder& mesh, const XMaterial& material, const std::str
     for (const auto& v : vs) {
         const float values[] = {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.u, v.v};
         for (float x : values) {
-            if (!std::isfinite(x)) throw std::runtime_error("mesh '" + name + "' has a vertex that is not a finite number");
+            if (!std::isfinite(x))
+                throw std::runtime_error("mesh '" + name + "' has a vertex that is not a finite number");
         }
     }
     Text t;
     t.line("xof 0303txt 0032");
     t.line("Frame %s {", name.c_str());
     t.line(" FrameTransformMatrix {");
-    t.line("  1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,"
-           "0.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,1.000000;;");
+    t.line(
+        "  1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,"
+        "0.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,1.000000;;");
     t.line(" }");
     t.line(" Mesh %sMesh {", name.c_str());
     t.line("  %zu;", vs.size());

@@ -19,6 +19,9 @@ struct XMaterial {
     std::string texture;  // pack member name, empty for none
 };
 
+// A material without glow; `texture` names a pack member or is empty.
+XMaterial material(Rgba diffuse, float power, Rgba specular, std::string texture = {});
+
 Bytes encodeX(const MeshBuilder& mesh, const XMaterial& material, const std::string& name);
 
 }  // namespace vorna::content

@@ -32,10 +32,12 @@ std::set<std::string> indexedMembers(const std::string& path, int& logoRows) {
         const std::string member = line.substr(first + 1, second - first - 1);
         if (member.find("logo textures") != std::string::npos) ++logoRows;
         std::vector<std::string> found;
-        for (std::sregex_iterator it(member.begin(), member.end(), quoted), end; it != end; ++it) found.push_back((*it)[1]);
+        for (std::sregex_iterator it(member.begin(), member.end(), quoted), end; it != end; ++it)
+            found.push_back((*it)[1]);
         if (found.size() == 2 && member.find("…") != std::string::npos) {
             int from = 0, to = 0;
-            if (std::sscanf(found[0].c_str(), "01_%d.jpg", &from) == 1 && std::sscanf(found[1].c_str(), "01_%d.jpg", &to) == 1) {
+            if (std::sscanf(found[0].c_str(), "01_%d.jpg", &from) == 1 &&
+                std::sscanf(found[1].c_str(), "01_%d.jpg", &to) == 1) {
                 for (int n = from; n <= to; ++n) {
                     char name[16];
                     std::snprintf(name, sizeof name, "01_%.3d.jpg", n);

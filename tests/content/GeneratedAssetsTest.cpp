@@ -74,9 +74,9 @@ TEST(GeneratedAssets, ManifestListsEveryMemberWithItsFile) {
 }
 
 // Textures that are drawn over something else need a real alpha channel.
-const std::set<std::string> kNeedsAlpha = {
-    "transparency.png", "partistar.png", "cloudcircle.png", "lehti2.png", "paleee.png", "mobi3.png",
-    "moonshine.png", "vignet3.png", "metallikehys5.png", "risukko4.png", "greets1.png", "greets7.png"};
+const std::set<std::string> kNeedsAlpha = {"transparency.png",  "partistar.png", "cloudcircle.png", "lehti2.png",
+                                           "paleee.png",        "mobi3.png",     "moonshine.png",   "vignet3.png",
+                                           "metallikehys5.png", "risukko4.png",  "greets1.png",     "greets7.png"};
 
 TEST(GeneratedAssets, TexturesDecode) {
     for (const auto& entry : assetTable()) {
@@ -96,7 +96,8 @@ TEST(GeneratedAssets, TexturesDecode) {
             continue;
         }
         int w = 0, h = 0, channels = 0;
-        unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 0);
+        unsigned char* pixels =
+            stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 0);
         ASSERT_NE(pixels, nullptr) << name << ": " << stbi_failure_reason();
         EXPECT_GE(w, 16) << name;
         EXPECT_GE(h, 8) << name;
@@ -159,7 +160,8 @@ TEST(GeneratedAssets, MeshesAreWellFormedSingleContainers) {
             return !(std::fabs(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) - 1.0f) < 1e-3f);
         });
         EXPECT_EQ(notUnit, 0) << "normals that are not unit length";
-        for (const auto& t : d.textures) EXPECT_TRUE(members.count(t)) << "material names a texture not in the pack: " << t;
+        for (const auto& t : d.textures)
+            EXPECT_TRUE(members.count(t)) << "material names a texture not in the pack: " << t;
     }
 }
 
@@ -200,21 +202,25 @@ TEST(GeneratedAssets, GrowingMeshesGrowInTheirOrder) {
 TEST(GeneratedAssets, MeshesFitTheSpacesTheScenesDrawThemIn) {
     const std::map<std::string, std::function<void(const Box&)>> checks = {
         {"cylinder2.x", [](const Box& b) { EXPECT_GT(-b.lo[2], b.hi[2]) << "the crown faces -z"; }},
-        {"plane.x", [](const Box& b) {
+        {"plane.x",
+         [](const Box& b) {
              EXPECT_EQ(b.lo[2], 0.0f);
              EXPECT_EQ(b.hi[2], 0.0f);
          }},
-        {"kanjoni08.X", [](const Box& b) {
+        {"kanjoni08.X",
+         [](const Box& b) {
              EXPECT_FLOAT_EQ(b.lo[0], -5.0f);
              EXPECT_FLOAT_EQ(b.hi[0], 5.0f);
          }},
         {"halo.x", [](const Box& b) { EXPECT_LT(b.hi[1] - b.lo[1], 0.5f * (b.hi[0] - b.lo[0])); }},
         {"transputki.x", [](const Box& b) { EXPECT_GT(b.hi[2] - b.lo[2], 2 * (b.hi[0] - b.lo[0])); }},
-        {"mushroom3.X", [](const Box& b) {
+        {"mushroom3.X",
+         [](const Box& b) {
              EXPECT_GT(b.hi[1], 100.0f);
              EXPECT_LT(b.lo[1], -100.0f);
          }},
-        {"luolo.X", [](const Box& b) {
+        {"luolo.X",
+         [](const Box& b) {
              // The camera flies within 15 units of the origin; the vault is above (-z) and
              // the floor below the water at z = 0.
              for (int k = 0; k < 2; ++k) EXPECT_GT(std::min(-b.lo[k], b.hi[k]), 15.0f);
@@ -225,6 +231,35 @@ TEST(GeneratedAssets, MeshesFitTheSpacesTheScenesDrawThemIn) {
     for (const auto& [name, check] : checks) {
         SCOPED_TRACE(name);
         check(bounds(mesh(name)));
+    }
+}
+
+TEST(GeneratedAssets, TerrainCarriesTheTreeBases) {
+    // Trees stand at terrain-file points (x0, height z0, y0); the surface must pass there.
+    struct Base {
+        float x, height, z;
+    };
+    const Base bases[] = {{-1499.0894f, -673.2255f, -2183.2378f}, {-5161.9858f, -679.8258f, -540.3309f},
+                          {-2580.2869f, -280.1553f, 1765.5815f},  {-1873.7615f, -272.8830f, 1467.3955f},
+                          {-3111.8203f, -619.2433f, 3937.6187f},  {-2377.8721f, -622.2084f, -4999.9087f},
+                          {-6042.7002f, -631.7025f, -859.0933f},  {-819.4111f, -571.2617f, -3718.0820f}};
+    const XMeshData d = mesh("maastoa3.X");
+    for (const auto& base : bases) {
+        bool found = false;
+        for (const auto& f : d.faces) {
+            const auto &a = d.positions[f[0]], &b = d.positions[f[1]], &c = d.positions[f[2]];
+            // Barycentric coordinates of the base in the triangle's projection onto the ground.
+            const float den = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
+            if (den == 0) continue;
+            const float wa = ((b[2] - c[2]) * (base.x - c[0]) + (c[0] - b[0]) * (base.z - c[2])) / den;
+            const float wb = ((c[2] - a[2]) * (base.x - c[0]) + (a[0] - c[0]) * (base.z - c[2])) / den;
+            const float wc = 1 - wa - wb;
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            EXPECT_NEAR(wa * a[1] + wb * b[1] + wc * c[1], base.height, 5.0f) << "tree base at x " << base.x;
+            found = true;
+            break;
+        }
+        EXPECT_TRUE(found) << "no ground under x " << base.x << ", z " << base.z;
     }
 }
 
