@@ -17,7 +17,8 @@ using pack::CatalogEntry;
 namespace {
 
 struct OpenArchive {
-    std::vector<std::uint8_t> bytes;
+    std::optional<MappedFile> file;
+    std::vector<std::uint8_t> unscrambled;
     bool scrambled = false;
     std::optional<ArchiveCatalog> catalog;
 };
@@ -25,17 +26,19 @@ struct OpenArchive {
 // Reads a plain archive or a scrambled pack: a file without a marker is tried un-scrambled.
 void openArchive(const std::string& path, OpenArchive& archive)
 {
-    archive.bytes = readWholeFile(path);
-    if (!pack::detectMarker(archive.bytes)) {
-        std::vector<std::uint8_t> plain = archive.bytes;
+    archive.file.emplace(path);
+    std::span<const std::uint8_t> bytes = archive.file->bytes();
+    if (!pack::detectMarker(bytes)) {
+        std::vector<std::uint8_t> plain(bytes.begin(), bytes.end());
         pack::scramble(plain);
         if (pack::detectMarker(plain)) {
-            archive.bytes = std::move(plain);
+            archive.unscrambled = std::move(plain);
             archive.scrambled = true;
+            bytes = archive.unscrambled;
         }
     }
     std::string error;
-    archive.catalog = ArchiveCatalog::open(archive.bytes, error);
+    archive.catalog = ArchiveCatalog::open(bytes, error);
     if (!archive.catalog)
         throw std::runtime_error("'" + path + "': " + error);
 }
