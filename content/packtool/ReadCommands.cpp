@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 namespace vorna::packtool {
@@ -17,7 +18,8 @@ using pack::CatalogEntry;
 namespace {
 
 struct OpenArchive {
-    std::vector<std::uint8_t> bytes;
+    std::optional<MappedFile> file;
+    std::vector<std::uint8_t> unscrambled;
     bool scrambled = false;
     std::optional<ArchiveCatalog> catalog;
 };
@@ -25,17 +27,19 @@ struct OpenArchive {
 // Reads a plain archive or a scrambled pack: a file without a marker is tried un-scrambled.
 void openArchive(const std::string& path, OpenArchive& archive)
 {
-    archive.bytes = readWholeFile(path);
-    if (!pack::detectMarker(archive.bytes)) {
-        std::vector<std::uint8_t> plain = archive.bytes;
+    archive.file.emplace(path);
+    std::span<const std::uint8_t> bytes = archive.file->bytes();
+    if (!pack::detectMarker(bytes)) {
+        std::vector<std::uint8_t> plain(bytes.begin(), bytes.end());
         pack::scramble(plain);
         if (pack::detectMarker(plain)) {
-            archive.bytes = std::move(plain);
+            archive.unscrambled = std::move(plain);
             archive.scrambled = true;
+            bytes = archive.unscrambled;
         }
     }
     std::string error;
-    archive.catalog = ArchiveCatalog::open(archive.bytes, error);
+    archive.catalog = ArchiveCatalog::open(bytes, error);
     if (!archive.catalog)
         throw std::runtime_error("'" + path + "': " + error);
 }
@@ -70,6 +74,29 @@ bool safeRelative(const fs::path& p)
     return true;
 }
 
+// Unpacks entry index; the reason when that fails or the bytes do not match their CRC.
+std::optional<std::string> unpackVerified(ArchiveCatalog& catalog, std::size_t index, std::vector<std::uint8_t>& bytes)
+{
+    std::string error;
+    if (!catalog.unpack(index, bytes, error))
+        return error;
+    if (pack::crc32(bytes) != catalog.entries()[index].file.crc)
+        return std::string("CRC mismatch");
+    return std::nullopt;
+}
+
+// Visits the members in archive order; visit returns false for a member that failed. Returns
+// the number of failures.
+int visitMembers(OpenArchive& a, const std::function<bool(std::size_t, const CatalogEntry&)>& visit)
+{
+    int failures = 0;
+    const auto& entries = a.catalog->entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!visit(i, entries[i]))
+            ++failures;
+    return failures;
+}
+
 std::string requireOne(const std::vector<std::string>& args, const char* command, std::size_t maxArgs)
 {
     if (args.empty() || args.size() > maxArgs)
@@ -98,39 +125,30 @@ int extractCommand(const std::vector<std::string>& args)
     const fs::path dest = args.size() > 1 ? fs::path(args[1]) : fs::current_path();
     OpenArchive a;
     openArchive(path, a);
-    int failures = 0;
     std::vector<std::uint8_t> bytes;
-    const auto& entries = a.catalog->entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const CatalogEntry& e = entries[i];
+    const std::size_t count = a.catalog->entries().size();
+    const int failures = visitMembers(a, [&](std::size_t i, const CatalogEntry& e) {
         const fs::path relative = fs::path(e.displayName()).lexically_normal();
-        std::string error;
         if (!safeRelative(relative)) {
             std::fprintf(stderr, "packtool: '%s': member '%s' has an unsafe path; skipped\n", path.c_str(),
                          e.displayName().c_str());
-            ++failures;
-            continue;
+            return false;
         }
         const fs::path target = dest / relative;
         if (e.directory()) {
             fs::create_directories(target);
-            continue;
+            return true;
         }
-        if (!a.catalog->unpack(i, bytes, error)) {
+        if (const auto problem = unpackVerified(*a.catalog, i, bytes)) {
             std::fprintf(stderr, "packtool: '%s': cannot extract '%s': %s\n", path.c_str(), e.displayName().c_str(),
-                         error.c_str());
-            ++failures;
-            continue;
-        }
-        if (pack::crc32(bytes) != e.file.crc) {
-            std::fprintf(stderr, "packtool: '%s': '%s' fails its CRC check (written anyway)\n", path.c_str(),
-                         e.displayName().c_str());
-            ++failures;
+                         problem->c_str());
+            return false;
         }
         fs::create_directories(target.parent_path());
         writeWholeFile(target, bytes);
-        std::fprintf(stderr, "packtool: [%zu/%zu] %s\n", i + 1, entries.size(), target.c_str());
-    }
+        std::fprintf(stderr, "packtool: [%zu/%zu] %s\n", i + 1, count, target.c_str());
+        return true;
+    });
     return failures == 0 ? 0 : 1;
 }
 
@@ -139,25 +157,19 @@ int verifyCommand(const std::vector<std::string>& args)
     const std::string path = requireOne(args, "verify", 1);
     OpenArchive a;
     openArchive(path, a);
-    int failures = 0;
     std::vector<std::uint8_t> bytes;
-    const auto& entries = a.catalog->entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const CatalogEntry& e = entries[i];
+    const int failures = visitMembers(a, [&](std::size_t i, const CatalogEntry& e) {
         if (e.directory())
-            continue;
-        std::string error;
-        if (!a.catalog->unpack(i, bytes, error)) {
-            std::printf("FAILED  %s: %s\n", e.displayName().c_str(), error.c_str());
-            ++failures;
-        } else if (pack::crc32(bytes) != e.file.crc) {
-            std::printf("FAILED  %s: CRC mismatch\n", e.displayName().c_str());
-            ++failures;
-        } else {
-            std::printf("OK      %s\n", e.displayName().c_str());
+            return true;
+        if (const auto problem = unpackVerified(*a.catalog, i, bytes)) {
+            std::printf("FAILED  %s: %s\n", e.displayName().c_str(), problem->c_str());
+            return false;
         }
-    }
-    std::printf("%s: %s, %zu members, %d failed\n", path.c_str(), describe(a).c_str(), entries.size(), failures);
+        std::printf("OK      %s\n", e.displayName().c_str());
+        return true;
+    });
+    std::printf("%s: %s, %zu members, %d failed\n", path.c_str(), describe(a).c_str(), a.catalog->entries().size(),
+                failures);
     return failures == 0 ? 0 : 1;
 }
 

@@ -50,59 +50,18 @@ ArchiveDecoder::Status ArchiveDecoder::unpackMember(std::span<const std::uint8_t
     if (unpackedSize == 0)
         return Status::Complete;
 
-    std::int64_t remaining = std::int64_t(unpackedSize) - 1;
-    while (remaining >= 0) {
-        if (bits.overrun()) {
+    std::int64_t remaining = unpackedSize;
+    while (remaining > 0) {
+        const std::uint32_t room = roomBeforeFlush();
+        if (room == 0) {
             flush();
-            return Status::InputExhausted;
-        }
-        if (((flushedPos_ - unpackPos_) & kWindowMask) < kFlushDistance && flushedPos_ != unpackPos_)
-            flush();
-
-        if (audioMode_) {
-            const std::uint32_t symbol = audioTables_[currentChannel_].decode(bits);
-            if (symbol == kAudioNewTables) {
-                if (!readTables(bits))
-                    break;
-                continue;
-            }
-            window_[unpackPos_] = audio_.decode(currentChannel_, symbol);
-            advance();
-            if (++currentChannel_ == channels_)
-                currentChannel_ = 0;
-            --remaining;
             continue;
         }
-
-        const std::uint32_t symbol = mainTable_.decode(bits);
-        if (symbol < 256) {
-            window_[unpackPos_] = static_cast<std::uint8_t>(symbol);
-            advance();
-            --remaining;
-        } else if (symbol >= kLongFirst) {
-            const unsigned slot = symbol - kLongFirst;
-            std::uint32_t length = kLengthSlots.base[slot] + 3 + readExtra(bits, kLengthSlots.bits[slot]);
-            const std::uint32_t distanceSlot = distanceTable_.decode(bits);
-            const std::uint32_t distance =
-                kDistanceSlots.base[distanceSlot] + 1 + readExtra(bits, kDistanceSlots.bits[distanceSlot]);
-            length += longMatchBonus(distance);
-            recordMatch(length, distance, remaining);
-        } else if (symbol == kNewTables) {
-            if (!readTables(bits))
-                break;
-        } else if (symbol == kRepeatLast) {
-            recordMatch(lastLength_, lastDistance_, remaining);
-        } else if (symbol < kShortFirst) {
-            const std::uint32_t distance = recentDistances_[(recentIndex_ - (symbol - 256)) & 3];
-            const std::uint32_t slot = repeatTable_.decode(bits);
-            std::uint32_t length = kLengthSlots.base[slot] + 2 + readExtra(bits, kLengthSlots.bits[slot]);
-            length += recentMatchBonus(distance);
-            recordMatch(length, distance, remaining);
-        } else {
-            const unsigned slot = symbol - kShortFirst;
-            const std::uint32_t distance = kShortBase[slot] + 1 + readExtra(bits, kShortBits[slot]);
-            recordMatch(2, distance, remaining);
-        }
+        const auto budget = static_cast<std::uint32_t>(std::min<std::int64_t>(room, remaining));
+        RunEnd end = RunEnd::Budget;
+        remaining -= audioMode_ ? audioRun(bits, budget, end) : lzRun(bits, budget, end);
+        if (end == RunEnd::Overrun || (end == RunEnd::NewTables && !readTables(bits)))
+            break;
     }
 
     if (bits.overrun()) {
@@ -114,6 +73,108 @@ ArchiveDecoder::Status ArchiveDecoder::unpackMember(std::span<const std::uint8_t
     return Status::Complete;
 }
 
+// Bytes that may be decoded before the window must be flushed. Every symbol writes at most 260
+// bytes, so starting symbols only while below this keeps unflushed bytes from being overwritten.
+std::uint32_t ArchiveDecoder::roomBeforeFlush() const
+{
+    const std::uint32_t gap = (flushedPos_ - unpackPos_) & kWindowMask;
+    const std::uint32_t free = gap == 0 ? kWindowSize : gap;
+    return free > kFlushDistance ? free - kFlushDistance : 0;
+}
+
+// The hot loops work on local copies of the position and the bit reader: stores into the byte
+// window would otherwise force every member to be reloaded after each byte.
+std::uint32_t ArchiveDecoder::audioRun(BitReader& input, std::uint32_t budget, RunEnd& end)
+{
+    BitReader bits = input;
+    std::uint8_t* const window = window_.get();
+    std::uint32_t pos = unpackPos_;
+    unsigned channel = currentChannel_;
+    AudioPredictor audio = audio_;
+    std::uint32_t produced = 0;
+    while (produced < budget) {
+        if (bits.overrun()) {
+            end = RunEnd::Overrun;
+            break;
+        }
+        const std::uint32_t symbol = audioTables_[channel].decode(bits);
+        if (symbol == kAudioNewTables) {
+            end = RunEnd::NewTables;
+            break;
+        }
+        window[pos] = audio.decode(channel, symbol);
+        if (++pos == kWindowSize) {
+            pos = 0;
+            windowFull_ = true;
+        }
+        if (++channel == channels_)
+            channel = 0;
+        ++produced;
+    }
+    input = bits;
+    unpackPos_ = pos;
+    currentChannel_ = channel;
+    audio_ = audio;
+    return produced;
+}
+
+std::uint32_t ArchiveDecoder::lzRun(BitReader& input, std::uint32_t budget, RunEnd& end)
+{
+    BitReader bits = input;
+    std::uint8_t* const window = window_.get();
+    std::uint32_t pos = unpackPos_;
+    std::uint32_t produced = 0;
+    while (produced < budget) {
+        // Also ends runs of zero-length repeats that a hostile stream could send forever.
+        if (bits.overrun()) {
+            end = RunEnd::Overrun;
+            break;
+        }
+        const std::uint32_t symbol = mainTable_.decode(bits);
+        if (symbol < 256) {
+            window[pos] = static_cast<std::uint8_t>(symbol);
+            if (++pos == kWindowSize) {
+                pos = 0;
+                windowFull_ = true;
+            }
+            ++produced;
+            continue;
+        }
+        std::uint32_t length;
+        std::uint32_t distance;
+        if (symbol >= kLongFirst) {
+            const unsigned slot = symbol - kLongFirst;
+            length = kLengthSlots.base[slot] + 3 + readExtra(bits, kLengthSlots.bits[slot]);
+            const std::uint32_t distanceSlot = distanceTable_.decode(bits);
+            distance = kDistanceSlots.base[distanceSlot] + 1 + readExtra(bits, kDistanceSlots.bits[distanceSlot]);
+            length += longMatchBonus(distance);
+        } else if (symbol == kNewTables) {
+            end = RunEnd::NewTables;
+            break;
+        } else if (symbol == kRepeatLast) {
+            length = lastLength_;
+            distance = lastDistance_;
+        } else if (symbol < kShortFirst) {
+            distance = recentDistances_[(recentIndex_ - (symbol - 256)) & 3];
+            const std::uint32_t slot = repeatTable_.decode(bits);
+            length = kLengthSlots.base[slot] + 2 + readExtra(bits, kLengthSlots.bits[slot]);
+            length += recentMatchBonus(distance);
+        } else {
+            const unsigned slot = symbol - kShortFirst;
+            distance = kShortBase[slot] + 1 + readExtra(bits, kShortBits[slot]);
+            length = 2;
+        }
+        recentDistances_[recentIndex_++ & 3] = distance;
+        lastDistance_ = distance;
+        lastLength_ = length;
+        pos = copyMatch(pos, length, distance);
+        produced += length;
+    }
+    input = bits;
+    unpackPos_ = pos;
+    return produced;
+}
+
 std::uint32_t ArchiveDecoder::readExtra(BitReader& bits, unsigned count)
 {
     if (count == 0)
@@ -123,44 +184,37 @@ std::uint32_t ArchiveDecoder::readExtra(BitReader& bits, unsigned count)
     return value;
 }
 
-void ArchiveDecoder::recordMatch(std::uint32_t length, std::uint32_t distance, std::int64_t& remaining)
+std::uint32_t ArchiveDecoder::copyMatch(std::uint32_t pos, std::uint32_t length, std::uint32_t distance)
 {
-    recentDistances_[recentIndex_++ & 3] = distance;
-    lastDistance_ = distance;
-    lastLength_ = length;
-    remaining -= length;
-    copyMatch(length, distance);
-}
-
-void ArchiveDecoder::copyMatch(std::uint32_t length, std::uint32_t distance)
-{
-    std::uint8_t* window = window_.get();
-    if (!windowFull_ && distance > unpackPos_) {
+    std::uint8_t* const window = window_.get();
+    if (!windowFull_ && distance > pos) {
         // The match reaches before the first byte of the data: there is nothing to copy, so it
         // yields zeros, as the format's reference decoder does.
-        while (length-- > 0) {
-            window[unpackPos_] = 0;
-            advance();
+        for (; length > 0; --length) {
+            window[pos] = 0;
+            if (++pos == kWindowSize) {
+                pos = 0;
+                windowFull_ = true;
+            }
         }
-        return;
+        return pos;
     }
-    std::uint32_t source = (unpackPos_ - distance) & kWindowMask;
+    std::uint32_t source = (pos - distance) & kWindowMask;
     // The common case needs no wrap and no overlap; everything else repeats byte by byte, which is
     // what makes a short distance repeat its pattern.
-    if (distance >= length && source + length <= kWindowSize && unpackPos_ + length <= kWindowSize) {
-        std::memcpy(window + unpackPos_, window + source, length);
-        unpackPos_ += length;
-        if (unpackPos_ == kWindowSize) {
-            unpackPos_ = 0;
+    if (distance >= length && source + length <= kWindowSize && pos + length < kWindowSize) {
+        std::memcpy(window + pos, window + source, length);
+        return pos + length;
+    }
+    for (; length > 0; --length) {
+        window[pos] = window[source];
+        source = (source + 1) & kWindowMask;
+        if (++pos == kWindowSize) {
+            pos = 0;
             windowFull_ = true;
         }
-        return;
     }
-    while (length-- > 0) {
-        window[unpackPos_] = window[source];
-        advance();
-        source = (source + 1) & kWindowMask;
-    }
+    return pos;
 }
 
 bool ArchiveDecoder::readTables(BitReader& bits)

@@ -34,20 +34,18 @@ public:
                         std::vector<std::uint8_t>* output);
 
 private:
+    enum class RunEnd { Budget, NewTables, Overrun };
+
     void reset();
     bool readTables(BitReader& bits);
     void readLastTables(BitReader& bits);
-    void copyMatch(std::uint32_t length, std::uint32_t distance);
-    void recordMatch(std::uint32_t length, std::uint32_t distance, std::int64_t& remaining);
+    std::uint32_t roomBeforeFlush() const;
+    // Decode symbols while fewer than budget bytes were produced; return the bytes produced.
+    std::uint32_t audioRun(BitReader& bits, std::uint32_t budget, RunEnd& end);
+    std::uint32_t lzRun(BitReader& bits, std::uint32_t budget, RunEnd& end);
+    std::uint32_t copyMatch(std::uint32_t pos, std::uint32_t length, std::uint32_t distance);
     void flush();
-    std::uint32_t readExtra(BitReader& bits, unsigned count);
-    void advance()
-    {
-        if (++unpackPos_ == kWindowSize) {
-            unpackPos_ = 0;
-            windowFull_ = true;
-        }
-    }
+    static std::uint32_t readExtra(BitReader& bits, unsigned count);
 
     std::unique_ptr<std::uint8_t[]> window_;
     std::uint32_t unpackPos_ = 0;

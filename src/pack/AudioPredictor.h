@@ -2,47 +2,150 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace vorna::pack {
 
 // The adaptive predictor of multimedia mode: one state per channel (up to four) and the delta
 // shared between channels. The compressor and the decompressor run the same steps, so the tool
-// stays in lock-step with the program.
+// stays in lock-step with the program. Inline: it runs once per byte of audio data.
 class AudioPredictor {
 public:
     static constexpr unsigned kMaxChannels = 4;
 
-    void reset();
+    void reset()
+    {
+        channels_ = {};
+        channelDelta_ = 0;
+    }
 
     // Turns a decoded symbol into the output byte of the channel.
     std::uint8_t decode(unsigned channel, unsigned delta)
     {
-        const int prediction = predict(channel);
-        return finish(channel, prediction, delta);
+        const int prediction = predict(channels_[channel]);
+        return finish(channels_[channel], prediction, delta);
     }
 
     // Turns a plain byte into the symbol that decodes to it.
     unsigned encode(unsigned channel, std::uint8_t byte)
     {
-        const int prediction = predict(channel);
+        const int prediction = predict(channels_[channel]);
         const unsigned delta = static_cast<unsigned>(prediction - byte) & 0xFFu;
-        finish(channel, prediction, delta);
+        finish(channels_[channel], prediction, delta);
         return delta;
     }
 
 private:
+    // The weights adapt every 32 bytes of a channel to whichever of eleven error sums is smallest.
+    // Rather than updating eleven sums per byte, each byte's terms are kept and the sums are
+    // formed for the whole batch of 32 at once, eight lanes at a time.
+    static constexpr unsigned kBatch = 32;
+    using Lanes = std::int16_t __attribute__((vector_size(16)));
+    using Sums = std::uint16_t __attribute__((vector_size(16)));
+
     struct Channel {
         std::array<int, 5> weights{};
         int d1 = 0, d2 = 0, d3 = 0, d4 = 0;
         int lastDelta = 0;
-        std::array<std::uint32_t, 11> errors{};
         std::uint32_t byteCount = 0;
         int lastByte = 0;  // keeps the full difference, not only its low 8 bits
+        // This batch's terms: the scaled delta D, D1, the channel delta, and D2 behind the last
+        // two D2 of the previous batch (D3 and D4 of a byte are the D2 one and two bytes back).
+        // Every term is within +-1024 + 2 * 255, so 16 bits hold them and any 32-term sum.
+        std::array<std::int16_t, kBatch> scaled{};
+        std::array<std::int16_t, kBatch> delta1{};
+        std::array<std::int16_t, kBatch> shared{};
+        std::array<std::int16_t, kBatch + 2> delta2{};
     };
 
-    int predict(unsigned channel);
-    std::uint8_t finish(unsigned channel, int prediction, unsigned delta);
-    static void adaptWeights(Channel& c);
+    int predict(Channel& c)
+    {
+        ++c.byteCount;
+        c.d4 = c.d3;
+        c.d3 = c.d2;
+        c.d2 = c.lastDelta - c.d1;
+        c.d1 = c.lastDelta;
+        const int sum = 8 * c.lastByte + c.weights[0] * c.d1 + c.weights[1] * c.d2 + c.weights[2] * c.d3 +
+                        c.weights[3] * c.d4 + c.weights[4] * channelDelta_;
+        return (sum >> 3) & 0xFF;
+    }
+
+    std::uint8_t finish(Channel& c, int prediction, unsigned delta)
+    {
+        const int value = prediction - static_cast<int>(delta);
+        const unsigned slot = (c.byteCount - 1) % kBatch;
+        c.scaled[slot] = static_cast<std::int16_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(delta)) * 8);
+        c.delta1[slot] = static_cast<std::int16_t>(c.d1);
+        c.delta2[slot + 2] = static_cast<std::int16_t>(c.d2);
+        c.shared[slot] = static_cast<std::int16_t>(channelDelta_);
+
+        c.lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(value - c.lastByte));
+        channelDelta_ = c.lastDelta;
+        c.lastByte = value;
+        if (slot == kBatch - 1)
+            adaptWeights(c);
+        return static_cast<std::uint8_t>(value);
+    }
+
+    static Lanes load(const std::int16_t* p)
+    {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+
+    // Sums of |D - x| and |D + x| over the batch, for x from terms.
+    static void sumPair(const Channel& c, const std::int16_t* terms, unsigned& minus, unsigned& plus)
+    {
+        Sums m{}, p{};
+        for (unsigned i = 0; i < kBatch; i += 8) {
+            const Lanes d = load(c.scaled.data() + i);
+            const Lanes x = load(terms + i);
+            m += absolute(d - x);
+            p += absolute(d + x);
+        }
+        minus = plus = 0;
+        for (unsigned lane = 0; lane < 8; ++lane) {
+            minus += m[lane];
+            plus += p[lane];
+        }
+    }
+
+    static Sums absolute(Lanes v)
+    {
+        const Lanes sign = v >> 15;
+        return reinterpret_cast<Sums>((v ^ sign) - sign);
+    }
+
+    static void adaptWeights(Channel& c)
+    {
+        static constexpr std::array<std::int16_t, kBatch> kZero{};
+        std::array<unsigned, 11> errors{};
+        unsigned unused = 0;
+        sumPair(c, kZero.data(), errors[0], unused);
+        sumPair(c, c.delta1.data(), errors[1], errors[2]);
+        sumPair(c, c.delta2.data() + 2, errors[3], errors[4]);
+        sumPair(c, c.delta2.data() + 1, errors[5], errors[6]);
+        sumPair(c, c.delta2.data(), errors[7], errors[8]);
+        sumPair(c, c.shared.data(), errors[9], errors[10]);
+        c.delta2[0] = c.delta2[kBatch];
+        c.delta2[1] = c.delta2[kBatch + 1];
+
+        unsigned best = 0;
+        for (unsigned i = 1; i < 11; ++i)
+            if (errors[i] < errors[best])
+                best = i;
+        if (best == 0)
+            return;
+        // Odd sums favour a smaller weight, even ones a larger one.
+        int& weight = c.weights[(best - 1) / 2];
+        if (best % 2 == 1) {
+            if (weight >= -16)
+                --weight;
+        } else if (weight < 16) {
+            ++weight;
+        }
+    }
 
     std::array<Channel, kMaxChannels> channels_{};
     int channelDelta_ = 0;

@@ -27,6 +27,8 @@ struct Case {
     std::vector<const char*> members;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.archive; }
+
 class RealArchive : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RealArchive, DecodesEveryMemberBitExactly)

@@ -3,6 +3,7 @@
 // Deterministic inputs that exercise the compressor's paths.
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ struct Case {
     std::string label;
     std::vector<Input> members;
 };
+
+// Test listings show the label instead of the bytes.
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 
 inline std::vector<Case> roundTripCases()
 {
