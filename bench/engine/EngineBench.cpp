@@ -1,0 +1,103 @@
+// Start-up and frame costs of the show on this machine: time from launch to the first frame,
+// time per drawn frame at a given size, the CPU part of a frame (clock, envelopes, scene
+// updates, billboards) and the peak memory of the run.
+
+#include "engine/DemoSystem.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int usage()
+{
+    std::puts("usage: engine_bench [--size WxH] [--beat B] [--frames N]\n"
+              "Starts the show off screen from the built pack, then draws N frames from beat B\n"
+              "(default 800x600, beat 20, 60 frames) and prints start-up, frame and memory costs.\n"
+              "Set MESA_SHADER_CACHE_DISABLE=true to measure a cold shader cache.");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    unsigned width = 800, height = 600;
+    float beat = 20.0f;
+    int frames = 60;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            return usage();
+        } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            std::sscanf(argv[++i], "%ux%u", &width, &height);
+        } else if (std::strcmp(argv[i], "--beat") == 0 && i + 1 < argc) {
+            beat = std::strtof(argv[++i], nullptr);
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            frames = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "engine_bench: unknown argument '%s' (try --help)\n", argv[i]);
+            return 2;
+        }
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    const Clock::time_point launch = Clock::now();
+    std::ifstream in(VORNA_PACK_FILE, std::ios::binary);
+    const std::vector<std::uint8_t> pack{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    vorna::os::ManualClock clock;
+    vorna::DemoSystem system(clock, beat);
+    vorna::EngineSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.music = false;
+    settings.visible = false;
+    settings.vsync = false;
+    if (const int code = system.startEngine(settings, pack); code != 0) {
+        std::fprintf(stderr, "engine_bench: the engine did not start (code %d): %s\n", code, system.lastError().c_str());
+        return 1;
+    }
+    std::vector<std::uint8_t> rgba;
+    system.frame();
+    system.device()->readBackBuffer(rgba);  // waits for the frame to be finished
+    const double firstFrame = millisecondsSince(launch);
+
+    const double step = 1.0 / 60.0;
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        clock.advanceSeconds(step);
+        system.frame();
+    }
+    system.device()->readBackBuffer(rgba);
+    const double perFrame = millisecondsSince(start) / frames;
+
+    start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        clock.advanceSeconds(step);
+        system.frame(false);
+    }
+    const double cpuPerFrame = millisecondsSince(start) / frames;
+
+    rusage usageInfo{};
+    getrusage(RUSAGE_SELF, &usageInfo);
+    std::printf("size %ux%u, beat %g, %d frames\n", width, height, static_cast<double>(beat), frames);
+    std::printf("launch to first frame   %8.1f ms\n", firstFrame);
+    std::printf("drawn frame             %8.2f ms\n", perFrame);
+    std::printf("frame without drawing   %8.3f ms (clock, envelopes, scene updates)\n", cpuPerFrame);
+    std::printf("peak memory             %8.1f MiB\n", static_cast<double>(usageInfo.ru_maxrss) / 1024.0);
+    return 0;
+}
