@@ -7,6 +7,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/os/Clock.h"
 #include "scene/SceneManager.h"
+#include "scene/Timeline.h"
 #include "timing/BeatClock.h"
 #include "timing/KeyTrack.h"
 
@@ -76,6 +77,10 @@ public:
     // Stops the music for good (the show is ending).
     void releaseMusic();
 
+    // Replaces the scenes the engine creates at start (by default every scene this build has).
+    using SceneFactory = std::function<std::unique_ptr<Scene>(timeline::SceneId)>;
+    void setSceneFactory(SceneFactory factory) { sceneFactory_ = std::move(factory); }
+
     // Replaces the live music level, e.g. with one measured from decoded samples at the time of
     // the frame being rendered offline.
     void setSpectrumSource(std::function<float()> source) { spectrumSource_ = std::move(source); }
@@ -141,6 +146,7 @@ private:
     std::unique_ptr<BeatClock> beatClock_;
     std::unique_ptr<MusicPlayer> musicPlayer_;
     std::function<float()> spectrumSource_;
+    SceneFactory sceneFactory_;
     std::unique_ptr<RenderStateHelper> renderStateHelper_;
     std::unique_ptr<SceneManager> sceneManager_;
     std::unique_ptr<EffectSet> effects_;

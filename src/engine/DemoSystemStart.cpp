@@ -208,7 +208,7 @@ int DemoSystem::loadScenes()
     indices.fill(-1);
     for (std::size_t position = 0; position < timeline::creationOrder.size(); ++position) {
         const timeline::SceneId id = timeline::creationOrder[position];
-        std::unique_ptr<Scene> scene = createScene(id);
+        std::unique_ptr<Scene> scene = sceneFactory_ ? sceneFactory_(id) : createScene(id);
         if (!scene) {
             continue;  // not part of this build yet: its window stays empty
         }

@@ -1,7 +1,6 @@
 #include "engine/DemoSystem.h"
 
-#include "ArchiveWriter.h"
-#include "pack/PackScramble.h"
+#include "TestPack.h"
 
 #include <gtest/gtest.h>
 
@@ -45,15 +44,7 @@ technique PostProcess1 { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShad
 
 std::vector<std::uint8_t> makePack(const std::vector<std::pair<std::string, std::string>>& members)
 {
-    packtool::WriterOptions options;
-    options.marker = pack::Marker::Pack;
-    packtool::ArchiveWriter writer(options);
-    for (const auto& [name, text] : members) {
-        writer.add(name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0);
-    }
-    std::vector<std::uint8_t> bytes = writer.bytes();
-    pack::scramble(bytes);
-    return bytes;
+    return makeTestPack(members);
 }
 
 EngineSettings smallOffscreen()
@@ -79,7 +70,29 @@ protected:
     // Grey value of the pixel at (x, y) of the last presented frame.
     static int pixel(const std::vector<std::uint8_t>& rgba, int x, int y) { return rgba[(y * 160 + x) * 4 + 1]; }
 
+    // Engine start without any scene, so the tests need no scene assets in their packs.
+    static void withoutScenes(DemoSystem& system)
+    {
+        system.setSceneFactory([](timeline::SceneId) { return std::unique_ptr<Scene>(); });
+    }
+
     os::ManualClock clock;
+};
+
+// A scene whose load fails with the given code (after loading nothing).
+class FailingScene : public Scene {
+public:
+    explicit FailingScene(int code) : code_(code) {}
+    int load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
+    {
+        Scene::load(w, h, a, d);
+        return code_;
+    }
+    void update(float, float, float) override {}
+    void render(float, float, float) override {}
+
+private:
+    int code_;
 };
 
 }  // namespace
@@ -87,6 +100,7 @@ protected:
 TEST_F(DemoSystemTest, MissingPostProcessingEffectFailsWithShaderError)
 {
     DemoSystem system(clock, 0.0f);
+    withoutScenes(system);
     EXPECT_EQ(system.startEngine(smallOffscreen(), makePack({})), 5);
     EXPECT_EQ(system.lastError(), "shader error");
 }
@@ -94,6 +108,7 @@ TEST_F(DemoSystemTest, MissingPostProcessingEffectFailsWithShaderError)
 TEST_F(DemoSystemTest, BrokenPostProcessingEffectFailsWithShaderError)
 {
     DemoSystem system(clock, 0.0f);
+    withoutScenes(system);
     const auto pack = makePack({{"BrightPass_fx.cpp", "technique BrightPass { pass P0 { VertexShader = nonsense; } }"}});
     EXPECT_EQ(system.startEngine(smallOffscreen(), pack), 5);
 }
@@ -101,6 +116,7 @@ TEST_F(DemoSystemTest, BrokenPostProcessingEffectFailsWithShaderError)
 TEST_F(DemoSystemTest, StartsAndCountsItsLoadingSteps)
 {
     DemoSystem system(clock, 0.0f);
+    withoutScenes(system);
     ASSERT_EQ(system.startEngine(smallOffscreen(), makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 0)
         << system.lastError();
     EXPECT_TRUE(system.running());
@@ -119,6 +135,7 @@ TEST_F(DemoSystemTest, StartsAndCountsItsLoadingSteps)
 TEST_F(DemoSystemTest, FlashOnACutFillsTheLetterboxBandOnly)
 {
     DemoSystem system(clock, 116.0f);
+    withoutScenes(system);
     ASSERT_EQ(system.startEngine(smallOffscreen(), makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 0)
         << system.lastError();
     system.frame();
@@ -144,6 +161,7 @@ TEST_F(DemoSystemTest, FlashOnACutFillsTheLetterboxBandOnly)
 TEST_F(DemoSystemTest, TheEndBeatQuitsWithoutDrawing)
 {
     DemoSystem system(clock, 533.0f);
+    withoutScenes(system);
     ASSERT_EQ(system.startEngine(smallOffscreen(), makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 0)
         << system.lastError();
     system.frame();
@@ -152,4 +170,15 @@ TEST_F(DemoSystemTest, TheEndBeatQuitsWithoutDrawing)
     system.frame();
     EXPECT_TRUE(system.quitRequested());
     EXPECT_EQ(system.frameCounter(), 1);
+}
+
+TEST_F(DemoSystemTest, AFailingSceneFailsTheStartWithCodeSix)
+{
+    DemoSystem system(clock, 0.0f);
+    system.setSceneFactory([](timeline::SceneId id) {
+        return id == timeline::SceneId::Tube ? std::make_unique<FailingScene>(1) : std::unique_ptr<Scene>();
+    });
+    EXPECT_EQ(system.startEngine(smallOffscreen(), makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 6);
+    EXPECT_NE(system.lastError().find("TubeScene"), std::string::npos) << system.lastError();
+    EXPECT_FALSE(system.running());
 }

@@ -1,0 +1,103 @@
+#include "TestPack.h"
+#include "engine/EffectSet.h"
+#include "engine/MeshObject.h"
+#include "pack/ResourcePack.h"
+#include "platform/os/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace vorna;
+
+namespace {
+
+constexpr const char* whiteEffect = R"(
+float4 VS(float4 p : POSITION) : POSITION { return p; }
+float4 PS() : COLOR { return 1; }
+technique White { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS(); } }
+)";
+
+// Two triangles of a quad, no normals and no materials.
+constexpr const char* quadModel = R"(xof 0303txt 0032
+Frame Quad {
+  FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }
+  Mesh {
+    4; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;;
+    2; 3;0,1,2;, 3;0,2,3;;
+    MeshTextureCoords { 4; 0;0;, 1;0;, 1;1;, 0;1;; }
+  }
+}
+)";
+
+class PackLoadersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        os::setMessageBoxMode(os::MessageBoxMode::Console);
+        gfx::DeviceOptions options;
+        options.width = 64;
+        options.height = 64;
+        options.visible = false;
+        std::string error;
+        device = gfx::Device::create(options, error);
+        ASSERT_NE(device, nullptr) << error;
+        pack.load(makeTestPack({{"white_fx.cpp", whiteEffect}, {"broken_fx.cpp", "technique { nonsense"},
+                                {"quad.X", quadModel}}));
+        steps = 0;
+    }
+
+    std::unique_ptr<gfx::Device> device;
+    int steps = 0;
+    pack::ResourcePack pack{[this] { ++steps; }};
+};
+
+}  // namespace
+
+TEST_F(PackLoadersTest, EffectSetIndicesFollowSuccessfulAddsOnly)
+{
+    EffectSet effects(*device);
+    EXPECT_EQ(effects.add("white_fx.cpp"), 0);
+    EXPECT_EQ(effects.add("white_fx.cpp"), 1);
+    EXPECT_NE(effects.effect(0), effects.effect(1));  // every add compiles its own copy
+    EXPECT_EQ(effects.add("missing_fx.cpp"), -1);
+    EXPECT_EQ(effects.add("broken_fx.cpp"), -1);
+    EXPECT_EQ(effects.add("white_fx.cpp"), 2);
+    EXPECT_EQ(steps, 3);  // one loading step per compiled effect
+
+    fx::Effect* effect = nullptr;
+    EXPECT_EQ(effects.begin(0, "White", effect), 1u);
+    EXPECT_EQ(effect, effects.effect(0));
+    effects.end(0);
+    EXPECT_EQ(effects.begin(0, "NoSuchTechnique", effect), 0u);
+    EXPECT_EQ(effects.begin(7, "White", effect), 0u);
+    EXPECT_EQ(effect, nullptr);
+
+    effects.clear();
+    EXPECT_EQ(effects.size(), 0u);
+    effects.clear();
+}
+
+TEST_F(PackLoadersTest, MeshesAreLoadedOnceAndSharedByName)
+{
+    MeshObject* first = loadPackMesh(*device, "quad.X");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(steps, 1);  // the pack counts the object it made; reading steps the engine ring
+    EXPECT_EQ(loadPackMesh(*device, "quad.X"), first);
+    EXPECT_EQ(steps, 1);
+
+    // Normals were computed (the file has none) and the grey default material was given.
+    MeshObjectContainer* container = first->firstContainer();
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->textures.size(), 1u);
+    EXPECT_EQ(container->textures[0], nullptr);
+    EXPECT_FLOAT_EQ(container->materials[0].diffuse.x, 0.5f);
+    std::vector<float> positions, extras;
+    EXPECT_EQ(first->readVertices(positions, extras), 4u);
+    EXPECT_FLOAT_EQ(positions[3], 1.0f);  // vertex 1 at x = 1, file order kept
+
+    MeshObject* missing = loadPackMesh(*device, "nothing.X");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->root(), nullptr);
+}
