@@ -3,6 +3,7 @@
 // updates, billboards) and the peak memory of the run.
 
 #include "engine/DemoSystem.h"
+#include "scenes/SceneFactory.h"
 
 #include <sys/resource.h>
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     const std::vector<std::uint8_t> pack{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     vorna::os::ManualClock clock;
     vorna::DemoSystem system(clock, beat);
+    system.setSceneFactory(vorna::createScene);
     vorna::EngineSettings settings;
     settings.width = width;
     settings.height = height;

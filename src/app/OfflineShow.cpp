@@ -4,6 +4,7 @@
 #include "engine/DemoSystem.h"
 #include "platform/image/PngWriter.h"
 #include "platform/os/EmbeddedResource.h"
+#include "scenes/SceneFactory.h"
 #include "platform/video/ProgressReporter.h"
 #include "platform/video/VideoWriter.h"
 #include "scene/Timeline.h"
@@ -29,6 +30,7 @@ public:
     OfflineRun(const LaunchOptions& options, const SetupSettings& settings)
         : settings_(settings), startBeat_(options.startBeat), system_(clock_, options.startBeat)
     {
+        system_.setSceneFactory(createScene);
         if (settings.music) {
             music_ = std::make_unique<OfflineMusic>();
             system_.setSpectrumSource([this] { return music_->spectrumLevelAt(secondsAt(beat_)); });

@@ -6,6 +6,7 @@
 #include "app/ShowKeys.h"
 #include "engine/DemoSystem.h"
 #include "platform/os/EmbeddedResource.h"
+#include "scenes/SceneFactory.h"
 #include "platform/os/EventPump.h"
 
 #include <SDL.h>
@@ -23,6 +24,7 @@ int runShow(const LaunchOptions& options, const SetupSettings& settings)
 
     os::SteadyClock clock;
     DemoSystem system(clock, options.startBeat);
+    system.setSceneFactory(createScene);
     const int code = system.startEngine(engineSettingsFrom(settings, false), os::embeddedResource());
     if (code != 0) {
         std::fprintf(stderr, "vorna: the engine did not start (code %d): %s\n", code, system.lastError().c_str());

@@ -77,7 +77,8 @@ public:
     // Stops the music for good (the show is ending).
     void releaseMusic();
 
-    // Replaces the scenes the engine creates at start (by default every scene this build has).
+    // Makes the scenes at engine start, in creation order; null for a scene to leave out. Without
+    // a factory the show has no scenes.
     using SceneFactory = std::function<std::unique_ptr<Scene>(timeline::SceneId)>;
     void setSceneFactory(SceneFactory factory) { sceneFactory_ = std::move(factory); }
 

@@ -8,7 +8,6 @@
 #include "pack/ResourcePack.h"
 #include "scene/RandomGenerator.h"
 #include "scene/Timeline.h"
-#include "scenes/SceneFactory.h"
 #include "timing/music/MusicPlayer.h"
 
 #include <cstdio>
@@ -208,7 +207,7 @@ int DemoSystem::loadScenes()
     indices.fill(-1);
     for (std::size_t position = 0; position < timeline::creationOrder.size(); ++position) {
         const timeline::SceneId id = timeline::creationOrder[position];
-        std::unique_ptr<Scene> scene = sceneFactory_ ? sceneFactory_(id) : createScene(id);
+        std::unique_ptr<Scene> scene = sceneFactory_ ? sceneFactory_(id) : nullptr;
         if (!scene) {
             continue;  // not part of this build yet: its window stays empty
         }
@@ -216,7 +215,7 @@ int DemoSystem::loadScenes()
         bool ok = false;
         const int result = sceneManager_->add(std::move(scene), ok);
         if (!ok) {
-            return fail(6, std::string("cannot load ") + sceneClassName(id) + " (code " + std::to_string(result) + ")");
+            return fail(6, "cannot load " + std::string(timeline::sceneName(id)) + " (code " + std::to_string(result) + ")");
         }
         indices[position] = result;
         const std::uint32_t spent = os::tickCountMs() - before;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 // When each scene plays. Scenes load in creation order (which is also the order in which the
 // scene manager visits them) and are scheduled in running order; the windows touch without
@@ -36,5 +37,22 @@ inline constexpr std::array<Window, 9> runningOrder = {{
     {SceneId::Halo, 372.0f, 404.0f},
     {SceneId::Finale, 404.0f, 564.0f},
 }};
+
+// The scene's class name, for messages.
+constexpr std::string_view sceneName(SceneId id)
+{
+    switch (id) {
+    case SceneId::Credits: return "CreditsScene";
+    case SceneId::Greetings: return "GreetingsScene";
+    case SceneId::Tube: return "TubeScene";
+    case SceneId::Manta: return "MantaScene";
+    case SceneId::Cave: return "CaveScene";
+    case SceneId::Canyon: return "CanyonScene";
+    case SceneId::Mushroom: return "MushroomScene";
+    case SceneId::Halo: return "HaloScene";
+    case SceneId::Finale: return "FinaleScene";
+    }
+    return "a scene";
+}
 
 }  // namespace vorna::timeline

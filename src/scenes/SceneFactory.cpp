@@ -20,20 +20,4 @@ std::unique_ptr<Scene> createScene(timeline::SceneId id)
     return nullptr;
 }
 
-const char* sceneClassName(timeline::SceneId id)
-{
-    switch (id) {
-    case timeline::SceneId::Credits: return "CreditsScene";
-    case timeline::SceneId::Greetings: return "GreetingsScene";
-    case timeline::SceneId::Tube: return "TubeScene";
-    case timeline::SceneId::Manta: return "MantaScene";
-    case timeline::SceneId::Cave: return "CaveScene";
-    case timeline::SceneId::Canyon: return "CanyonScene";
-    case timeline::SceneId::Mushroom: return "MushroomScene";
-    case timeline::SceneId::Halo: return "HaloScene";
-    case timeline::SceneId::Finale: return "FinaleScene";
-    }
-    return "a scene";
-}
-
 }  // namespace vorna

@@ -10,7 +10,4 @@ namespace vorna {
 // A new, unloaded scene of that kind, or null while that scene is not part of the build.
 std::unique_ptr<Scene> createScene(timeline::SceneId id);
 
-// The scene's class name, for messages.
-const char* sceneClassName(timeline::SceneId id);
-
 }  // namespace vorna

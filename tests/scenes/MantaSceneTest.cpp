@@ -1,6 +1,7 @@
 #include "engine/DemoSystem.h"
 #include "platform/image/ImageDecoder.h"
 #include "scenes/MantaScene.h"
+#include "scenes/SceneFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ TEST_F(MantaSceneTest, CloudsFillTheirBoxAndBreatheWithinTheirSizeRange)
 {
     os::ManualClock clock;
     DemoSystem system(clock, 10.0f);
+    system.setSceneFactory(createScene);
     EngineSettings settings;
     settings.width = 160;
     settings.height = 120;

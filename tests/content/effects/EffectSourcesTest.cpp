@@ -56,12 +56,12 @@ std::string kindName(Kind kind)
 // Whether the global's shape takes what the program hands over for that kind.
 bool shapeMatches(const fx::UniformMember& member, const test::ParameterNeed& need)
 {
-    const bool scalar = member.vectorSize == 1 && member.columns == 1;
-    const bool vector4 = member.vectorSize == 4 && member.columns == 1;
+    const bool scalar = member.vectorSize == 1 && member.rows == 1;
+    const bool vector4 = member.vectorSize == 4 && member.rows == 1;
     switch (need.kind) {
     case Kind::Float: return scalar && member.arraySize == 0;
     case Kind::Vector: return vector4 && member.arraySize == 0;
-    case Kind::Matrix: return member.vectorSize == 4 && member.columns == 4 && member.arraySize == 0;
+    case Kind::Matrix: return member.vectorSize == 4 && member.rows == 4 && member.arraySize == 0;
     case Kind::FloatArray: return scalar && member.arraySize == static_cast<std::uint32_t>(need.count);
     case Kind::VectorArray: return vector4 && member.arraySize == static_cast<std::uint32_t>(need.count);
     case Kind::Texture: return false;
@@ -122,7 +122,7 @@ TEST_P(EffectSourceTest, CompilesAndProvidesEveryTechniqueAndParameter)
                                          [&](const fx::UniformMember& m) { return m.name == need.name; });
         ASSERT_NE(member, members.end()) << what << " is no global of the shaders";
         EXPECT_TRUE(shapeMatches(*member, need))
-            << what << " declared with " << member->vectorSize << " x " << member->columns << " components, "
+            << what << " declared with " << member->vectorSize << " x " << member->rows << " components, "
             << member->arraySize << " elements";
     }
     for (const auto& technique : compiled->techniques) {
