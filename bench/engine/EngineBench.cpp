@@ -6,6 +6,7 @@
 #include "scenes/SceneFactory.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -80,10 +88,14 @@ int main(int argc, char** argv)
 
     const double step = 1.0 / 60.0;
     Clock::time_point start = Clock::now();
+    const double cpuStart = threadCpuMilliseconds();
     for (int i = 0; i < frames; ++i) {
         clock.advanceSeconds(step);
         system.frame();
     }
+    // The calling thread's own time: tracks, updates, billboards, uniform uploads and the
+    // driver's command submission; the rasteriser's threads are not counted.
+    const double submitPerFrame = (threadCpuMilliseconds() - cpuStart) / frames;
     system.device()->readBackBuffer(rgba);
     const double perFrame = millisecondsSince(start) / frames;
 
@@ -99,6 +111,7 @@ int main(int argc, char** argv)
     std::printf("size %ux%u, beat %g, %d frames\n", width, height, static_cast<double>(beat), frames);
     std::printf("launch to first frame   %8.1f ms\n", firstFrame);
     std::printf("drawn frame             %8.2f ms\n", perFrame);
+    std::printf("main-thread CPU / frame %8.2f ms (updates, billboards, uploads, submission)\n", submitPerFrame);
     std::printf("frame without drawing   %8.3f ms (clock, envelopes, scene updates)\n", cpuPerFrame);
     std::printf("peak memory             %8.1f MiB\n", static_cast<double>(usageInfo.ru_maxrss) / 1024.0);
     return 0;
