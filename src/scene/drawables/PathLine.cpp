@@ -1,6 +1,5 @@
 #include "scene/drawables/PathLine.h"
 
-#include "platform/os/MessageBox.h"
 #include "scene/drawables/SharedDeclaration.h"
 
 #include <cstring>
@@ -28,7 +27,7 @@ std::vector<math::Vector4> pathLinePoints(SplinePath& path, std::uint32_t points
     return result;
 }
 
-PathLine::PathLine(gfx::Device& device, std::uint32_t points) : PathRange(points), device_(device), points_(points) {}
+PathLine::PathLine(gfx::Device& device, std::uint32_t points) : PathDrawable(device, points), points_(points) {}
 
 std::unique_ptr<PathLine> PathLine::create(gfx::Device& device, std::uint32_t points, SplinePath& path)
 {
@@ -41,48 +40,26 @@ void PathLine::build(SplinePath& path)
 {
     // Points beyond 16-bit indices cannot be addressed: refuse them like a failed buffer rather
     // than let the indices wrap onto the first points.
-    gfx::IndexBufferPtr indexBuffer =
-        points_ > 0 && points_ <= maxPoints
-            ? device_.createIndexBuffer(points_ * 2, gfx::Usage::WriteOnly, gfx::IndexFormat::Index16)
-            : nullptr;
-    if (!indexBuffer) {
-        os::showMessageBox("error creating index buffer.", "");
+    const std::uint32_t indexBytes = points_ <= maxPoints ? points_ * 2 : 0;
+    const std::uint32_t vertexBytes = points_ * static_cast<std::uint32_t>(sizeof(math::Vector4));
+    if (!createBuffers(indexBytes, gfx::IndexFormat::Index16, vertexBytes, sharedDeclaration())) {
         return;
     }
-    auto* index = static_cast<std::uint16_t*>(indexBuffer->lock());
+    auto* index = static_cast<std::uint16_t*>(indices_->lock());
     for (std::uint32_t i = 0; i < points_; ++i) {
         index[i] = static_cast<std::uint16_t>(i);
     }
-    indexBuffer->unlock();
-
-    const std::uint32_t vertexBytes = points_ * static_cast<std::uint32_t>(sizeof(math::Vector4));
-    gfx::VertexBufferPtr vertexBuffer =
-        device_.createVertexBuffer(vertexBytes, gfx::Usage::Dynamic | gfx::Usage::WriteOnly);
-    if (!vertexBuffer) {
-        os::showMessageBox("vertex buffer", "failed");
-        return;
-    }
-    gfx::VertexDeclarationPtr declaration = sharedDeclaration().acquire(device_);
-    if (!declaration) {
-        os::showMessageBox("vertex declaration", "failed");
-        return;
-    }
+    indices_->unlock();
     const std::vector<math::Vector4> vertices = pathLinePoints(path, points_);
-    std::memcpy(vertexBuffer->lock(), vertices.data(), vertexBytes);
-    vertexBuffer->unlock();
-    indices_ = std::move(indexBuffer);
-    vertices_ = std::move(vertexBuffer);
-    declaration_ = std::move(declaration);
+    std::memcpy(vertices_->lock(), vertices.data(), vertexBytes);
+    vertices_->unlock();
 }
 
 void PathLine::draw()
 {
-    if (!hasGeometry() || rangeCount() <= 0) {
+    if (!bindForDraw(sizeof(math::Vector4))) {
         return;
     }
-    device_.setVertexDeclaration(declaration_);
-    device_.setIndices(indices_);
-    device_.setStreamSource(0, vertices_, 0, sizeof(math::Vector4));
     device_.drawIndexedPrimitive(gfx::PrimitiveType::LineStrip, 0, 0, points_,
                                  static_cast<std::uint32_t>(rangeStart()), static_cast<std::uint32_t>(rangeCount()));
 }

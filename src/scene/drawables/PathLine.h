@@ -2,7 +2,7 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/math/Vector.h"
-#include "scene/drawables/PathRange.h"
+#include "scene/drawables/PathDrawable.h"
 #include "timing/KeyTrack.h"
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace vorna {
 // A thin line strip along a path, revealed like a pipe through its visible range and drawn
 // inside an effect pass the caller has begun ("ThinLine" of "thinline_fx.cpp"). Vertex:
 // POSITION float4; 16-bit indices, so at most 65536 points.
-class PathLine : public PathRange {
+class PathLine : public PathDrawable {
 public:
     static constexpr std::uint32_t maxPoints = 65536;
 
@@ -25,20 +25,13 @@ public:
     // Draws the visible segments as one line strip; nothing when the range is empty.
     void draw();
 
-    bool hasGeometry() const { return vertices_ && indices_ && declaration_; }
     std::uint32_t pointCount() const { return points_; }
-    const gfx::VertexBufferPtr& vertexBuffer() const { return vertices_; }
-    const gfx::IndexBufferPtr& indexBuffer() const { return indices_; }
 
 private:
     PathLine(gfx::Device& device, std::uint32_t points);
     void build(SplinePath& path);
 
-    gfx::Device& device_;
     std::uint32_t points_;
-    gfx::IndexBufferPtr indices_;
-    gfx::VertexBufferPtr vertices_;
-    gfx::VertexDeclarationPtr declaration_;
 };
 
 // Point i of n at path parameter i × (1 / n), as (x, y, z, 1): the line stops one step short of

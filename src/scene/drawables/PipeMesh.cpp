@@ -1,6 +1,5 @@
 #include "scene/drawables/PipeMesh.h"
 
-#include "platform/os/MessageBox.h"
 #include "scene/drawables/SharedDeclaration.h"
 
 #include <cstring>
@@ -26,7 +25,7 @@ SharedDeclaration& sharedDeclaration(PipeVariant variant)
 }  // namespace
 
 PipeMesh::PipeMesh(gfx::Device& device, std::uint32_t rings, std::uint32_t sides, float extraValue, float radius)
-    : PathRange(rings), device_(device), rings_(rings), sides_(sides), extraValue_(extraValue), radius_(radius)
+    : PathDrawable(device, rings), rings_(rings), sides_(sides), extraValue_(extraValue), radius_(radius)
 {
 }
 
@@ -51,44 +50,22 @@ void PipeMesh::build(SplinePath& path, PipeVariant variant)
 {
     const std::vector<std::uint32_t> indices = pipeIndices(rings_, sides_);
     const auto indexBytes = static_cast<std::uint32_t>(indices.size() * sizeof(std::uint32_t));
-    gfx::IndexBufferPtr indexBuffer =
-        indexBytes > 0 ? device_.createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::IndexFormat::Index32)
-                       : nullptr;
-    if (!indexBuffer) {
-        os::showMessageBox("error creating index buffer.", "");
-        return;
-    }
     const auto vertexBytes = static_cast<std::uint32_t>(std::size_t(vertexCount()) * sizeof(PipeVertex));
-    gfx::VertexBufferPtr vertexBuffer =
-        device_.createVertexBuffer(vertexBytes, gfx::Usage::Dynamic | gfx::Usage::WriteOnly);
-    if (!vertexBuffer) {
-        os::showMessageBox("vertex buffer", "failed");
+    if (!createBuffers(indexBytes, gfx::IndexFormat::Index32, vertexBytes, sharedDeclaration(variant))) {
         return;
     }
-    gfx::VertexDeclarationPtr declaration = sharedDeclaration(variant).acquire(device_);
-    if (!declaration) {
-        os::showMessageBox("vertex declaration", "failed");
-        return;
-    }
-
     const std::vector<PipeVertex> vertices = pipeVertices(path, rings_, sides_, radius_, variant, indices);
-    std::memcpy(indexBuffer->lock(), indices.data(), indexBytes);
-    indexBuffer->unlock();
-    std::memcpy(vertexBuffer->lock(), vertices.data(), vertexBytes);
-    vertexBuffer->unlock();
-    indices_ = std::move(indexBuffer);
-    vertices_ = std::move(vertexBuffer);
-    declaration_ = std::move(declaration);
+    std::memcpy(indices_->lock(), indices.data(), indexBytes);
+    indices_->unlock();
+    std::memcpy(vertices_->lock(), vertices.data(), vertexBytes);
+    vertices_->unlock();
 }
 
 void PipeMesh::draw()
 {
-    if (!hasGeometry() || rangeCount() <= 0) {
+    if (!bindForDraw(sizeof(PipeVertex))) {
         return;
     }
-    device_.setVertexDeclaration(declaration_);
-    device_.setIndices(indices_);
-    device_.setStreamSource(0, vertices_, 0, sizeof(PipeVertex));
     device_.drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, vertexCount(),
                                  sides_ * static_cast<std::uint32_t>(rangeStart()) * 6,
                                  sides_ * static_cast<std::uint32_t>(rangeCount()) * 2);

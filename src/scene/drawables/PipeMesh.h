@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gfx/Device.h"
-#include "scene/drawables/PathRange.h"
+#include "scene/drawables/PathDrawable.h"
 #include "scene/drawables/PipeGeometry.h"
 #include "timing/KeyTrack.h"
 
@@ -13,7 +13,7 @@ namespace vorna {
 // A glowing tube along a path, revealed by choosing its visible range and drawn inside an effect
 // pass the caller has begun (techniques "PipesSolidNormal", "PipesSolidNormalBlack",
 // "PipesSolidNormalWiggly" of "pipes_fx.cpp"). Vertex: POSITION float4 and NORMAL float4.
-class PipeMesh : public PathRange {
+class PipeMesh : public PathDrawable {
 public:
     // The path is read only while building. The pipe is returned even when a buffer cannot be
     // created (after a message box); it then has no geometry and draws nothing.
@@ -28,29 +28,21 @@ public:
     // no effect, texture or state.
     void draw();
 
-    bool hasGeometry() const { return vertices_ && indices_ && declaration_; }
     std::uint32_t ringCount() const { return rings_; }
     std::uint32_t sideCount() const { return sides_; }
     std::uint32_t vertexCount() const { return rings_ * sides_; }
     float radius() const { return radius_; }
     // Kept for the scene that created the pipe; the pipe itself does not use it.
     float extraValue() const { return extraValue_; }
-    const gfx::VertexBufferPtr& vertexBuffer() const { return vertices_; }
-    const gfx::IndexBufferPtr& indexBuffer() const { return indices_; }
-    const gfx::VertexDeclarationPtr& declaration() const { return declaration_; }
 
 private:
     PipeMesh(gfx::Device& device, std::uint32_t rings, std::uint32_t sides, float extraValue, float radius);
     void build(SplinePath& path, PipeVariant variant);
 
-    gfx::Device& device_;
     std::uint32_t rings_;
     std::uint32_t sides_;
     float extraValue_;
     float radius_;
-    gfx::IndexBufferPtr indices_;
-    gfx::VertexBufferPtr vertices_;
-    gfx::VertexDeclarationPtr declaration_;
 };
 
 }  // namespace vorna

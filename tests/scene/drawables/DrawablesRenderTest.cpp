@@ -62,44 +62,41 @@ public:
     static SplinePath acrossScreen(float y) { return straightPath({-0.9f, y, 0.5f}, {0.9f, y, 0.5f}); }
 };
 
-// A pipe ranged to its second half covers the right half of its band and nothing else. Its
-// cross-section stands in the y-z plane here, so it covers rows within the radius of the path.
-TEST_F(DrawablesRender, PipeDrawsOnlyItsVisibleRange)
+struct PipeRangeCase {
+    bool withParameter;
+    float start, length;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> lit, dark;  // pixels (column, row)
+};
+
+class PipeRanges : public DrawablesRender, public ::testing::WithParamInterface<PipeRangeCase> {};
+
+// A pipe across the screen covers the columns of its visible range and the rows within its
+// radius of the path, nothing else. Its cross-section stands in the y-z plane here.
+TEST_P(PipeRanges, DrawOnlyTheVisibleSegments)
 {
+    const PipeRangeCase& c = GetParam();
     SplinePath path = acrossScreen(0.0f);
-    auto pipe = PipeMesh::create(*device, 64, 8, path, 0.0f, 0.3f);
+    auto pipe = c.withParameter ? PipeMesh::createWithParameter(*device, 64, 8, path, 0.0f, 0.3f)
+                                : PipeMesh::create(*device, 64, 8, path, 0.0f, 0.3f);
     ASSERT_TRUE(pipe->hasGeometry());
     auto effect = compile(flatEffect, "flat.fx");
     ASSERT_TRUE(effect);
     effect->setMatrix("WorldViewProj", math::Matrix4::identity());
-
-    pipe->setVisibleRange(0.5f, 1.0f);
+    pipe->setVisibleRange(c.start, c.length);
     render(*effect, "Flat", [&] { pipe->draw(); });
-    EXPECT_TRUE(lit(24, 16));   // x = 0.5
-    EXPECT_TRUE(lit(24, 13));   // x = 0.5, y = 0.19
-    EXPECT_FALSE(lit(8, 16));   // x = −0.5: before the visible range
-    EXPECT_FALSE(lit(24, 5));   // y = 0.69: outside the radius
-    EXPECT_FALSE(lit(31, 16));  // beyond the path's end
-
-    pipe->setVisibleRange(0.0f, 0.0f);
-    render(*effect, "Flat", [&] { pipe->draw(); });
-    EXPECT_FALSE(lit(24, 16));
-    EXPECT_FALSE(lit(8, 16));
+    for (auto [x, y] : c.lit) {
+        EXPECT_TRUE(lit(x, y)) << "pixel " << x << ", " << y;
+    }
+    for (auto [x, y] : c.dark) {
+        EXPECT_FALSE(lit(x, y)) << "pixel " << x << ", " << y;
+    }
 }
 
-TEST_F(DrawablesRender, ParameterPipeDrawsLikeTheBasicOne)
-{
-    SplinePath path = acrossScreen(0.0f);
-    auto pipe = PipeMesh::createWithParameter(*device, 64, 8, path, 0.0f, 0.3f);
-    ASSERT_TRUE(pipe->hasGeometry());
-    auto effect = compile(flatEffect, "flat.fx");
-    ASSERT_TRUE(effect);
-    effect->setMatrix("WorldViewProj", math::Matrix4::identity());
-    pipe->setVisibleRange(0.0f, 0.5f);
-    render(*effect, "Flat", [&] { pipe->draw(); });
-    EXPECT_TRUE(lit(8, 16));
-    EXPECT_FALSE(lit(24, 16));
-}
+// Columns 8 and 24 are x = −0.5 and 0.5; row 13 is y = 0.19 (inside the radius), row 5 y = 0.69.
+INSTANTIATE_TEST_SUITE_P(Cases, PipeRanges,
+                         ::testing::Values(PipeRangeCase{false, 0.5f, 1.0f, {{24, 16}, {24, 13}}, {{8, 16}, {24, 5}, {31, 16}}},
+                                           PipeRangeCase{false, 0.0f, 0.0f, {}, {{8, 16}, {24, 16}}},
+                                           PipeRangeCase{true, 0.0f, 0.5f, {{8, 16}}, {{24, 16}, {0, 16}}}));
 
 TEST_F(DrawablesRender, PipeBuffersHoldTheGeometry)
 {
