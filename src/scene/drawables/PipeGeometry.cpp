@@ -46,8 +46,7 @@ std::vector<PipeVertex> pipeVertices(SplinePath& path, std::uint32_t rings, std:
     for (std::uint32_t k = 0; k < rings; ++k) {
         const float u = static_cast<float>(k) * step;
         const math::Vector3 p = path.evaluate(u);
-        const float ahead = (static_cast<float>(k) + 0.5f) / static_cast<float>(rings);
-        const math::Vector3 q = path.evaluate(ahead < 0.0f ? 0.0f : ahead);
+        const math::Vector3 q = path.evaluate((static_cast<float>(k) + 0.5f) / static_cast<float>(rings));
         const math::Vector3 direction = q - p;
         const math::Vector3 n1 = math::normalize(math::cross(direction, p + q));
         const math::Vector3 n2 = math::normalize(math::cross(n1, direction));
