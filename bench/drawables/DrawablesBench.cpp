@@ -4,7 +4,6 @@
 #include "scene/drawables/PathLine.h"
 #include "scene/drawables/PipeGeometry.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -12,16 +11,17 @@ using namespace vorna;
 
 namespace {
 
+// Load-time work runs once per start, so the mean over a few runs is what the user waits for.
 template <typename Work>
-void measure(const char* name, int repeats, Work work)
+void timeLoadWork(const char* name, Work work)
 {
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+    constexpr int runs = 10;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) {
         work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::printf("%-44s %9.2f ms (best of %d)\n", name, best, repeats);
+    const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%-40s %8.2f ms per build (mean of %d)\n", name, total / runs, runs);
 }
 
 // A winding path of 64 points, like the random curves the scenes generate.
@@ -41,12 +41,12 @@ SplinePath windingPath()
 int main()
 {
     SplinePath path = windingPath();
-    measure("pipe 2048 x 8, indices and vertices", 10, [&] {
+    timeLoadWork("pipe 2048 x 8, indices and vertices", [&] {
         const auto indices = pipeIndices(2048, 8);
         const auto vertices = pipeVertices(path, 2048, 8, 4.5f, PipeVariant::Basic, indices);
         std::printf("%s", vertices.empty() ? "empty\n" : "");
     });
-    measure("128 path lines of 512 points", 10, [&] {
+    timeLoadWork("128 path lines of 512 points", [&] {
         for (int i = 0; i < 128; ++i) {
             const auto points = pathLinePoints(path, 512);
             std::printf("%s", points.empty() ? "empty\n" : "");
