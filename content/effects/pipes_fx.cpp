@@ -18,7 +18,9 @@ float4 fogColor = float4(0.0, 0.0, 0.0, 1.0);
 struct PipeVertex
 {
     float4 pos : POSITION;
-    float4 normal : NORMAL;   // w: path parameter of the ring (parameter tubes only)
+    // Face normals of the generated tubes point towards the tube's axis; the shaders turn them
+    // outwards. w: path parameter of the ring (parameter tubes only).
+    float4 normal : NORMAL;
 };
 
 struct PipeOut
@@ -43,13 +45,13 @@ PipeOut Sweep(float3 p, float3 n, float along)
 
 PipeOut PipeVS(PipeVertex v)
 {
-    return Sweep(v.pos.xyz, v.normal.xyz, 0.0);
+    return Sweep(v.pos.xyz, -v.normal.xyz, 0.0);
 }
 
 // A slow swell runs along the tube, as if something were pushed through it.
 PipeOut WigglyVS(PipeVertex v)
 {
-    float3 n = normalize(v.normal.xyz + 1e-6);
+    float3 n = -normalize(v.normal.xyz + 1e-6);
     float u = v.normal.w;
     float swell = pow(saturate(sin(u * 40.0 - fTime * 2.0)), 4.0) * 0.35;
     return Sweep(v.pos.xyz + n * swell, n, u);
