@@ -55,12 +55,12 @@ float3 Body(BodyOut i)
     float3 toEye = normalize(-vecEye.xyz - i.world + 1e-5);
     float facing = saturate(dot(n, toEye));
     float rim = pow(1.0 - facing, 2.5);
-    float spec = pow(facing, 40.0);
+    float highlight = pow(facing, 40.0);
     float glow = saturate((fTime - growOffset) * growSpeed * 25.0);
     float skin = tex2D(NormalSampler, i.tc * 2.0 + fTime * 0.02).b * 0.4 + 0.6;
     float3 albedo = tex2D(BaseSampler, i.tc).rgb * 0.5 + 0.5;
     return vAmbient.rgb + vDiffuse.rgb * albedo * (facing * 0.6 + rim * 1.2) * skin
-         + vDiffuse.rgb * glow * (0.3 + 0.1 * i.pulse) + vSpecular.rgb * spec * 0.4;
+         + vDiffuse.rgb * glow * (0.3 + 0.1 * i.pulse) + vSpecular.rgb * highlight * 0.4;
 }
 
 float4 BodyPS(BodyOut i) : COLOR

@@ -60,12 +60,12 @@ float3 Rock(RockOut i)
     float falloff = 1.0 / (1.0 + d * d * 0.00015);
     float diffuse = saturate(dot(n, l)) * falloff;
     float wet = exp(-abs(i.world.z - zLevel) * 0.3);
-    float spec = pow(saturate(dot(reflect(-l, n), l)), 16.0 + 48.0 * wet) * (0.2 + 0.8 * wet) * falloff;
+    float highlight = pow(saturate(dot(reflect(-l, n), l)), 16.0 + 48.0 * wet) * (0.2 + 0.8 * wet) * falloff;
     float lit = saturate((fTime - growOffset) * growSpeed * 25.0);
     float flicker = 0.95 + 0.05 * sin(fTime * 7.0) * sin(fTime * 2.3);
 
     float3 albedo = tex2D(BaseSampler, i.tc).rgb;
-    return vAmbient.rgb * albedo + (vDiffuse.rgb * albedo * diffuse * 1.6 * flicker + vSpecular.rgb * spec * 0.5) * lit;
+    return vAmbient.rgb * albedo + (vDiffuse.rgb * albedo * diffuse * 1.6 * flicker + vSpecular.rgb * highlight * 0.5) * lit;
 }
 
 float4 RockPS(RockOut i) : COLOR

@@ -92,10 +92,10 @@ float4 HitPS(MantaOut i) : COLOR
     float3 toEye = normalize(-vecEye.xyz - i.world + 1e-5);
     float grown = lerp(0.2, 1.0, saturate((fTime - growOffset) * growSpeed * 25.0));
     float diffuse = saturate(dot(n, SunDir)) * 0.8 + 0.2;
-    float spec = pow(saturate(dot(reflect(-SunDir, n), toEye)), 24.0);
+    float highlight = pow(saturate(dot(reflect(-SunDir, n), toEye)), 24.0);
     float3 detail = lerp(float3(1.0, 1.0, 1.0), tex2D(BaseSampler, i.tc).rgb, 0.3);
     float3 caustics = tex2D(CausticsSampler, i.world.xz * 0.004 + i.tc * 0.2).rgb * saturate(n.y + 0.3);
-    float3 c = vAmbient.rgb + vDiffuse.rgb * detail * diffuse * grown + caustics * 0.45 + vSpecular.rgb * spec * 0.35;
+    float3 c = vAmbient.rgb + vDiffuse.rgb * detail * diffuse * grown + caustics * 0.45 + vSpecular.rgb * highlight * 0.35;
     c *= ampl.rgb;
     float fog = saturate(Fog(i.depth) + ampl2);
     return float4(lerp(c, fogColor.rgb, fog), 1.0);

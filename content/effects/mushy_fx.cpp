@@ -66,12 +66,12 @@ float4 SkinPS(SkinOut i) : COLOR
     float3 toEye = normalize(-vecEye.xyz - i.world + 1e-5);
     float3 l = normalize(KeyLight);
     float diffuse = saturate(dot(n, l));
-    float spec = pow(saturate(dot(reflect(-l, n), toEye)), 20.0);
+    float highlight = pow(saturate(dot(reflect(-l, n), toEye)), 20.0);
     float rim = pow(1.0 - saturate(dot(n, toEye)), 3.0);
     float glow = saturate((fTime - growOffset) * growSpeed * 25.0);
 
     float3 skin = tex2D(BaseSampler, i.tc).rgb * 0.5 + 0.5;
-    float3 c = vAmbient.rgb + vDiffuse.rgb * skin * diffuse + vSpecular.rgb * spec * 0.4;
+    float3 c = vAmbient.rgb + vDiffuse.rgb * skin * diffuse + vSpecular.rgb * highlight * 0.4;
     c += vDiffuse.rgb * (rim * 0.6 + glow * (0.25 + 0.15 * i.ripple));
     return float4(c, 1.0);
 }

@@ -72,9 +72,9 @@ const char* glyphStrokes(char c) {
     }
 }
 
-std::vector<Polyline> parse(const char* spec) {
+std::vector<Polyline> parse(const char* strokes) {
     std::vector<Polyline> lines(1);
-    const char* p = spec;
+    const char* p = strokes;
     while (*p) {
         if (*p == '|') {
             lines.emplace_back();
@@ -101,9 +101,9 @@ TextLayout layoutText(const std::string& text, float capHeight, float tracking, 
     layout.height = capHeight;
     float pen = 0;
     for (char c : text) {
-        const char* spec = glyphStrokes(c);
-        if (!spec) throw std::runtime_error(std::string("no glyph for character '") + c + "'");
-        for (auto line : parse(spec)) {
+        const char* strokes = glyphStrokes(c);
+        if (!strokes) throw std::runtime_error(std::string("no glyph for character '") + c + "'");
+        for (auto line : parse(strokes)) {
             for (auto& point : line) point = {(point.x + pen + slant * point.y) * scale, point.y * scale};
             layout.strokes.push_back(std::move(line));
         }

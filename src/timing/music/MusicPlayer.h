@@ -1,7 +1,7 @@
 #pragma once
 
 #include "timing/music/MusicFile.h"
-#include "timing/music/SpectrumLevel.h"
+#include "timing/music/MusicLevel.h"
 
 #include <array>
 #include <cstdint>
@@ -50,8 +50,8 @@ private:
     int sampleRate_ = 0;
     std::unique_ptr<audio::DecodedTrack> track_;
     std::unique_ptr<audio::AudioOutput> output_;
-    SpectrumLevel level_;
-    std::array<float, 2 * SpectrumLevel::windowFrames> window_{};
+    MusicLevel level_;
+    std::array<float, 2 * MusicLevel::windowFrames> window_{};
 };
 
 }  // namespace vorna

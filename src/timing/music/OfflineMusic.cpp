@@ -23,8 +23,8 @@ OfflineMusic::~OfflineMusic() = default;
 float OfflineMusic::spectrumLevelAt(double seconds)
 {
     const auto end = static_cast<std::int64_t>(std::floor(seconds * sampleRate_));
-    const auto start = end - static_cast<std::int64_t>(SpectrumLevel::windowFrames);
-    for (std::size_t i = 0; i < SpectrumLevel::windowFrames; ++i) {
+    const auto start = end - static_cast<std::int64_t>(MusicLevel::windowFrames);
+    for (std::size_t i = 0; i < MusicLevel::windowFrames; ++i) {
         const std::int64_t frame = start + static_cast<std::int64_t>(i);
         const bool inside = frame >= 0 && frame < frames();
         for (std::size_t c = 0; c < 2; ++c) {

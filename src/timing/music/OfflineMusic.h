@@ -1,7 +1,7 @@
 #pragma once
 
 #include "timing/music/MusicFile.h"
-#include "timing/music/SpectrumLevel.h"
+#include "timing/music/MusicLevel.h"
 
 #include <array>
 #include <cstdint>
@@ -35,7 +35,7 @@ public:
     std::int64_t frames() const { return static_cast<std::int64_t>(samples_.size() / 2); }
 
     // The level the live player reports when the sound has reached `seconds`: the window is the
-    // SpectrumLevel::windowFrames frames just before that point (silence outside the track).
+    // MusicLevel::windowFrames frames just before that point (silence outside the track).
     float spectrumLevelAt(double seconds);
 
 private:
@@ -43,8 +43,8 @@ private:
     std::unique_ptr<audio::DecodedTrack> track_;
     int sampleRate_ = 0;
     std::span<const float> samples_;
-    SpectrumLevel level_;
-    std::array<float, 2 * SpectrumLevel::windowFrames> window_{};
+    MusicLevel level_;
+    std::array<float, 2 * MusicLevel::windowFrames> window_{};
 };
 
 }  // namespace vorna

@@ -9,7 +9,7 @@
 #include <cmath>
 
 using vorna::OfflineMusic;
-using vorna::SpectrumLevel;
+using vorna::MusicLevel;
 using vorna::testing::stereoTones;
 using vorna::testing::TemporaryFolder;
 using vorna::testing::writeMp3;
@@ -56,11 +56,11 @@ TEST_F(OfflineMusicTest, GivesTheWholeDecodedTrack)
 TEST_F(OfflineMusicTest, LevelIsMeasuredJustBeforeTheGivenTime)
 {
     OfflineMusic music({folder.path()});
-    SpectrumLevel reference;
+    MusicLevel reference;
     // What the live player would analyse a second and a half in: the window ending there, at
     // the playback volume.
     const std::size_t end = rate * 3 / 2;
-    std::vector<float> window(pcm.begin() + static_cast<std::ptrdiff_t>(2 * (end - SpectrumLevel::windowFrames)),
+    std::vector<float> window(pcm.begin() + static_cast<std::ptrdiff_t>(2 * (end - MusicLevel::windowFrames)),
                               pcm.begin() + static_cast<std::ptrdiff_t>(2 * end));
     for (float& sample : window) {
         sample *= vorna::MusicPlayer::volume;

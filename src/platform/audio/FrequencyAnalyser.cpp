@@ -1,4 +1,4 @@
-#include "platform/audio/SpectrumAnalyser.h"
+#include "platform/audio/FrequencyAnalyser.h"
 
 #include <kiss_fftr.h>
 
@@ -24,7 +24,7 @@ std::vector<float> triangle(std::size_t n)
 
 }  // namespace
 
-SpectrumAnalyser::SpectrumAnalyser(std::size_t bins)
+FrequencyAnalyser::FrequencyAnalyser(std::size_t bins)
     : bins_(bins),
       fft_(bins > 0 ? kiss_fftr_alloc(static_cast<int>(2 * bins), 0, nullptr, nullptr) : nullptr),
       window_(triangle(2 * bins)),
@@ -39,17 +39,17 @@ SpectrumAnalyser::SpectrumAnalyser(std::size_t bins)
     scale_ = static_cast<float>(2.0 / std::accumulate(window_.begin(), window_.end(), 0.0));
 }
 
-SpectrumAnalyser::~SpectrumAnalyser()
+FrequencyAnalyser::~FrequencyAnalyser()
 {
     kiss_fftr_free(fft_);
 }
 
-void SpectrumAnalyser::analyse(std::span<const float> interleaved, int channels, int channel,
+void FrequencyAnalyser::analyse(std::span<const float> interleaved, int channels, int channel,
                                std::span<float> magnitudes)
 {
     const std::size_t n = windowFrames();
     if (interleaved.size() < n * channels || magnitudes.size() < bins_ || channel < 0 || channel >= channels) {
-        throw std::invalid_argument("SpectrumAnalyser::analyse: buffers do not match the window");
+        throw std::invalid_argument("FrequencyAnalyser::analyse: buffers do not match the window");
     }
     for (std::size_t i = 0; i < n; ++i) {
         input_[i] = interleaved[i * channels + channel] * window_[i];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio/SpectrumAnalyser.h"
+#include "platform/audio/FrequencyAnalyser.h"
 
 #include <array>
 #include <cstddef>
@@ -11,12 +11,12 @@ namespace vorna {
 // How loud the music is across the spectrum, as one number that drives the picture's brightness
 // pulse: the 128-bin magnitude spectra of both channels (triangle window) summed over every bin
 // but the top one, times 40 / 256.
-class SpectrumLevel {
+class MusicLevel {
 public:
     static constexpr std::size_t bins = 128;
     static constexpr std::size_t windowFrames = 2 * bins;
 
-    SpectrumLevel();
+    MusicLevel();
 
     // `window`: windowFrames interleaved stereo frames, oldest first.
     float measure(std::span<const float> window);
@@ -25,7 +25,7 @@ public:
     static float combine(std::span<const float, bins> left, std::span<const float, bins> right);
 
 private:
-    audio::SpectrumAnalyser analyser_;
+    audio::FrequencyAnalyser analyser_;
     std::array<float, bins> left_{};
     std::array<float, bins> right_{};
 };

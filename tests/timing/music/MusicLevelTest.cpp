@@ -1,15 +1,15 @@
-#include "timing/music/SpectrumLevel.h"
+#include "timing/music/MusicLevel.h"
 
 #include "Mp3Fixture.h"
 
 #include <gtest/gtest.h>
 
-using vorna::SpectrumLevel;
+using vorna::MusicLevel;
 using vorna::testing::stereoTones;
 
 namespace {
 
-using Spectrum = std::array<float, SpectrumLevel::bins>;
+using Spectrum = std::array<float, MusicLevel::bins>;
 
 Spectrum filled(float value)
 {
@@ -27,7 +27,7 @@ Spectrum single(std::size_t bin, float value)
 
 }  // namespace
 
-TEST(SpectrumLevel, CombinesBothChannelsOverAllButTheTopBin)
+TEST(MusicLevel, CombinesBothChannelsOverAllButTheTopBin)
 {
     struct Case {
         const char* name;
@@ -45,18 +45,18 @@ TEST(SpectrumLevel, CombinesBothChannelsOverAllButTheTopBin)
         {"next to the top counts", single(126, 1.0f), filled(0.0f), 0.15625f},
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(SpectrumLevel::combine(c.left, c.right), c.level) << c.name;
+        EXPECT_FLOAT_EQ(MusicLevel::combine(c.left, c.right), c.level) << c.name;
     }
 }
 
-TEST(SpectrumLevel, MeasuresBothChannelsAndFollowsTheVolume)
+TEST(MusicLevel, MeasuresBothChannelsAndFollowsTheVolume)
 {
-    SpectrumLevel level;
-    EXPECT_EQ(level.measure(std::vector<float>(2 * SpectrumLevel::windowFrames, 0.0f)), 0.0f);
+    MusicLevel level;
+    EXPECT_EQ(level.measure(std::vector<float>(2 * MusicLevel::windowFrames, 0.0f)), 0.0f);
 
     const vorna::testing::Tone tone{1722.65625, 1.0f};  // centred on bin 10 at 44.1 kHz
-    const auto both = stereoTones(44100, SpectrumLevel::windowFrames, tone, tone);
-    const auto leftOnly = stereoTones(44100, SpectrumLevel::windowFrames, tone, {});
+    const auto both = stereoTones(44100, MusicLevel::windowFrames, tone, tone);
+    const auto leftOnly = stereoTones(44100, MusicLevel::windowFrames, tone, {});
     const float full = level.measure(both);
     EXPECT_FLOAT_EQ(level.measure(leftOnly), full / 2.0f);
 

@@ -1,17 +1,17 @@
-#include "timing/music/SpectrumLevel.h"
+#include "timing/music/MusicLevel.h"
 
 namespace vorna {
 
-SpectrumLevel::SpectrumLevel() : analyser_(bins) {}
+MusicLevel::MusicLevel() : analyser_(bins) {}
 
-float SpectrumLevel::measure(std::span<const float> window)
+float MusicLevel::measure(std::span<const float> window)
 {
     analyser_.analyse(window, 2, 0, left_);
     analyser_.analyse(window, 2, 1, right_);
     return combine(left_, right_);
 }
 
-float SpectrumLevel::combine(std::span<const float, bins> left, std::span<const float, bins> right)
+float MusicLevel::combine(std::span<const float, bins> left, std::span<const float, bins> right)
 {
     long double sum = 0.0L;
     for (std::size_t i = 0; i + 1 < bins; ++i) {

@@ -14,12 +14,12 @@ namespace vorna::audio {
 // window's gain: a sine of amplitude A centred on a bin reads A there (a constant offset A reads
 // A in bin 0), so the level of full-scale music times the playback volume is about the volume.
 // Analysing allocates nothing.
-class SpectrumAnalyser {
+class FrequencyAnalyser {
 public:
-    explicit SpectrumAnalyser(std::size_t bins);
-    ~SpectrumAnalyser();
-    SpectrumAnalyser(const SpectrumAnalyser&) = delete;
-    SpectrumAnalyser& operator=(const SpectrumAnalyser&) = delete;
+    explicit FrequencyAnalyser(std::size_t bins);
+    ~FrequencyAnalyser();
+    FrequencyAnalyser(const FrequencyAnalyser&) = delete;
+    FrequencyAnalyser& operator=(const FrequencyAnalyser&) = delete;
 
     std::size_t bins() const { return bins_; }
     // Frames one analysis takes.

@@ -1,4 +1,4 @@
-#include "platform/audio/SpectrumAnalyser.h"
+#include "platform/audio/FrequencyAnalyser.h"
 
 #include "Mp3Fixture.h"
 
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-using vorna::audio::SpectrumAnalyser;
+using vorna::audio::FrequencyAnalyser;
 using vorna::testing::stereoTones;
 
 namespace {
@@ -20,7 +20,7 @@ double binHertz(double k)
     return k * rate / (2.0 * bins);
 }
 
-std::vector<float> analyse(SpectrumAnalyser& analyser, const std::vector<float>& stereo, int channel)
+std::vector<float> analyse(FrequencyAnalyser& analyser, const std::vector<float>& stereo, int channel)
 {
     std::vector<float> magnitudes(bins);
     analyser.analyse(stereo, 2, channel, magnitudes);
@@ -29,19 +29,19 @@ std::vector<float> analyse(SpectrumAnalyser& analyser, const std::vector<float>&
 
 }  // namespace
 
-TEST(SpectrumAnalyser, SilenceHasNoSpectrum)
+TEST(FrequencyAnalyser, SilenceHasNoSpectrum)
 {
-    SpectrumAnalyser analyser(bins);
+    FrequencyAnalyser analyser(bins);
     EXPECT_EQ(analyse(analyser, std::vector<float>(4 * bins, 0.0f), 0), std::vector<float>(bins, 0.0f));
 }
 
-TEST(SpectrumAnalyser, SinePeaksAtItsAmplitudeInItsBin)
+TEST(FrequencyAnalyser, SinePeaksAtItsAmplitudeInItsBin)
 {
     struct Case {
         std::size_t bin;
         float amplitude;
     };
-    SpectrumAnalyser analyser(bins);
+    FrequencyAnalyser analyser(bins);
     for (const Case c : {Case{1, 1.0f}, Case{10, 1.0f}, Case{64, 0.8f}, Case{126, 0.25f}}) {
         SCOPED_TRACE(::testing::Message() << "bin " << c.bin << ", amplitude " << c.amplitude);
         const auto magnitudes = analyse(analyser, stereoTones(rate, 2 * bins, {binHertz(static_cast<double>(c.bin)), c.amplitude}, {}), 0);
@@ -57,17 +57,17 @@ TEST(SpectrumAnalyser, SinePeaksAtItsAmplitudeInItsBin)
     }
 }
 
-TEST(SpectrumAnalyser, ConstantOffsetReadsItsValueInBinZero)
+TEST(FrequencyAnalyser, ConstantOffsetReadsItsValueInBinZero)
 {
-    SpectrumAnalyser analyser(bins);
+    FrequencyAnalyser analyser(bins);
     const auto magnitudes = analyse(analyser, std::vector<float>(4 * bins, 0.5f), 1);
     EXPECT_NEAR(magnitudes[0], 0.5f, 1e-4f);
     EXPECT_LT(*std::max_element(magnitudes.begin() + 4, magnitudes.end()), 0.02f);
 }
 
-TEST(SpectrumAnalyser, EachChannelIsAnalysedOnItsOwn)
+TEST(FrequencyAnalyser, EachChannelIsAnalysedOnItsOwn)
 {
-    SpectrumAnalyser analyser(bins);
+    FrequencyAnalyser analyser(bins);
     const auto stereo = stereoTones(rate, 2 * bins, {binHertz(5), 1.0f}, {binHertz(40), 0.5f});
     const auto left = analyse(analyser, stereo, 0);
     const auto right = analyse(analyser, stereo, 1);
@@ -77,9 +77,9 @@ TEST(SpectrumAnalyser, EachChannelIsAnalysedOnItsOwn)
     EXPECT_LT(right[5], 0.01f);
 }
 
-TEST(SpectrumAnalyser, MagnitudesScaleWithTheSignal)
+TEST(FrequencyAnalyser, MagnitudesScaleWithTheSignal)
 {
-    SpectrumAnalyser analyser(bins);
+    FrequencyAnalyser analyser(bins);
     // Off-centre tones spread over bins: every bin must follow the volume.
     auto stereo = stereoTones(rate, 2 * bins, {binHertz(7.3), 0.9f}, {binHertz(33.6), 0.4f});
     const auto full = analyse(analyser, stereo, 0);
@@ -92,9 +92,9 @@ TEST(SpectrumAnalyser, MagnitudesScaleWithTheSignal)
     }
 }
 
-TEST(SpectrumAnalyser, RejectsAWindowOfTheWrongSize)
+TEST(FrequencyAnalyser, RejectsAWindowOfTheWrongSize)
 {
-    SpectrumAnalyser analyser(bins);
+    FrequencyAnalyser analyser(bins);
     std::vector<float> magnitudes(bins);
     EXPECT_THROW(analyser.analyse(std::vector<float>(2 * bins), 2, 0, magnitudes), std::invalid_argument);
     EXPECT_THROW(analyser.analyse(std::vector<float>(4 * bins), 2, 2, magnitudes), std::invalid_argument);
