@@ -134,7 +134,10 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
     os::SteadyClock wallClock;
     video::ProgressReporter progress(stderr, frames, wallClock);
     std::vector<std::uint8_t> rgba;
-    std::int64_t audioWritten = 0;
+    // The next sample of the soundtrack to mux: the sound starts where the picture starts.
+    std::int64_t nextSample =
+        run.music() != nullptr ? static_cast<std::int64_t>(OfflineRun::secondsAt(startBeat) * run.music()->sampleRate()) : 0;
+    std::vector<float> chunk;
     for (std::int64_t frame = 0; frame < frames; ++frame) {
         const double beat = startBeat + static_cast<double>(frame) / (request.fps * secondsPerBeat);
         run.frameAt(beat, true);
@@ -145,17 +148,15 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
         if (OfflineMusic* music = run.music()) {
             // The sound of this frame's duration, at the volume the live show plays it.
             const double frameEnd = OfflineRun::secondsAt(startBeat) + static_cast<double>(frame + 1) / request.fps;
-            const std::int64_t first = static_cast<std::int64_t>(OfflineRun::secondsAt(startBeat) * music->sampleRate());
-            const std::int64_t until = std::min<std::int64_t>(
-                music->frames(), static_cast<std::int64_t>(frameEnd * music->sampleRate()));
-            const std::int64_t from = first + audioWritten;
-            if (until > from) {
-                std::vector<float> chunk(music->samples().begin() + from * 2, music->samples().begin() + until * 2);
+            const std::int64_t until =
+                std::min<std::int64_t>(music->frames(), static_cast<std::int64_t>(frameEnd * music->sampleRate()));
+            if (until > nextSample) {
+                chunk.assign(music->samples().begin() + nextSample * 2, music->samples().begin() + until * 2);
                 for (float& sample : chunk) {
                     sample *= MusicPlayer::volume;
                 }
                 writer.writeAudio(chunk);
-                audioWritten += until - from;
+                nextSample = until;
             }
         }
         progress.update(frame + 1);

@@ -95,22 +95,16 @@ public:
     const std::string& lastError() const { return lastError_; }
     bool running() const { return running_; }
     bool quitRequested() const { return quitFlag_; }
-    void requestQuit() { quitFlag_ = true; }
     int loadingSteps() const { return loadingSteps_; }
     int frameCounter() const { return frameCounter_; }
-    float spectrumLevel() const { return spectrumLevel_; }
     const BlurTables& blurTables() const { return blur_; }
-
-    // Debug values the arrow keys change.
-    float bias = 0.0f;
-    float slop = 0.0f;
 
 private:
     int fail(int code, std::string text);
     int createTargets(std::uint32_t width, std::uint32_t height);
     int createNoiseTextures();
     int loadScenes();
-    void renderScenes(float time, float sceneTime);
+    void renderScenes(float sceneTime);
     void postProcess(float time);
     std::pair<float, float> drawGrainOffsets();
 

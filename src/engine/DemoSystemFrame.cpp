@@ -41,7 +41,7 @@ void DemoSystem::frame(bool draw)
     const float sceneTime = t + timeOffsetTrack_.evaluate(t).x;
     sceneManager_->updateAll(beatClock_->deltaSeconds(), beatClock_->deltaBeats(), sceneTime);
     if (draw) {
-        renderScenes(t, sceneTime);
+        renderScenes(sceneTime);
         postProcess(t);
         device_->present();
     } else {
@@ -50,7 +50,7 @@ void DemoSystem::frame(bool draw)
     ++frameCounter_;
 }
 
-void DemoSystem::renderScenes(float, float sceneTime)
+void DemoSystem::renderScenes(float sceneTime)
 {
     gfx::Device& device = *device_;
     device.setTransform(gfx::TransformState::View, math::Matrix4::identity());

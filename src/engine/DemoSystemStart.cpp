@@ -140,8 +140,6 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    bias = 0.5f;
-    slop = 0.5f;
     running_ = true;
     gradientTexture_ = loadPackTexture(*device_, "gradientrandom.png");
     blur_ = makeBlurTables(chainTextures_[1]->width(), chainTextures_[1]->height(), chainTextures_[2]->width(),

@@ -95,33 +95,27 @@ std::uint32_t MeshObject::readVertices(std::vector<float>& positions, std::vecto
 
 MeshObject* loadPackMesh(gfx::Device& device, const std::string& name)
 {
-    auto failed = [&](const std::string& reason) {
-        std::fprintf(stderr, "vorna: cannot load mesh %s: %s\n", name.c_str(), reason.c_str());
-        os::showMessageBox(name, "Failed");
-    };
     pack::ResourcePack* resources = pack::ResourcePack::instance();
-    if (resources != nullptr) {
-        const pack::ResourcePack::Factory<MeshObject> create = [&](std::span<const std::uint8_t> bytes) {
+    if (resources == nullptr) {
+        return nullptr;
+    }
+    // A model that is missing or unreadable is reported once and stays an empty, cached object.
+    const pack::ResourcePack::StandInFactory<MeshObject> create =
+        [&](const std::optional<std::vector<std::uint8_t>>& bytes) {
             auto object = std::make_unique<MeshObject>(device);
-            std::string error;
-            if (object->load(bytes, name, error)) {
+            std::string error = "the data pack has no such member";
+            if (bytes && object->load(*bytes, name, error)) {
                 // Reading the model is a loading step of its own, besides creating the object.
                 if (DemoSystem* system = DemoSystem::instance()) {
                     system->loadingStep();
                 }
             } else {
-                failed(error);
+                std::fprintf(stderr, "vorna: cannot load mesh %s: %s\n", name.c_str(), error.c_str());
+                os::showMessageBox(name, "Failed");
             }
             return object;
         };
-        if (MeshObject* mesh = resources->loadMesh(name, create)) {
-            return mesh;
-        }
-    }
-    failed("the data pack has no such member");
-    // Users draw what they got: one shared empty model stands in for every missing file.
-    static MeshObject* const empty = new MeshObject(device);
-    return empty;
+    return resources->loadMesh(name, create);
 }
 
 }  // namespace vorna

@@ -63,7 +63,7 @@ private:
 };
 
 // The model of that exact name, loaded once and shared. A missing or unreadable file shows a
-// message box with its name and gives an empty model (never null).
+// message box with its name and gives an empty model; null only without a pack.
 MeshObject* loadPackMesh(gfx::Device& device, const std::string& name);
 
 }  // namespace vorna

@@ -15,7 +15,9 @@ std::unique_ptr<fx::Effect> loadPackEffect(gfx::Device& device, const std::strin
     if (resources == nullptr) {
         return nullptr;
     }
+    bool found = false;
     const pack::ResourcePack::Factory<fx::Effect> compile = [&](std::span<const std::uint8_t> bytes) {
+        found = true;
         const std::string source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         std::string error;
         std::unique_ptr<fx::Effect> effect = fx::Effect::create(device, source, name, error);
@@ -25,7 +27,7 @@ std::unique_ptr<fx::Effect> loadPackEffect(gfx::Device& device, const std::strin
         return effect;
     };
     std::unique_ptr<fx::Effect> effect = resources->loadEffect(name, compile);
-    if (!effect && !resources->extract(name)) {
+    if (!found) {
         std::fprintf(stderr, "vorna: the data pack has no effect %s\n", name.c_str());
     }
     return effect;

@@ -20,6 +20,9 @@ class ResourcePack {
 public:
     template <typename Object>
     using Factory = std::function<std::unique_ptr<Object>(std::span<const std::uint8_t> bytes)>;
+    // Also called for a missing member (with no bytes), to make what stands in for it.
+    template <typename Object>
+    using StandInFactory = std::function<std::unique_ptr<Object>(const std::optional<std::vector<std::uint8_t>>& bytes)>;
 
     static constexpr std::size_t kMaxNameLength = 79;
 
@@ -53,15 +56,19 @@ public:
         return effect;
     }
 
-    // Textures and meshes are made once per exact name and owned by the pack.
+    // Textures and meshes are made once per exact name and owned by the pack. A texture that is
+    // missing or cannot be made is not cached; a mesh always is, with whatever the factory made
+    // for a missing member, so a broken model is reported once.
     template <typename Texture>
     Texture* loadTexture(const std::string& name, const Factory<Texture>& create)
     {
-        return loadCached(textures_, name, create);
+        return loadCached<Texture>(textures_, name, [&](const std::optional<std::vector<std::uint8_t>>& bytes) {
+            return bytes ? create(*bytes) : nullptr;
+        });
     }
 
     template <typename Mesh>
-    Mesh* loadMesh(const std::string& name, const Factory<Mesh>& create)
+    Mesh* loadMesh(const std::string& name, const StandInFactory<Mesh>& create)
     {
         return loadCached(meshes_, name, create);
     }
@@ -70,14 +77,11 @@ public:
 
 private:
     template <typename Object>
-    Object* loadCached(AssetCache& cache, const std::string& name, const Factory<Object>& create)
+    Object* loadCached(AssetCache& cache, const std::string& name, const StandInFactory<Object>& create)
     {
         if (Object* cached = cache.find<Object>(name))
             return cached;
-        std::optional<std::vector<std::uint8_t>> bytes = extract(name);
-        if (!bytes)
-            return nullptr;
-        std::unique_ptr<Object> object = create(*bytes);
+        std::unique_ptr<Object> object = create(extract(name));
         if (!object)
             return nullptr;
         step();

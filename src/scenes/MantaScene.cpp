@@ -176,7 +176,7 @@ void MantaScene::drawManta(float t, const math::Matrix4& view, const math::Matri
     }
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
         effects_->beginPass(mantaEffect_, pass);
-        if (effect != nullptr) {
+        if (effect != nullptr && manta_ != nullptr) {
             manta_->draw(*effect);
         }
         effects_->endPass(mantaEffect_);

@@ -102,7 +102,7 @@ TEST_F(ResourcePackTest, EffectsAreMadeAfreshOnEveryCall)
 TEST_F(ResourcePackTest, TeardownReleasesTexturesBeforeMeshesInCacheOrder)
 {
     std::vector<std::string> log;
-    pack->loadMesh<FakeMesh>("manta.x", factory<FakeMesh>(&log));
+    pack->loadMesh<FakeMesh>("manta.x", [&](const auto& bytes) { return factory<FakeMesh>(&log)(*bytes); });
     pack->loadTexture<FakeTexture>("tex/cloud.dds", factory<FakeTexture>(&log));
     pack->loadTexture<FakeTexture>("TEX/cloud.dds", factory<FakeTexture>(&log));
     ASSERT_EQ(log.size(), 0u);
