@@ -1,5 +1,6 @@
 #include "scenes/SceneFactory.h"
 
+#include "scenes/CreditsScene.h"
 #include "scenes/MantaScene.h"
 
 namespace vorna {
@@ -8,7 +9,7 @@ std::unique_ptr<Scene> createScene(timeline::SceneId id)
 {
     switch (id) {
     case timeline::SceneId::Manta: return std::make_unique<MantaScene>();
-    case timeline::SceneId::Credits:
+    case timeline::SceneId::Credits: return std::make_unique<CreditsScene>();
     case timeline::SceneId::Greetings:
     case timeline::SceneId::Tube:
     case timeline::SceneId::Cave:

@@ -199,6 +199,53 @@ TEST(GeneratedAssets, GrowingMeshesGrowInTheirOrder) {
     }
 }
 
+TEST(GeneratedAssets, CreditsAreSolidLettersFacingOutwardWrittenLeftToRight) {
+    for (const char* name : {"credit1_.X", "credit2_.X", "credit3_.X"}) {
+        SCOPED_TRACE(name);
+        const XMeshData d = mesh(name);
+        ASSERT_EQ(d.normalFaces.size(), d.faces.size());
+        const Box b = bounds(d);
+        int front = 0, back = 0;
+        for (std::size_t f = 0; f < d.faces.size(); ++f) {
+            const auto& p0 = d.positions[d.faces[f][0]];
+            const auto& p1 = d.positions[d.faces[f][1]];
+            const auto& p2 = d.positions[d.faces[f][2]];
+            const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+            const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+            const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                e1[0] * e2[1] - e1[1] * e2[0]};
+            // Every corner's normal lies on the side the face turns to: no face is inside out.
+            for (int k = 0; k < 3; ++k) {
+                const auto& m = d.normals[d.normalFaces[f][k]];
+                ASSERT_GT(n[0] * m[0] + n[1] * m[1] + n[2] * m[2], 0.0f) << "face " << f;
+            }
+            // The flat faces of both sides of the lettering look out of it.
+            if (p0[1] == b.hi[1] && p1[1] == b.hi[1] && p2[1] == b.hi[1]) {
+                EXPECT_GT(n[1], 0.0f) << "face " << f;
+                ++front;
+            }
+            if (p0[1] == b.lo[1] && p1[1] == b.lo[1] && p2[1] == b.lo[1]) {
+                EXPECT_LT(n[1], 0.0f) << "face " << f;
+                ++back;
+            }
+        }
+        EXPECT_GT(front, 100);
+        EXPECT_EQ(front, back);
+        // The growth value falls with the vertex order, which must run from the first letter to
+        // the last.
+        constexpr std::size_t runs = 8;
+        const std::size_t run = d.positions.size() / runs;
+        float previous = -1e30f;
+        for (std::size_t r = 0; r < runs; ++r) {
+            double x = 0;
+            for (std::size_t i = r * run; i < (r + 1) * run; ++i) x += d.positions[i][0];
+            const auto mean = static_cast<float>(x / static_cast<double>(run));
+            EXPECT_GT(mean, previous) << "run " << r;
+            previous = mean;
+        }
+    }
+}
+
 TEST(GeneratedAssets, MeshesFitTheSpacesTheScenesDrawThemIn) {
     const std::map<std::string, std::function<void(const Box&)>> checks = {
         {"cylinder2.x", [](const Box& b) { EXPECT_GT(-b.lo[2], b.hi[2]) << "the crown faces -z"; }},
