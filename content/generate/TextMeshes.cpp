@@ -17,17 +17,29 @@
 namespace vorna::content {
 namespace {
 
-// Strokes of the laid-out text as points in the letter plane (x along the line, y up), centred.
-std::vector<std::vector<Point2>> centredStrokes(const std::string& text, float capHeight, float tracking) {
-    const TextLayout layout = layoutText(text, capHeight, tracking);
+// One line of lettering: its text, cap height and the height of its baseline.
+struct TextLine {
+    std::string text;
+    float capHeight;
+    float baseline;
+};
+
+// Strokes of the lines, line after line, as points in the letter plane (x along the line, y up),
+// each line centred on x = 0.
+std::vector<std::vector<Point2>> lineStrokes(const std::vector<TextLine>& lines) {
     std::vector<std::vector<Point2>> strokes;
-    for (const auto& stroke : layout.strokes) {
-        std::vector<Point2> points;
-        for (const auto& p : stroke) {
-            const Point2 q{p.x - layout.width / 2, p.y - capHeight / 2};
-            if (points.empty() || std::hypot(q.x - points.back().x, q.y - points.back().y) > 1e-3f) points.push_back(q);
+    for (const auto& line : lines) {
+        const TextLayout layout = layoutText(line.text, line.capHeight, 2.0f);
+        for (const auto& stroke : layout.strokes) {
+            std::vector<Point2> points;
+            for (const auto& p : stroke) {
+                const Point2 q{p.x - layout.width / 2, p.y + line.baseline};
+                if (points.empty() || std::hypot(q.x - points.back().x, q.y - points.back().y) > 1e-3f) {
+                    points.push_back(q);
+                }
+            }
+            if (points.size() >= 2) strokes.push_back(points);
         }
-        if (points.size() >= 2) strokes.push_back(points);
     }
     return strokes;
 }
@@ -46,14 +58,14 @@ void facingTriangle(MeshBuilder& mesh, std::uint32_t a, std::uint32_t b, std::ui
 // is a rectangle (half-width across the stroke, half-depth along y) with its corners cut by
 // `bevel`. The depth axis is the plane's normal for every segment, so no bar can twist, and each
 // face is flat with its own outward normal so the chamfers catch the light.
-MeshBuilder bevelledText(const std::string& text, float capHeight, float halfWidth, float halfDepth, float bevel) {
+MeshBuilder bevelledText(const std::vector<TextLine>& lines, float halfWidth, float halfDepth, float bevel) {
     const float w = halfWidth, d = halfDepth, b = bevel;
     // (across, depth) around the section, turning from +across towards +depth.
     const std::array<Point2, 8> section = {
         {{w, -d + b}, {w, d - b}, {w - b, d}, {-w + b, d}, {-w, d - b}, {-w, -d + b}, {-w + b, -d}, {w - b, -d}}};
     const Vector3 depthAxis{0, 1, 0};
     MeshBuilder mesh;
-    for (const auto& stroke : centredStrokes(text, capHeight, 2.0f)) {
+    for (const auto& stroke : lineStrokes(lines)) {
         const std::size_t n = stroke.size();
         std::vector<Vector3> points, across, mitred;
         for (const auto& p : stroke) points.push_back({p.x, 0, p.y});
@@ -81,11 +93,11 @@ MeshBuilder bevelledText(const std::string& text, float capHeight, float halfWid
             for (std::size_t e = 0; e < section.size(); ++e) {
                 const Point2 s0 = section[e], s1 = section[(e + 1) % section.size()];
                 const Vector3 normal = math::normalize(across[i] * (s1.y - s0.y) - depthAxis * (s1.x - s0.x));
-                const float v0 = static_cast<float>(e) / 8.0f, v1 = static_cast<float>(e + 1) / 8.0f;
-                const std::uint32_t a = mesh.add({corner(i, s0), normal, along * 0.01f, v0});
-                const std::uint32_t c = mesh.add({corner(i, s1), normal, along * 0.01f, v1});
-                const std::uint32_t f = mesh.add({corner(i + 1, s1), normal, next * 0.01f, v1});
-                const std::uint32_t g = mesh.add({corner(i + 1, s0), normal, next * 0.01f, v0});
+                const float v0 = static_cast<float>(e) * 0.04f, v1 = static_cast<float>(e + 1) * 0.04f;
+                const std::uint32_t a = mesh.add({corner(i, s0), normal, along * 0.004f, v0});
+                const std::uint32_t c = mesh.add({corner(i, s1), normal, along * 0.004f, v1});
+                const std::uint32_t f = mesh.add({corner(i + 1, s1), normal, next * 0.004f, v1});
+                const std::uint32_t g = mesh.add({corner(i + 1, s0), normal, next * 0.004f, v0});
                 facingTriangle(mesh, a, c, f, normal);
                 facingTriangle(mesh, a, f, g, normal);
             }
@@ -96,7 +108,7 @@ MeshBuilder bevelledText(const std::string& text, float capHeight, float halfWid
             const Vector3 outward =
                 end == 0 ? math::normalize(points[0] - points[1]) : math::normalize(points[n - 1] - points[n - 2]);
             std::vector<std::uint32_t> ring;
-            for (const auto& s : section) ring.push_back(mesh.add({corner(i, s), outward, s.x / w, s.y / d}));
+            for (const auto& s : section) ring.push_back(mesh.add({corner(i, s), outward, s.x * 0.004f, s.y * 0.004f}));
             for (std::size_t k = 1; k + 1 < ring.size(); ++k) {
                 facingTriangle(mesh, ring[0], ring[k], ring[k + 1], outward);
             }
@@ -118,8 +130,13 @@ MeshBuilder textMesh(const std::string& text, float capHeight, float radius, int
     return mesh;
 }
 
-Bytes credit(const std::string& text) {
-    return encodeX(bevelledText(text, 120, 9, 7, 3), material({0.85f, 0.9f, 1.0f, 1}, 40, {1, 1, 1, 1}), "Credit");
+// A credit: the role above the name, standing on the point the scene places it at (file z = 0,
+// lifted a little clear of the ground), two lines so it fits the view from close by. The marble
+// of "clouds9.png" gives the surface the scene's light plays on.
+Bytes credit(const std::string& role, const std::string& name) {
+    const std::vector<TextLine> lines = {{role, 60, 140}, {name, 80, 15}};
+    return encodeX(bevelledText(lines, 9, 7, 3), material({0.85f, 0.9f, 1.0f, 1}, 40, {1, 1, 1, 1}, "clouds9.png"),
+                   "Credit");
 }
 
 Bytes title() {
@@ -129,9 +146,9 @@ Bytes title() {
 }  // namespace
 
 void addTextMeshes(AssetList& list) {
-    list.push_back({"credit1_.X", [] { return credit("CODE BY NOKKA"); }});
-    list.push_back({"credit2_.X", [] { return credit("MUSIC BY LUMI"); }});
-    list.push_back({"credit3_.X", [] { return credit("GRAPHICS BY KAIRA"); }});
+    list.push_back({"credit1_.X", [] { return credit("CODE", "NOKKA"); }});
+    list.push_back({"credit2_.X", [] { return credit("MUSIC", "LUMI"); }});
+    list.push_back({"credit3_.X", [] { return credit("GRAPHICS", "KAIRA"); }});
     list.push_back({"vorna.X", title});
 }
 

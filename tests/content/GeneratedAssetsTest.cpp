@@ -229,19 +229,28 @@ TEST(GeneratedAssets, CreditsAreSolidLettersFacingOutwardWrittenLeftToRight) {
                 ++back;
             }
         }
-        EXPECT_GT(front, 100);
+        EXPECT_GT(front, 50);
         EXPECT_EQ(front, back);
-        // The growth value falls with the vertex order, which must run from the first letter to
-        // the last.
-        constexpr std::size_t runs = 8;
-        const std::size_t run = d.positions.size() / runs;
-        float previous = -1e30f;
-        for (std::size_t r = 0; r < runs; ++r) {
-            double x = 0;
-            for (std::size_t i = r * run; i < (r + 1) * run; ++i) x += d.positions[i][0];
-            const auto mean = static_cast<float>(x / static_cast<double>(run));
-            EXPECT_GT(mean, previous) << "run " << r;
-            previous = mean;
+        // The growth value falls with the vertex order, which must follow the writing: the upper
+        // line first, then the lower one, each from its first letter to its last.
+        const std::size_t count = d.positions.size();
+        std::vector<float> lowestBefore(count + 1, 1e30f), highestFrom(count + 1, -1e30f);
+        for (std::size_t i = 0; i < count; ++i) lowestBefore[i + 1] = std::min(lowestBefore[i], d.positions[i][2]);
+        for (std::size_t i = count; i-- > 0;) highestFrom[i] = std::max(highestFrom[i + 1], d.positions[i][2]);
+        std::size_t split = 1;
+        while (split < count && highestFrom[split] >= lowestBefore[split]) ++split;
+        ASSERT_LT(split, count) << "the lines are not written one after the other";
+        for (const auto& [first, last] : {std::pair{std::size_t{0}, split}, std::pair{split, count}}) {
+            constexpr std::size_t runs = 4;
+            const std::size_t run = (last - first) / runs;
+            float previous = -1e30f;
+            for (std::size_t r = 0; r < runs; ++r) {
+                double x = 0;
+                for (std::size_t i = first + r * run; i < first + (r + 1) * run; ++i) x += d.positions[i][0];
+                const auto mean = static_cast<float>(x / static_cast<double>(run));
+                EXPECT_GT(mean, previous) << "vertices " << first << " to " << last << ", run " << r;
+                previous = mean;
+            }
         }
     }
 }
