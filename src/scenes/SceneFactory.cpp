@@ -1,6 +1,7 @@
 #include "scenes/SceneFactory.h"
 
 #include "scenes/MantaScene.h"
+#include "scenes/TubeScene.h"
 
 namespace vorna {
 
@@ -8,9 +9,9 @@ std::unique_ptr<Scene> createScene(timeline::SceneId id)
 {
     switch (id) {
     case timeline::SceneId::Manta: return std::make_unique<MantaScene>();
+    case timeline::SceneId::Tube: return std::make_unique<TubeScene>();
     case timeline::SceneId::Credits:
     case timeline::SceneId::Greetings:
-    case timeline::SceneId::Tube:
     case timeline::SceneId::Cave:
     case timeline::SceneId::Canyon:
     case timeline::SceneId::Mushroom:
