@@ -84,7 +84,7 @@ float4 AnimSkyPS(SkyOut i) : COLOR
     float3 grad = tex2D(GradientSampler, float2(band, 0.5)).rgb;
     float glow = tex2D(BaseSampler, i.uv1 * float2(0.3, 0.8)).r;
     float3 swirl = tex2D(Base2Sampler, i.uv2 * 0.5 + float2(0.0, fTime * 0.004)).rgb;
-    float3 c = grad * (0.45 + 0.75 * glow) + swirl * swirl * ampl2 * float3(0.55, 0.3, 0.75);
+    float3 c = grad * (0.3 + 0.55 * glow) + swirl * swirl * ampl2 * float3(0.4, 0.2, 0.6);
     return float4(Fog(c), 1.0);
 }
 

@@ -11,21 +11,6 @@ namespace vorna {
 
 namespace {
 
-struct CameraKey {
-    int track;
-    float time;
-    float value[3];
-};
-
-// Every key is flat (zero tangent); angles in degrees.
-constexpr CameraKey cameraKeys[] = {
-    {CameraPath::Position, 0, {-170, 40, -10}},  {CameraPath::Position, 16, {-170, -10, -10}},
-    {CameraPath::Position, 24, {160, -170, -70}}, {CameraPath::Position, 30, {100, 70, -130}},
-    {CameraPath::Position, 48, {0, 0, 100}},      {CameraPath::Position, 64, {0, 0, 200}},
-    {CameraPath::Rotation, 0, {-30, 0, 40}},      {CameraPath::Rotation, 64, {0, 0, -180}},
-    {CameraPath::Rotation, 128, {0, 0, -270}},
-};
-
 constexpr int pipeRings = 2048;
 constexpr int pipeSides = 8;
 constexpr float pipeRadius = 4.5f;
@@ -57,10 +42,7 @@ int TubeScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
             return 1;
         }
     }
-    for (const CameraKey& k : cameraKeys) {
-        camera_.addKey(k.time, k.value[0], k.value[1], k.value[2], 0, 0, 0, k.track, CameraPath::Tangent);
-    }
-    camera_.finalize();
+    tube::buildCameraPath(camera_);
 
     skySwirl_ = loadPackTexture(*device, "roipsu5.png");
     skyGradient_ = loadPackTexture(*device, "tunnegradi.png");

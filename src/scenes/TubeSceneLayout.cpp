@@ -8,7 +8,25 @@ namespace {
 
 constexpr float pi = 3.14159265f;
 constexpr float quarterPi = 0.7853982f;
+// The camera looks down +z from near the origin the whole time, so the ring stands ahead of it;
+// 1300 units behind it, the flashes would never be seen.
+constexpr float ringDepth = 1300.0f;
 constexpr float ringStep = 0.36959913f;  // a seventeenth of a turn
+
+struct CameraKey {
+    int track;
+    float time;
+    float value[3];
+};
+
+// Every key is flat (zero tangent); angles in degrees.
+constexpr CameraKey cameraKeys[] = {
+    {CameraPath::Position, 0, {-170, 40, -10}},  {CameraPath::Position, 16, {-170, -10, -10}},
+    {CameraPath::Position, 24, {160, -170, -70}}, {CameraPath::Position, 30, {100, 70, -130}},
+    {CameraPath::Position, 48, {0, 0, 100}},      {CameraPath::Position, 64, {0, 0, 200}},
+    {CameraPath::Rotation, 0, {-30, 0, 40}},      {CameraPath::Rotation, 64, {0, 0, -180}},
+    {CameraPath::Rotation, 128, {0, 0, -270}},
+};
 
 }  // namespace
 
@@ -63,12 +81,20 @@ math::Matrix4 barMatrix(int bar, float t)
     const float w = barWidth(t);
     return math::scaling(w, 8.5f * t + 20.0f, w) * math::translation(300.0f, 0.0f, 0.0f) *
            math::rotationX(pi / 2.0f) * math::rotationZ(static_cast<float>(bar) * ringStep + turn) *
-           math::translation(0.0f, 0.0f, -1300.0f);
+           math::translation(0.0f, 0.0f, ringDepth);
 }
 
 bool shakes(float t) { return t >= 58.0f && t < 74.0f; }
 
 float shakeWeight(float t) { return shakes(t) ? (std::cos((t - 64.0f) * 0.5235988f) + 1.0f) * 0.5f : 0.0f; }
+
+void buildCameraPath(CameraPath& camera)
+{
+    for (const CameraKey& k : cameraKeys) {
+        camera.addKey(k.time, k.value[0], k.value[1], k.value[2], 0, 0, 0, k.track, CameraPath::Tangent);
+    }
+    camera.finalize();
+}
 
 void buildFieldOfViewTrack(KeyTrack& track)
 {

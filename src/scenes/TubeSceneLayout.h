@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/math/Matrix.h"
+#include "scene/CameraPath.h"
 #include "scene/RandomGenerator.h"
 #include "timing/KeyTrack.h"
 
@@ -39,13 +40,17 @@ float barWidth(float t);
 float barFlash(float t);
 // Whether the bars are drawn at scene time t.
 bool barsShown(float t);
-// Bar i standing on the ring of radius 300 around the axis; odd bars turn the other way.
+// Bar i standing on the ring of radius 300 around the axis, 1300 units down it, growing further
+// down; odd bars turn the other way.
 math::Matrix4 barMatrix(int bar, float t);
 
 // Whether the camera shakes at scene time t, and how hard (0 at the start, 1 at beat 64).
 bool shakes(float t);
 float shakeWeight(float t);
 
+// The flight down the tube: the camera drifts across the tube and settles on its axis while
+// rolling half a turn, looking down +z towards where the pipes come from.
+void buildCameraPath(CameraPath& camera);
 // The field of view in degrees over scene time: 90, widening to 105 by beat 48.
 void buildFieldOfViewTrack(KeyTrack& track);
 

@@ -1,4 +1,5 @@
 #include "scenes/TubeSceneLayout.h"
+#include "scene/CameraPath.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ TEST(TubeSceneLayout, BarsStandOnARingAndGrowAlongTheAxis)
             const math::Vector3 top = math::transformCoord({0, 1, 0}, m);
             const math::Vector3 side = math::transformCoord({1, 0, 0}, m);
             EXPECT_NEAR(radius(foot), 300.0f, 0.01f);
-            EXPECT_NEAR(foot.z, -1300.0f, 0.01f);
+            EXPECT_NEAR(foot.z, 1300.0f, 0.01f);
             EXPECT_NEAR(top.x, foot.x, 0.01f);
             EXPECT_NEAR(top.y, foot.y, 0.01f);
             EXPECT_NEAR(top.z - foot.z, 8.5f * t + 20.0f, 0.01f);
@@ -183,6 +184,32 @@ TEST(TubeSceneLayout, BarsStandOnARingAndGrowAlongTheAxis)
     };
     EXPECT_GT(footAngle(0, 8.0f) - footAngle(0, 0.0f), 0.8f);
     EXPECT_LT(footAngle(1, 8.0f) - footAngle(1, 0.0f), -0.8f);
+}
+
+TEST(TubeSceneLayout, TheCameraSeesTheBarsWhileTheyFlash)
+{
+    CameraPath camera;
+    tube::buildCameraPath(camera);
+    KeyTrack fov;
+    tube::buildFieldOfViewTrack(fov);
+    for (float t = 0.0f; t < 64.0f; t += 0.25f) {
+        camera.evaluate(t);
+        if (!tube::barsShown(t)) {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "t = " << t);
+        const math::Matrix4 viewProjection =
+            camera.viewMatrix() * math::perspectiveFovLH(fov.evaluate(t).x * 0.01745328f, 4.0f / 3.0f, 0.1f, 10000.0f);
+        for (int bar = 0; bar < tube::barCount; ++bar) {
+            for (const math::Vector3 end : {math::Vector3{0, 0, 0}, math::Vector3{0, 1, 0}}) {
+                const math::Vector4 clip =
+                    math::transform({end.x, end.y, end.z, 1.0f}, tube::barMatrix(bar, t) * viewProjection);
+                ASSERT_GT(clip.w, 0.1f) << "bar " << bar << " is behind the camera";
+                EXPECT_LT(std::abs(clip.x / clip.w), 1.0f) << "bar " << bar;
+                EXPECT_LT(std::abs(clip.y / clip.w), 1.0f) << "bar " << bar;
+            }
+        }
+    }
 }
 
 TEST(TubeSceneLayout, BarsFlashTwiceAndSwingInWidth)
