@@ -6,6 +6,7 @@
 #include "scene/RandomGenerator.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vorna {
 
@@ -35,8 +36,11 @@ int TubeScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
 {
     Scene::load(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
-    for (auto [index, name] : {std::pair{&pipesEffect_, "pipes_fx.cpp"}, std::pair{&tubeEffect_, "transputki_fx.cpp"},
-                               std::pair{&borderEffect_, "border_fx.cpp"}, std::pair{&skyEffect_, "planarsky_fx.cpp"}}) {
+    const std::pair<int*, const char*> firstEffects[] = {{&pipesEffect_, "pipes_fx.cpp"},
+                                                         {&tubeEffect_, "transputki_fx.cpp"},
+                                                         {&borderEffect_, "border_fx.cpp"},
+                                                         {&skyEffect_, "planarsky_fx.cpp"}};
+    for (const auto& [index, name] : firstEffects) {
         *index = effects_->add(name);
         if (*index == -1) {
             return 1;
