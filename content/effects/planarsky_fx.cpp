@@ -75,12 +75,16 @@ float4 MoonSkyPS(SkyOut i) : COLOR
     c = lerp(c, float3(0.16, 0.2, 0.32), haze * 0.12 * (1.0 - i.screen.y * 0.5));
     return float4(Fog(c), 1.0);
 }
+// The tube's sky: bands of the gradient roll slowly upwards ("gradPos" scrolls them; the
+// gradient wraps without a seam), lit by a soft glow drifting sideways and streaked by the
+// swirling second layer.
 float4 AnimSkyPS(SkyOut i) : COLOR
 {
-    float3 grad = tex2D(GradientSampler, i.screen * float2(0.05, 1.0) + gradPos.xy).rgb;
-    float3 swirl = tex2D(Base2Sampler, i.uv2 + float2(0.0, sin(fTime * 0.07) * 0.1)).rgb;
-    float glow = tex2D(BaseSampler, i.uv1 * 0.5 + float2(fTime * 0.01, 0.0)).r;
-    float3 c = grad * (0.55 + 0.45 * glow) + swirl * ampl2 * grad * 0.8;
+    float band = i.screen.y * 0.45 + 0.08 * sin(i.screen.x * 3.0 + fTime * 0.05) + gradPos.y;
+    float3 grad = tex2D(GradientSampler, float2(band, 0.5)).rgb;
+    float glow = tex2D(BaseSampler, i.uv1 * float2(0.3, 0.8)).r;
+    float3 swirl = tex2D(Base2Sampler, i.uv2 * 0.5 + float2(0.0, fTime * 0.004)).rgb;
+    float3 c = grad * (0.3 + 0.55 * glow) + swirl * swirl * ampl2 * float3(0.4, 0.2, 0.6);
     return float4(Fog(c), 1.0);
 }
 

@@ -1,6 +1,8 @@
 // One layer of the huge glass tube: additive, the layer texture tiled and scrolled by "texMul"
-// (tiles in xy, offset in zw) over the mesh's own texture, fading out in the distance so the
-// tube's far end dissolves into the sky. "ampl" dims the outer layers.
+// (tiles in xy, offset in zw; the mesh's u runs along the tube, v around it) over the mesh's own
+// texture, fading out in the distance so the tube's far end dissolves into the sky. The pattern
+// is drawn out into streaks along the tube and crossed by glass ribs, so a layer's scrolling
+// reads as speed. "ampl" dims the outer layers.
 
 float4x4 WorldMatrix;
 float4x4 WorldViewProj;
@@ -8,7 +10,7 @@ float fTime = 0.0;
 float ampl = 1.0;
 float4 texMul = float4(4.0, 2.0, 0.0, 0.0);
 
-static const float3 GlassTint = float3(0.35, 0.45, 1.0);
+static const float3 GlassTint = float3(0.5, 0.7, 1.0);
 
 texture BaseTexture;
 texture TransTexture;
@@ -46,10 +48,15 @@ GlassOut GlassVS(MeshVertex v)
 
 float4 GlassPS(GlassOut i) : COLOR
 {
-    float4 layer = tex2D(TransSampler, i.layer);
+    // Streaks: the soft pattern stretched along the tube, two scales laid over each other.
+    float4 coarse = tex2D(TransSampler, i.layer * float2(1.0, 5.0));
+    float4 fine = tex2D(TransSampler, i.layer * float2(2.0, 11.0) + float2(0.37, 0.21));
+    float cover = coarse.a * max(coarse.r, max(coarse.g, coarse.b)) * 0.7 + fine.a * fine.g * 0.45;
+    // Ribs of the glass, three to a tile along the tube.
+    float across = frac(i.layer.x * 3.0) - 0.5;
+    float rib = exp(-across * across * 500.0);
     float3 base = tex2D(BaseSampler, i.tc).rgb;
-    float cover = layer.a * max(layer.r, max(layer.g, layer.b));
-    float3 c = (base * 0.6 + 0.4) * GlassTint * cover * (0.35 + 0.25 * i.band);
+    float3 c = (base * 0.3 + 0.7) * GlassTint * (cover * (0.5 + 0.3 * i.band) + rib * 0.35 + 0.03);
     return float4(c * ampl * i.fade, 1.0);
 }
 

@@ -84,13 +84,15 @@ void addGradientTextures(AssetList& list) {
                                      {0.85f, hex(0xC0607A)},
                                      {1.0f, hex(0xFFB070)}});
                     }});
-    // The tube: black through teal to white-hot.
+    // The tube's sky: indigo through violet to a pale orchid and back, so that scrolling it
+    // round and round never shows a seam.
     list.push_back({"tunnegradi.png", [] {
-                        return ramp({{0.0f, hex(0x000000)},
-                                     {0.3f, hex(0x04202C)},
-                                     {0.6f, hex(0x0B6E7E)},
-                                     {0.85f, hex(0x6FE3E8)},
-                                     {1.0f, hex(0xFFFFFF)}});
+                        return ramp({{0.0f, hex(0x0F0D31)},
+                                     {0.25f, hex(0x2A1466)},
+                                     {0.45f, hex(0x5A2A9E)},
+                                     {0.55f, hex(0x9A62D0)},
+                                     {0.7f, hex(0x4A2088)},
+                                     {1.0f, hex(0x0F0D31)}});
                     }});
     list.push_back({"gradient11.png", [] { return veil(hex(0x3A8FA0), hex(0x03141E), 0.15f, 0.7f, 96); }});
     list.push_back({"valo.png", lightRays});

@@ -61,15 +61,17 @@ Bytes haloRing() {
 }
 
 Bytes tubeLayer() {
-    // A cylinder of radius 1 around the z axis, z from -4 to 4, open at both ends and seen
-    // from inside; the scenes scale x and y to each layer's radius.
+    // A cylinder of radius 1 around the z axis, z from -4 to 4, open at both ends and seen from
+    // inside; the scenes scale x and y to each layer's radius. u runs along the tube, from the
+    // near end to the far one, so a layer scrolled by a growing u offset streams past the
+    // viewer; v runs once around. Going along u, then v, turns towards the axis, so the faces
+    // look inwards with the texture the right way round, not mirrored.
     MeshBuilder mesh;
-    mesh.sheet(48, 32, [](float s, float t) {
-        const float a = 2 * kPi * s;
-        return Vector3{std::cos(a), std::sin(a), -4 + 8 * t};
+    mesh.sheet(32, 48, [](float s, float t) {
+        const float a = 2 * kPi * t;
+        return Vector3{std::cos(a), std::sin(a), -4 + 8 * s};
     });
     mesh.computeNormals();
-    mesh.flipFaces();  // the sheet looks out of the tube; the camera is inside
     return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "TubeLayer");
 }
 

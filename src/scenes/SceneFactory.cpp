@@ -2,6 +2,7 @@
 
 #include "scenes/CreditsScene.h"
 #include "scenes/MantaScene.h"
+#include "scenes/TubeScene.h"
 
 namespace vorna {
 
@@ -10,8 +11,8 @@ std::unique_ptr<Scene> createScene(timeline::SceneId id)
     switch (id) {
     case timeline::SceneId::Manta: return std::make_unique<MantaScene>();
     case timeline::SceneId::Credits: return std::make_unique<CreditsScene>();
+    case timeline::SceneId::Tube: return std::make_unique<TubeScene>();
     case timeline::SceneId::Greetings:
-    case timeline::SceneId::Tube:
     case timeline::SceneId::Cave:
     case timeline::SceneId::Canyon:
     case timeline::SceneId::Mushroom:
