@@ -1,6 +1,8 @@
 #include "scenes/SceneFactory.h"
 
+#include "scenes/HaloScene.h"
 #include "scenes/MantaScene.h"
+#include "scenes/MushroomScene.h"
 
 namespace vorna {
 
@@ -8,13 +10,13 @@ std::unique_ptr<Scene> createScene(timeline::SceneId id)
 {
     switch (id) {
     case timeline::SceneId::Manta: return std::make_unique<MantaScene>();
+    case timeline::SceneId::Mushroom: return std::make_unique<MushroomScene>();
+    case timeline::SceneId::Halo: return std::make_unique<HaloScene>();
     case timeline::SceneId::Credits:
     case timeline::SceneId::Greetings:
     case timeline::SceneId::Tube:
     case timeline::SceneId::Cave:
     case timeline::SceneId::Canyon:
-    case timeline::SceneId::Mushroom:
-    case timeline::SceneId::Halo:
     case timeline::SceneId::Finale: return nullptr;
     }
     return nullptr;
