@@ -20,30 +20,32 @@ constexpr int kSides = 36;
 // of length as around it, so texels stay square on the wide cap and the thin stem alike.
 constexpr float kRepeatsAround = 4;
 // Closer to the axis than this the texture stops shrinking with the circumference.
-constexpr float kNarrowest = 60;
+constexpr float kNarrowest = 30;
 
 std::vector<Point2> profile() {
-    std::vector<Point2> p;  // (radius, height) from the cap's top down to the stem's foot
+    // (radius, height) from the cap's top down to the stem's foot. The scene's camera passes
+    // 350 to 600 units from the origin, so the cap stays within about 260 of it.
+    std::vector<Point2> p;
     for (int i = 1; i <= 8; ++i) {
         const float a = 0.5f * kPi * static_cast<float>(i) / 8;
-        p.push_back({520 * std::sin(a), 40 + 340 * std::cos(a)});
+        p.push_back({262 * std::sin(a), 20 + 170 * std::cos(a)});
     }
     // The lip curls under, then the underside runs back in to the stem.
-    p.push_back({510, 15});
-    p.push_back({470, 4});
-    for (float r : {360.0f, 240.0f, 120.0f}) p.push_back({r, 0});
+    p.push_back({255, 8});
+    p.push_back({235, 2});
+    for (float r : {180.0f, 120.0f, 60.0f}) p.push_back({r, 0});
     // The stem, slightly waisted, widening into a bulb at its foot.
     for (int i = 0; i <= 6; ++i) {
         const float t = static_cast<float>(i) / 6;
-        p.push_back({42 + 8 * std::sin(t * kPi) - 6 * t + 40 * std::pow(t, 6.0f), -20 - 720 * t});
+        p.push_back({32 + 5 * std::sin(t * kPi) - 4 * t + 22 * std::pow(t, 6.0f), -10 - 362 * t});
     }
-    p.push_back({50, -760});
+    p.push_back({30, -382});
     return p;
 }
 
 Bytes mushroom() {
     const std::vector<Point2> rings = profile();
-    const Point2 top{0, 380}, foot{0, -770};
+    const Point2 top{0, 190}, foot{0, -388};
     MeshBuilder mesh;
     float v = 0;
     Point2 previous = top;
