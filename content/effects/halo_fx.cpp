@@ -1,6 +1,7 @@
-// The huge halo rings: bands of pale light, brightest along the ring's middle, fading towards
-// its edges and with distance, added to the picture. Only "WorldViewProj" and the mesh texture
-// are set; the shimmer runs off the ring's own position.
+// The huge halo rings: wide flat bands of pale blue light added to the picture, brightest along
+// the band's middle, with a few finer stripes, soft rims and a shimmer that runs round the ring.
+// Only "WorldViewProj" and the mesh texture are set, so everything runs off the mesh itself:
+// texture u goes round the ring, v across the band.
 
 float4x4 WorldViewProj;
 
@@ -28,18 +29,21 @@ RingOut RingVS(MeshVertex v)
     RingOut o;
     o.pos = mul(v.pos, WorldViewProj);
     o.tc = v.tc.xy;
-    o.fade = saturate(1.5 - o.pos.w / 2500.0);
-    // Across the band: the mesh's height relative to its radius.
-    o.band = v.pos.y / max(length(v.pos.xz), 1e-3);
+    o.fade = saturate(1.6 - o.pos.w / 2500.0);
+    o.band = v.tc.y * 2.0 - 1.0;
     return o;
 }
 
 float4 RingPS(RingOut i) : COLOR
 {
     float3 t = tex2D(BaseSampler, i.tc).rgb;
-    float core = exp(-i.band * i.band * 40.0);
-    float3 c = (t * 0.5 + 0.5) * float3(0.45, 0.55, 1.0) * (0.15 + 0.6 * core) * i.fade;
-    return float4(c, 1.0);
+    float across = abs(i.band);
+    float body = smoothstep(1.0, 0.55, across);
+    float core = exp(-across * across * 30.0);
+    float stripes = pow(abs(sin(across * 11.0)), 12.0) * 0.5;
+    float shimmer = 0.8 + 0.2 * sin(i.tc.x * 25.0 + across * 6.0);
+    float k = (0.1 * body + 0.45 * core + 0.15 * stripes * body) * shimmer * i.fade;
+    return float4((t * 0.3 + 0.7) * float3(0.45, 0.6, 1.0) * k, 1.0);
 }
 
 technique Halo

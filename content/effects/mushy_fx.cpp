@@ -46,7 +46,8 @@ SkinOut SkinVS(MeshVertex v)
     float size = length(v.pos.xyz);
     float3 dir = v.pos.xyz / max(size, 1e-4);
     float ripple = sin(dir.y * 14.0 - fTime * 2.5) * sin(atan2(dir.z, dir.x) * 6.0 + fTime * 0.7);
-    float3 p = v.pos.xyz + n * ripple * vdisturb * 0.004 * size;
+    // Drawn a little inside its vertices, so the sparks that rest on them are not cut in half.
+    float3 p = v.pos.xyz + n * (ripple * vdisturb * 0.004 * size - 4.0);
     o.pos = mul(float4(p, 1.0), WorldViewProj);
     o.tc = v.tc.xy;
     o.normal = mul(n, (float3x3)WorldMatrix);
@@ -71,8 +72,9 @@ float4 SkinPS(SkinOut i) : COLOR
     float glow = saturate((fTime - growOffset) * growSpeed * 25.0);
 
     float3 skin = tex2D(BaseSampler, i.tc).rgb * 0.5 + 0.5;
-    float3 c = vAmbient.rgb + vDiffuse.rgb * skin * diffuse + vSpecular.rgb * highlight * 0.4;
-    c += vDiffuse.rgb * (rim * 0.6 + glow * (0.25 + 0.15 * i.ripple));
+    // Kept darker than the sparks of the same colour that settle on it, so they stay visible.
+    float3 c = vAmbient.rgb * 0.5 + vDiffuse.rgb * skin * diffuse * 0.55 + vSpecular.rgb * highlight * 0.3;
+    c += vDiffuse.rgb * (rim * 0.45 + glow * (0.1 + 0.12 * i.ripple));
     return float4(c, 1.0);
 }
 

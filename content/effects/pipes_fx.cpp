@@ -48,13 +48,18 @@ PipeOut PipeVS(PipeVertex v)
     return Sweep(v.pos.xyz, -v.normal.xyz, 0.0);
 }
 
-// A slow swell runs along the tube, as if something were pushed through it.
+// The whole tube snakes sideways in waves that run along it, more widely towards its far end,
+// with a slow swell pushed through it. Each tube's own shade ("vDiffuse".g) sets its phase, so
+// the tubes do not move in step.
 PipeOut WigglyVS(PipeVertex v)
 {
     float3 n = -normalize(v.normal.xyz + 1e-6);
     float u = v.normal.w;
+    float phase = vDiffuse.g * 13.0;
+    float3 wave = float3(sin(u * 23.0 - fTime * 1.3 + phase), sin(u * 17.0 + fTime * 0.9 + phase * 1.7),
+                         sin(u * 29.0 - fTime * 1.1 + phase * 2.3));
     float swell = pow(saturate(sin(u * 40.0 - fTime * 2.0)), 4.0) * 0.35;
-    return Sweep(v.pos.xyz + n * swell, n, u);
+    return Sweep(v.pos.xyz + wave * (1.5 + 6.0 * u) + n * swell, n, u);
 }
 
 struct Lighting
@@ -91,11 +96,14 @@ float4 BlackPS(PipeOut i) : COLOR
     return float4(lerp(c, fogColor.rgb, i.fog), 1.0);
 }
 
+// The tubes glow magenta-red: each tube's own warm shade (red with more or less green) only
+// moves its hue between crimson and pink.
 float4 WigglyPS(PipeOut i) : COLOR
 {
     Lighting l = Light(i);
     float pulse = pow(frac(i.along * 6.0 - fTime * 0.25), 12.0);
-    float3 c = vAmbient.rgb + vDiffuse.rgb * (l.diffuse + l.rim * 0.8 + pulse * 1.5) + vSpecular.rgb * l.specular * 0.5;
+    float3 tint = float3(vDiffuse.r, vDiffuse.g * 0.08, 0.15 + vDiffuse.g * 0.45);
+    float3 c = vAmbient.rgb + tint * (l.diffuse + l.rim * 0.8 + pulse * 1.5) + vSpecular.rgb * l.specular * 0.5;
     return float4(lerp(c, fogColor.rgb, i.fog), 1.0);
 }
 

@@ -1,5 +1,6 @@
-// Thin lines along paths: a flat colour, brighter where the line comes close to the camera and
-// fading with distance so the far ends melt into the dark.
+// Thin lines along paths: a faint flat colour added to the picture, brighter where the line
+// comes close to the camera and fading with distance, and towards the far ends of lines that
+// wander a long way from where they start, so many lines together stay a soft veil of threads.
 
 float4x4 WorldMatrix;
 float4x4 WorldViewProj;
@@ -20,13 +21,14 @@ LineOut LineVS(LineVertex v)
 {
     LineOut o;
     o.pos = mul(float4(v.pos.xyz, 1.0), WorldViewProj);
-    o.fade = saturate(600.0 / max(o.pos.w, 1.0));
+    float reach = length(v.pos.xyz) / 500.0;
+    o.fade = saturate(600.0 / max(o.pos.w, 1.0)) * exp(-reach * reach);
     return o;
 }
 
 float4 LinePS(LineOut i) : COLOR
 {
-    return float4(vDiffuse.rgb * (0.35 + 0.65 * i.fade), vDiffuse.a);
+    return float4(vDiffuse.rgb * (0.05 + 0.6 * i.fade), vDiffuse.a);
 }
 
 technique ThinLine

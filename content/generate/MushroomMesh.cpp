@@ -1,48 +1,80 @@
-// The large mushroom: a domed cap whose underside sits at the origin, a slender stem going
-// down (-y). About 3,900 vertices, one star particle each in the mushroom scene.
+// The large mushroom: a smooth domed cap whose underside sits at the origin and a slender stem
+// going down (-y). Every vertex carries one star spark in the mushroom scene, and the sparks take
+// turns by vertex number to leave their burst, so the mesh stays under 800 vertices: then every
+// spark still starts in the burst.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "AssetTable.h"
-#include "Noise.h"
-#include "Shapes.h"
+#include "StrokeFont.h"
 #include "XFile.h"
 
 namespace vorna::content {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr int kSides = 36;
+// Texture repeats around the mushroom; along it the coordinate advances by the same amount per unit
+// of length as around it, so texels stay square on the wide cap and the thin stem alike.
+constexpr float kRepeatsAround = 4;
+// Closer to the axis than this the texture stops shrinking with the circumference.
+constexpr float kNarrowest = 30;
 
-Bytes mushroom() {
-    std::vector<Point2> profile;
-    // Cap top, from the axis out over the dome to the rim.
-    for (int i = 0; i <= 16; ++i) {
-        const float a = 0.5f * kPi * static_cast<float>(i) / 16;
-        profile.push_back({520 * std::sin(a), 40 + 340 * std::cos(a)});
+std::vector<Point2> profile() {
+    // (radius, height) from the cap's top down to the stem's foot. The scene's camera passes
+    // 350 to 600 units from the origin, so the cap stays within about 260 of it.
+    std::vector<Point2> p;
+    for (int i = 1; i <= 8; ++i) {
+        const float a = 0.5f * kPi * static_cast<float>(i) / 8;
+        p.push_back({262 * std::sin(a), 20 + 170 * std::cos(a)});
     }
     // The lip curls under, then the underside runs back in to the stem.
-    profile.push_back({510, 15});
-    profile.push_back({470, 4});
-    for (int i = 1; i <= 6; ++i) profile.push_back({470 - 70 * static_cast<float>(i), 0});
-    // The stem, slightly waisted, with a bulb at its foot.
-    for (int i = 0; i <= 12; ++i) {
-        const float t = static_cast<float>(i) / 12;
-        profile.push_back({42 + 8 * std::sin(t * kPi) - 6 * t + 40 * std::pow(t, 6.0f), -20 - 720 * t});
+    p.push_back({255, 8});
+    p.push_back({235, 2});
+    for (float r : {180.0f, 120.0f, 60.0f}) p.push_back({r, 0});
+    // The stem, slightly waisted, widening into a bulb at its foot.
+    for (int i = 0; i <= 6; ++i) {
+        const float t = static_cast<float>(i) / 6;
+        p.push_back({32 + 5 * std::sin(t * kPi) - 4 * t + 22 * std::pow(t, 6.0f), -10 - 362 * t});
     }
-    profile.push_back({50, -760});
-    profile.push_back({0, -770});
-    MeshBuilder mesh = lathe(profile, 96, 4);
-    const Noise noise(901);
-    mesh.transform([&](Vector3 p) {
-        // Gentle knobs on the cap so the settled particles show its shape.
-        if (p.y > 30) {
-            const float bump = 12 * noise.fbm(p.x / 180, p.z / 180, 3);
-            const float r = std::hypot(p.x, p.z);
-            return Vector3{p.x, p.y + bump * (0.3f + 0.7f * r / 520), p.z};
+    p.push_back({30, -382});
+    return p;
+}
+
+Bytes mushroom() {
+    const std::vector<Point2> rings = profile();
+    const Point2 top{0, 190}, foot{0, -388};
+    MeshBuilder mesh;
+    float v = 0;
+    Point2 previous = top;
+    for (const Point2& ring : rings) {
+        const float step = std::hypot(ring.x - previous.x, ring.y - previous.y);
+        const float radius = std::max(kNarrowest, 0.5f * (ring.x + previous.x));
+        v += step * kRepeatsAround / (2 * kPi * radius);
+        previous = ring;
+        for (int s = 0; s <= kSides; ++s) {
+            const float a = 2 * kPi * static_cast<float>(s) / kSides;
+            mesh.add({ring.x * std::cos(a), ring.y, ring.x * std::sin(a)},
+                     kRepeatsAround * static_cast<float>(s) / kSides, v);
         }
-        return p;
-    });
+    }
+    // One vertex at each pole, so no crowd of sparks piles up on a single point.
+    const std::uint32_t crown = mesh.add({top.x, top.y, 0}, 0.5f * kRepeatsAround, 0);
+    const std::uint32_t base =
+        mesh.add({foot.x, foot.y, 0}, 0.5f * kRepeatsAround,
+                 v + std::hypot(previous.x, previous.y - foot.y) * kRepeatsAround / (2 * kPi * kNarrowest));
+    const auto ring = static_cast<std::uint32_t>(kSides + 1);
+    const auto last = static_cast<std::uint32_t>(rings.size() - 1) * ring;
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSides); ++s) {
+        mesh.triangle(crown, s + 1, s);
+        for (std::uint32_t i = 0; i + 1 < rings.size(); ++i) {
+            const std::uint32_t a = i * ring + s;
+            mesh.quad(a, a + 1, a + ring + 1, a + ring);
+        }
+        mesh.triangle(last + s, last + s + 1, base);
+    }
     mesh.orient(true);
     return encodeX(mesh, material({0.88f, 0.46f, 0.1f, 1}, 30, {1, 1, 1, 1}), "Mushroom");
 }

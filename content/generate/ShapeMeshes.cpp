@@ -45,17 +45,18 @@ Bytes waterPlane() {
 }
 
 Bytes haloRing() {
-    // A flat band of radius 1 in the xz plane, y its thin axis; the cross-section is a rounded
-    // slab with a groove running round its face.
+    // A wide flat band: a thin-walled hoop of radius 1 around the y axis, 0.9 across in y (the
+    // scene stretches y far less than x and z), its rims rounded off. u runs round the hoop, v
+    // across it from rim to rim; the halo shader shades by v.
     std::vector<Point2> profile;
-    const int steps = 32;
-    for (int i = 0; i <= steps; ++i) {
-        const float a = 2 * kPi * static_cast<float>(i) / steps;
-        const float groove =
-            1 - 0.25f * std::exp(-std::pow(std::sin(a) / 0.25f, 2.0f)) * (std::cos(a) > 0 ? 1.0f : 0.0f);
-        profile.push_back({1 + 0.05f * std::cos(a) * groove, 0.35f * std::sin(a)});
-    }
-    MeshBuilder mesh = lathe(profile, 128, 8);
+    const float half = 0.45f, wall = 0.006f;
+    const int steps = 24;
+    // Outside face from the top rim down, then the inside face back up: a closed, thin slab.
+    for (int i = 0; i <= steps; ++i) profile.push_back({1 + wall, half - 2 * half * static_cast<float>(i) / steps});
+    for (int i = 0; i <= steps; ++i) profile.push_back({1 - wall, -half + 2 * half * static_cast<float>(i) / steps});
+    profile.push_back({1 + wall, half});
+    MeshBuilder mesh = lathe(profile, 160, 8);
+    for (MeshVertex& vertex : mesh.vertices()) vertex.v = 0.5f + 0.5f * vertex.position.y / half;
     mesh.orient(true);
     return encodeX(mesh, material({0.9f, 0.85f, 0.7f, 1}, 50, {1, 1, 1, 1}), "Halo");
 }

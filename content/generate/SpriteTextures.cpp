@@ -44,8 +44,10 @@ Bytes partiStar() {
     c.paint([](float u, float v) {
         const float dx = (u - 0.5f) * 2, dy = (v - 0.5f) * 2;
         const float r = std::sqrt(dx * dx + dy * dy);
-        const float core = std::exp(-r * r * 60);
-        const float glow = 0.45f * std::exp(-r * 5.5f);
+        // The core is wide enough to survive as a bright dot when a star is drawn only a few
+        // pixels across (the sparks of the mushroom scene are).
+        const float core = std::exp(-r * r * 14);
+        const float glow = 0.5f * std::exp(-r * 4.0f);
         // Four thin diffraction spikes, fading out towards the edge.
         const float spikes =
             0.8f * (std::exp(-std::fabs(dx) * 90) + std::exp(-std::fabs(dy) * 90)) * std::pow(clamp01(1 - r), 2.0f);

@@ -1,7 +1,9 @@
 #include "scenes/SceneFactory.h"
 
 #include "scenes/CreditsScene.h"
+#include "scenes/HaloScene.h"
 #include "scenes/MantaScene.h"
+#include "scenes/MushroomScene.h"
 #include "scenes/TubeScene.h"
 
 namespace vorna {
@@ -9,14 +11,14 @@ namespace vorna {
 std::unique_ptr<Scene> createScene(timeline::SceneId id)
 {
     switch (id) {
-    case timeline::SceneId::Manta: return std::make_unique<MantaScene>();
     case timeline::SceneId::Credits: return std::make_unique<CreditsScene>();
     case timeline::SceneId::Tube: return std::make_unique<TubeScene>();
+    case timeline::SceneId::Manta: return std::make_unique<MantaScene>();
+    case timeline::SceneId::Mushroom: return std::make_unique<MushroomScene>();
+    case timeline::SceneId::Halo: return std::make_unique<HaloScene>();
     case timeline::SceneId::Greetings:
     case timeline::SceneId::Cave:
     case timeline::SceneId::Canyon:
-    case timeline::SceneId::Mushroom:
-    case timeline::SceneId::Halo:
     case timeline::SceneId::Finale: return nullptr;
     }
     return nullptr;
