@@ -1,5 +1,5 @@
-// Simple solids and surfaces: the stretched box, the water plane, the halo
-// ring, the tube layer and the greetings panel.
+// Simple solids and surfaces: the stretched box, the water plane, the halo ring, the tube
+// layer and the greetings panel.
 
 #include <cmath>
 
@@ -13,98 +13,86 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 Bytes box() {
-  // x and z from -1 to 1, y from 0 to 1: the scenes stretch y into bars that
-  // grow from their base. Four vertices per side for sharp edges and a full
-  // texture on each.
-  MeshBuilder mesh;
-  const auto side = [&](Vector3 origin, Vector3 du, Vector3 dv) {
-    mesh.sheet(1, 1,
-               [&](float s, float t) { return origin + du * s + dv * t; });
-  };
-  // cross(du, dv) is the outward normal of each side; v runs down the walls.
-  side({1, 1, 1}, {-2, 0, 0}, {0, -1, 0});  // +z
-  side({-1, 1, -1}, {2, 0, 0}, {0, -1, 0}); // -z
-  side({1, 1, -1}, {0, 0, 2}, {0, -1, 0});  // +x
-  side({-1, 1, 1}, {0, 0, -2}, {0, -1, 0}); // -x
-  side({-1, 1, 1}, {2, 0, 0}, {0, 0, -2});  // +y
-  side({-1, 0, -1}, {2, 0, 0}, {0, 0, 2});  // -y
-  mesh.orient(true);
-  return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}),
-                 "Box");
+    // x and z from -1 to 1, y from 0 to 1: the scenes stretch y into bars that grow from their
+    // base. Four vertices per side for sharp edges and a full texture on each.
+    MeshBuilder mesh;
+    const auto side = [&](Vector3 origin, Vector3 du, Vector3 dv) {
+        mesh.sheet(1, 1, [&](float s, float t) { return origin + du * s + dv * t; });
+    };
+    // cross(du, dv) is the outward normal of each side; v runs down the walls.
+    side({1, 1, 1}, {-2, 0, 0}, {0, -1, 0});   // +z
+    side({-1, 1, -1}, {2, 0, 0}, {0, -1, 0});  // -z
+    side({1, 1, -1}, {0, 0, 2}, {0, -1, 0});   // +x
+    side({-1, 1, 1}, {0, 0, -2}, {0, -1, 0});  // -x
+    side({-1, 1, 1}, {2, 0, 0}, {0, 0, -2});   // +y
+    side({-1, 0, -1}, {2, 0, 0}, {0, 0, 2});   // -y
+    mesh.orient(true);
+    return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "Box");
 }
 
 Bytes waterPlane() {
-  // The mirror plane z = 0, facing -z (up in both scenes that use it);
-  // subdivided so per-vertex effects have something to work with.
-  MeshBuilder mesh;
-  mesh.sheet(
-      16, 16,
-      [](float s, float t) {
-        return Vector3{-100 + 200 * s, 100 - 200 * t, 0};
-      },
-      8, 8);
-  mesh.computeNormals();
-  return encodeX(mesh,
-                 material({0.6f, 0.7f, 0.8f, 1}, 20, {0.5f, 0.5f, 0.5f, 1}),
-                 "Water");
+    // The mirror plane z = 0, facing -z (up in both scenes that use it); subdivided so
+    // per-vertex effects have something to work with.
+    MeshBuilder mesh;
+    mesh.sheet(
+        16, 16,
+        [](float s, float t) {
+            return Vector3{-100 + 200 * s, 100 - 200 * t, 0};
+        },
+        8, 8);
+    mesh.computeNormals();
+    return encodeX(mesh, material({0.6f, 0.7f, 0.8f, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "Water");
 }
 
 Bytes haloRing() {
-  // A flat band of radius 1 in the xz plane, y its thin axis; the cross-section
-  // is a rounded slab with a groove running round its face.
-  std::vector<Point2> profile;
-  const int steps = 32;
-  for (int i = 0; i <= steps; ++i) {
-    const float a = 2 * kPi * static_cast<float>(i) / steps;
-    const float groove =
-        1 - 0.25f * std::exp(-std::pow(std::sin(a) / 0.25f, 2.0f)) *
-                (std::cos(a) > 0 ? 1.0f : 0.0f);
-    profile.push_back({1 + 0.05f * std::cos(a) * groove, 0.35f * std::sin(a)});
-  }
-  MeshBuilder mesh = lathe(profile, 128, 8);
-  mesh.orient(true);
-  return encodeX(mesh, material({0.9f, 0.85f, 0.7f, 1}, 50, {1, 1, 1, 1}),
-                 "Halo");
+    // A flat band of radius 1 in the xz plane, y its thin axis; the cross-section is a rounded
+    // slab with a groove running round its face.
+    std::vector<Point2> profile;
+    const int steps = 32;
+    for (int i = 0; i <= steps; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / steps;
+        const float groove =
+            1 - 0.25f * std::exp(-std::pow(std::sin(a) / 0.25f, 2.0f)) * (std::cos(a) > 0 ? 1.0f : 0.0f);
+        profile.push_back({1 + 0.05f * std::cos(a) * groove, 0.35f * std::sin(a)});
+    }
+    MeshBuilder mesh = lathe(profile, 128, 8);
+    mesh.orient(true);
+    return encodeX(mesh, material({0.9f, 0.85f, 0.7f, 1}, 50, {1, 1, 1, 1}), "Halo");
 }
 
 Bytes tubeLayer() {
-  // A cylinder of radius 1 around the z axis, z from -4 to 4, open at both ends
-  // and seen from inside; the scenes scale x and y to each layer's radius.
-  MeshBuilder mesh;
-  mesh.sheet(48, 32, [](float s, float t) {
-    const float a = 2 * kPi * s;
-    return Vector3{std::cos(a), std::sin(a), -4 + 8 * t};
-  });
-  mesh.computeNormals();
-  mesh.flipFaces(); // the sheet looks out of the tube; the camera is inside
-  return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}),
-                 "TubeLayer");
+    // A cylinder of radius 1 around the z axis, z from -4 to 4, open at both ends and seen
+    // from inside; the scenes scale x and y to each layer's radius.
+    MeshBuilder mesh;
+    mesh.sheet(48, 32, [](float s, float t) {
+        const float a = 2 * kPi * s;
+        return Vector3{std::cos(a), std::sin(a), -4 + 8 * t};
+    });
+    mesh.computeNormals();
+    mesh.flipFaces();  // the sheet looks out of the tube; the camera is inside
+    return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "TubeLayer");
 }
 
 Bytes greetingPanel() {
-  // A gently curved screen, 40 wide and 20 high in the file x-y plane, bowed
-  // towards -z, the side the greetings camera always looks from. One sheet
-  // only: the panel is drawn without culling, so a second, back-facing sheet
-  // would lay its mirror writing over the logo. u runs left to right as seen
-  // from -z and v from the top edge (y = 10) down.
-  MeshBuilder mesh;
-  const auto bow = [](float s) { return -3.0f * std::sin(kPi * s); };
-  mesh.sheet(32, 8, [&](float s, float t) {
-    return Vector3{-20 + 40 * s, 10 - 20 * t, bow(s)};
-  });
-  mesh.computeNormals();
-  return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}),
-                 "GreetPanel");
+    // A gently curved screen, 40 wide and 20 high in the file x-y plane, bowed towards -z, the
+    // side the greetings camera always looks from. One sheet only: the panel is drawn without
+    // culling, so a second, back-facing sheet would lay its mirror writing over the logo.
+    // u runs left to right as seen from -z and v from the top edge (y = 10) down.
+    MeshBuilder mesh;
+    const auto bow = [](float s) { return -3.0f * std::sin(kPi * s); };
+    mesh.sheet(32, 8, [&](float s, float t) { return Vector3{-20 + 40 * s, 10 - 20 * t, bow(s)}; });
+    mesh.computeNormals();
+    return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "GreetPanel");
 }
 
-} // namespace
+}  // namespace
 
-void addShapeMeshes(AssetList &list) {
-  list.push_back({"rectanglebox.X", box});
-  list.push_back({"plane.x", waterPlane});
-  list.push_back({"greet1.x", greetingPanel});
-  list.push_back({"transputki.x", tubeLayer});
-  list.push_back({"halo.x", haloRing});
+void addShapeMeshes(AssetList& list) {
+    list.push_back({"rectanglebox.X", box});
+    list.push_back({"plane.x", waterPlane});
+    list.push_back({"greet1.x", greetingPanel});
+    list.push_back({"transputki.x", tubeLayer});
+    list.push_back({"halo.x", haloRing});
 }
 
-} // namespace vorna::content
+}  // namespace vorna::content

@@ -29,22 +29,20 @@ std::span<const CameraKey> cameraKeys();
 
 // Pipe `pipe` starts at the origin and then wanders through 100 random points,
 // deeper layers for higher pipe numbers. Three draws per point.
-void layPipePath(SplinePath &path, int pipe, RandomGenerator &random);
+void layPipePath(SplinePath& path, int pipe, RandomGenerator& random);
 // Four draws per star: x, y, z and its (negative) speed.
-void scatterStars(std::vector<float> &centres, std::vector<float> &speeds,
-                  RandomGenerator &random);
+void scatterStars(std::vector<float>& centres, std::vector<float>& speeds, RandomGenerator& random);
 // Three draws per puff, all of them above the water.
-void scatterClouds(std::vector<float> &centres, RandomGenerator &random);
+void scatterClouds(std::vector<float>& centres, RandomGenerator& random);
 
 // How much of every pipe shows at scene time t: from one ring at beat 2 to all
 // of it at beat 94.
 float pipeReveal(float t);
 // Moves every star by its speed; a star that passes the ceiling wraps once.
-void driftStars(std::vector<float> &centres, const std::vector<float> &speeds,
-                float deltaBeats);
+void driftStars(std::vector<float>& centres, const std::vector<float>& speeds, float deltaBeats);
 // Where logo `logo` is in its eight-beat slot at time t (0 to 1), or nothing
 // outside the slot. Slots start four beats apart, so at most two logos show at
 // once.
 std::optional<float> logoPhase(int logo, float t);
 
-} // namespace vorna::greetings
+}  // namespace vorna::greetings
