@@ -102,8 +102,8 @@ Bytes grotto() {
     });
     mesh.orient(false);
     weldNormals(mesh);
-    return encodeX(boxProjected(withoutDegenerateFaces(mesh), 20), material({0.55f, 0.6f, 0.68f, 1}, 25, {0.4f, 0.45f, 0.5f, 1}, "luolo2.jpg"),
-                   "Grotto");
+    const XMaterial rock = material({0.55f, 0.6f, 0.68f, 1}, 25, {0.4f, 0.45f, 0.5f, 1}, "luolo2.jpg");
+    return encodeX(boxProjected(withoutDegenerateFaces(mesh), 20), rock, "Grotto");
 }
 
 // A tube round a closed loop of points (the first point is not repeated at the end). The ring
@@ -190,7 +190,8 @@ Bytes statue() {
     head.front().x = head.back().x = 0;
     mesh.append(standingLathe(head, 32));
     for (auto& v : mesh.vertices()) v.v *= 0.25f;
-    return encodeX(withoutDegenerateFaces(mesh), material({0.85f, 0.82f, 0.76f, 1}, 20, {0.5f, 0.5f, 0.5f, 1}, "luolo2.jpg"), "Statue");
+    const XMaterial stone = material({0.85f, 0.82f, 0.76f, 1}, 20, {0.5f, 0.5f, 0.5f, 1}, "luolo2.jpg");
+    return encodeX(withoutDegenerateFaces(mesh), stone, "Statue");
 }
 
 Bytes creature() {

@@ -121,7 +121,7 @@ Pose creaturePose(int creature, float t)
 Pose statuePose()
 {
     const math::Matrix4 world = math::scaling(5, 5, 5) * math::rotationX(pi) * math::rotationY(pi) *
-                                math::rotationZ(pi) * math::translation(0, 0, -10);
+        math::rotationZ(pi) * math::translation(0, 0, -10);
     return {world, math::rotationX(pi) * math::rotationZ(pi)};
 }
 

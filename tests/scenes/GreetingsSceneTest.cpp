@@ -58,10 +58,10 @@ TEST(GreetingsLayout, StarsWrapOnceWhenTheyPassTheCeiling)
         float z, speed, deltaBeats, expected;
     };
     const Case cases[] = {
-        {-100.0f, -20.0f, 1.0f, -120.0f},      // drifting up
-        {-3990.0f, -20.0f, 1.0f, -10.0f},      // just past the ceiling: 4000 lower
+        {-100.0f, -20.0f, 1.0f, -120.0f},  // drifting up
+        {-3990.0f, -20.0f, 1.0f, -10.0f},  // just past the ceiling: 4000 lower
         {-3000.0f, -50.0f, 120.0f, -5000.0f},  // a long frame still wraps only once
-        {-4000.0f, -10.0f, 0.0f, -4000.0f},    // at the ceiling is not past it
+        {-4000.0f, -10.0f, 0.0f, -4000.0f},  // at the ceiling is not past it
     };
     for (const Case& c : cases) {
         std::vector<float> centres{0.0f, 0.0f, c.z, 1.0f};
