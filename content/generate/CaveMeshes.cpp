@@ -174,13 +174,13 @@ Bytes statue() {
     // Trefoil knot stretched upright; its tightest bend has a radius of about 0.28, well above
     // the tube's.
     std::vector<Vector3> loop;
-    const int points = 360;
+    const int points = 240;
     for (int i = 0; i < points; ++i) {
         const float t = 2 * kPi * static_cast<float>(i) / points;
         const float r = 1.0f + 0.35f * std::cos(3 * t);
         loop.push_back({r * std::cos(2 * t), r * std::sin(2 * t), 0.3f + 1.9f * std::sin(3 * t)});
     }
-    mesh.append(closedTube(loop, 0.15f, 16, 6));
+    mesh.append(closedTube(loop, 0.15f, 12, 6));
     std::vector<Point2> head;
     for (int i = 0; i <= 24; ++i) {
         const float a = kPi * static_cast<float>(i) / 24;
