@@ -59,7 +59,7 @@ float4 WaterPS(WaterOut i) : COLOR
     float3 toEye = normalize(eye_position.xyz - i.world + 1e-5);
     float3 n = normalize(float3(ripple * 0.15, 1.0));
     float facing = abs(dot(n, float3(toEye.xy, abs(toEye.z))));
-    float fresnel = 0.25 + 0.75 * pow(1.0 - saturate(facing), 3.0);
+    float fresnel = 0.45 + 0.55 * pow(1.0 - saturate(facing), 3.0);
     float3 floorTint = tex2D(BaseSampler, i.tc * 8.0).rgb * 0.03;
     return float4(lerp(DeepWater + floorTint, mirror, fresnel), 1.0);
 }

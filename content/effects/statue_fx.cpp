@@ -1,7 +1,9 @@
 // The statue: polished stone that mirrors the cave ("LuolaTexture" looked up with the
-// reflected view direction) over its own texture. In the cave it condenses out of the dark as
-// "limit" rises (a noise dissolve, complete at limit 8) and is lit by the lamp at the camera;
-// under water it stands in blue light falling from above (world up is +y there).
+// reflected view direction) over its own texture. The model stands on file -z, its base at
+// z = 3 and its head at z = -2.8. In the cave it rises out of the water as "limit" grows (from
+// the base at limit 0 to the head at limit 8, with a glowing seam) and is lit by the lamp at the
+// camera. Under water, where the scene turns file +z up, the model is mirrored along its own z so
+// it still stands on its base, in blue light falling from above (world up is +y there).
 
 float4x4 WorldMatrix;
 float4x4 WorldViewProj;
@@ -10,7 +12,7 @@ float4 vecEye = float4(0.0, 0.0, 0.0, 1.0);
 float fTime = 0.0;
 float growOffset = 10.0;
 float growSpeed = 0.01;
-float limit = 100.0;
+float limit = 0.0;
 float4 vDiffuse = float4(0.18, 0.47, 0.63, 1.0);
 float4 vAmbient = float4(0.25, 0.25, 0.25, 1.0);
 float4 vSpecular = float4(1.0, 1.0, 1.0, 1.0);
@@ -39,6 +41,7 @@ struct StoneOut
     float3 normal : TEXCOORD1;
     float3 world : TEXCOORD2;
     float depth : TEXCOORD3;
+    float height : TEXCOORD4;  // 0 at the base, 1 at the top of the head
 };
 
 StoneOut CaveStoneVS(MeshVertex v)
@@ -49,13 +52,16 @@ StoneOut CaveStoneVS(MeshVertex v)
     o.normal = mul(v.normal.xyz, (float3x3)MatrixRot);
     o.world = mul(v.pos, WorldMatrix).xyz;
     o.depth = o.pos.w;
+    o.height = (3.0 - v.pos.z) / 5.8;
     return o;
 }
 
 StoneOut SeaStoneVS(MeshVertex v)
 {
-    StoneOut o = CaveStoneVS(v);
-    o.normal = mul(v.normal.xyz, (float3x3)WorldMatrix);
+    MeshVertex upright = v;
+    upright.pos = float4(v.pos.x, v.pos.y, -v.pos.z, 1.0);
+    StoneOut o = CaveStoneVS(upright);
+    o.normal = mul(float3(v.normal.x, v.normal.y, -v.normal.z), (float3x3)WorldMatrix);
     return o;
 }
 
@@ -76,17 +82,20 @@ float3 CaveStone(StoneOut i)
     float3 mirror = tex2D(CaveSampler, SphereMap(reflect(-l, n))).rgb;
     float glow = saturate((fTime - growOffset) * growSpeed * 25.0);
     float3 albedo = tex2D(BaseSampler, i.tc).rgb * 0.5 + 0.5;
-    float3 c = vAmbient.rgb * albedo * 0.5 + vDiffuse.rgb * albedo * facing * falloff * 1.5;
-    c += mirror * vDiffuse.rgb * (0.3 + 0.4 * glow) + vSpecular.rgb * pow(facing, 30.0) * falloff * 0.5;
+    // Pale stone: the light's colour only tints it.
+    float3 tint = lerp(vDiffuse.rgb, float3(0.9, 0.92, 0.95), 0.6);
+    float3 c = vAmbient.rgb * albedo + tint * albedo * facing * falloff * 1.5;
+    c += mirror * tint * (0.25 + 0.3 * glow) + vSpecular.rgb * pow(facing, 30.0) * falloff * 0.5;
     return c;
 }
 
+// Hides what lies above the rising line and returns the glow of the seam just below it.
 float Dissolve(StoneOut i)
 {
-    float noise = tex2D(NormalSampler, i.tc * 2.0).g;
-    float shown = saturate(limit / 8.0) * 1.1 - noise * 0.1;
-    clip(shown - noise);
-    return saturate(1.0 - (shown - noise) * 10.0) * step(limit, 8.0);
+    float ripple = (tex2D(NormalSampler, i.tc * 2.0).g - 0.5) * 0.04;
+    float above = saturate(limit / 8.0) * 1.08 - 0.04 - (i.height + ripple);
+    clip(above);
+    return saturate(1.0 - above * 25.0) * step(limit, 8.0);
 }
 
 float4 StoneReflPS(StoneOut i) : COLOR

@@ -1,4 +1,5 @@
-// Lettering on transparency: the group logo of the manta scene and the seven greeting logos.
+// Lettering on transparency: the group logo of the manta scene and the seven greeting logos
+// (the word for greetings in seven languages).
 // All text comes from the project's stroke font, rendered from exact distances to the
 // strokes, so edges stay crisp at any size.
 
@@ -93,14 +94,15 @@ Bytes greetingLogo(const LogoStyle& style, std::uint32_t seed) {
     return encodePng(c, 4);
 }
 
+// "Greetings" in seven languages, one glowing word per panel.
 const LogoStyle kGreetings[] = {
-    {"TUIKKU", hex(0xFFFFFF), hex(0x80C0FF), 0.16f, 0.0f, false, false},
-    {"REVONTULI", hex(0xC8FFE8), hex(0x40FF90), 0.12f, 0.25f, false, false},
-    {"HAVU", hex(0xFFE8B0), hex(0xFF9040), 0.2f, 0.0f, true, false},
-    {"KUURA", hex(0xE8F4FF), hex(0x9FD0FF), 0.14f, 0.0f, false, true},
-    {"SAMETTI", hex(0xFFD0F0), hex(0xC050FF), 0.15f, 0.3f, false, false},
-    {"LAINE", hex(0xD0FFFF), hex(0x30B0E0), 0.18f, 0.0f, true, true},
-    {"UTU", hex(0xFFFFFF), hex(0xFFD080), 0.2f, 0.15f, false, false},
+    {"GREETINGS", hex(0xFFFFFF), hex(0x80C0FF), 0.16f, 0.0f, false, false},
+    {"TERVEHDYKSET", hex(0xC8FFE8), hex(0x40FF90), 0.12f, 0.2f, false, false},
+    {"SALUDOS", hex(0xFFE8B0), hex(0xFF9040), 0.18f, 0.0f, false, false},
+    {"GROETEN", hex(0xE8F4FF), hex(0x9FD0FF), 0.15f, 0.0f, false, true},
+    {"SALUTI", hex(0xFFD0F0), hex(0xC050FF), 0.16f, 0.25f, false, false},
+    {"HILSEN", hex(0xD0FFFF), hex(0x30B0E0), 0.18f, 0.0f, true, false},
+    {"POZDRAVY", hex(0xFFFFFF), hex(0xFFD080), 0.16f, 0.15f, false, false},
 };
 
 }  // namespace

@@ -77,13 +77,13 @@ Bytes tubeLayer() {
 }
 
 Bytes greetingPanel() {
-    // A gently curved screen, 40 wide and 20 high in the file x-y plane, bowed towards -z.
-    // Both faces show the whole logo the right way round: u runs left to right as seen from
-    // each side and v from the top edge (y = 10) down.
+    // A gently curved screen, 40 wide and 20 high in the file x-y plane, bowed towards -z, the
+    // side the greetings camera always looks from. One sheet only: the panel is drawn without
+    // culling, so a second, back-facing sheet would lay its mirror writing over the logo.
+    // u runs left to right as seen from -z and v from the top edge (y = 10) down.
     MeshBuilder mesh;
     const auto bow = [](float s) { return -3.0f * std::sin(kPi * s); };
-    mesh.sheet(32, 8, [&](float s, float t) { return Vector3{-20 + 40 * s, 10 - 20 * t, bow(s) - 0.05f}; });
-    mesh.sheet(32, 8, [&](float s, float t) { return Vector3{20 - 40 * s, 10 - 20 * t, bow(1 - s) + 0.05f}; });
+    mesh.sheet(32, 8, [&](float s, float t) { return Vector3{-20 + 40 * s, 10 - 20 * t, bow(s)}; });
     mesh.computeNormals();
     return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "GreetPanel");
 }

@@ -1,6 +1,8 @@
 #include "scenes/SceneFactory.h"
 
+#include "scenes/CaveScene.h"
 #include "scenes/CreditsScene.h"
+#include "scenes/GreetingsScene.h"
 #include "scenes/HaloScene.h"
 #include "scenes/MantaScene.h"
 #include "scenes/MushroomScene.h"
@@ -12,12 +14,12 @@ std::unique_ptr<Scene> createScene(timeline::SceneId id)
 {
     switch (id) {
     case timeline::SceneId::Credits: return std::make_unique<CreditsScene>();
+    case timeline::SceneId::Greetings: return std::make_unique<GreetingsScene>();
     case timeline::SceneId::Tube: return std::make_unique<TubeScene>();
     case timeline::SceneId::Manta: return std::make_unique<MantaScene>();
+    case timeline::SceneId::Cave: return std::make_unique<CaveScene>();
     case timeline::SceneId::Mushroom: return std::make_unique<MushroomScene>();
     case timeline::SceneId::Halo: return std::make_unique<HaloScene>();
-    case timeline::SceneId::Greetings:
-    case timeline::SceneId::Cave:
     case timeline::SceneId::Canyon:
     case timeline::SceneId::Finale: return nullptr;
     }

@@ -1,0 +1,294 @@
+#include "scenes/CaveScene.h"
+
+#include "engine/PackAssets.h"
+#include "engine/ScreenQuad.h"
+#include "scene/RandomGenerator.h"
+
+#include <cmath>
+
+namespace vorna {
+
+namespace {
+
+constexpr int loadFailed = static_cast<int>(0x80004005U);  // a resource could not be created
+constexpr float fieldOfView = 1.7453278f;
+
+math::Vector4 point(math::Vector3 v) { return {v.x, v.y, v.z, 1.0f}; }
+
+}  // namespace
+
+int CaveScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+{
+    Scene::load(width_, height_, aspect_, device_);
+    effects_ = std::make_unique<EffectSet>(*device);
+    buildCameraPath(camera_, cave::cameraKeys());
+
+    cave_ = loadPackMesh(*device, "luolo.X");
+    for (auto [index, name] : {std::pair{&caveEffect_, "luolo_fx.cpp"}, std::pair{&waterEffect_, "reflective_fx.cpp"},
+                               std::pair{&creatureEffect_, "lillu_fx.cpp"}, std::pair{&statueEffect_, "statue_fx.cpp"},
+                               std::pair{&pipeEffect_, "pipes_fx.cpp"}, std::pair{&frameEffect_, "border_fx.cpp"}}) {
+        *index = effects_->add(name);
+        if (*index == -1) {
+            return 1;
+        }
+    }
+    normals_ = loadPackTexture(*device, "cloudnormal.dds");
+    statueTexture_ = loadPackTexture(*device, "luolo2.jpg");
+    if (!mirror_.create(*device)) {
+        return loadFailed;
+    }
+    water_ = loadPackMesh(*device, "plane.x");
+    if (water_ != nullptr) {
+        water_->setTransform(math::Matrix4::identity());
+    }
+
+    RandomGenerator& random = RandomGenerator::instance();
+    dust_.create(*device, *effects_, cave::dustCount, "smoothparticle.jpg", 0);
+    dust_.setSizeAll(0.25f);
+    dust_.setCount(cave::dustCount);
+    dust_.setAmplitude(132.0f / 255.0f, 150.0f / 255.0f, 62.0f / 255.0f, 1.0f / 255.0f);
+    dust_.setFogRange(20.0f, 100.0f);
+    cave::scatterDust(dustHomes_, dustVelocities_, random);
+    dustCentres_ = dustHomes_;
+    const std::vector<float> brightness(cave::dustCount, 1.0f);
+    dust_.setParamA(brightness.data());
+
+    creature_ = loadPackMesh(*device, "rytke.x");
+    statue_ = loadPackMesh(*device, "patsas.x");
+
+    for (std::size_t c = 0; c < pipePaths_.size(); ++c) {
+        cave::layPipePath(pipePaths_[c], pipeColours_[c], static_cast<int>(c), random);
+    }
+    for (std::size_t c = 0; c < pipes_.size(); ++c) {
+        pipes_[c] = PipeMesh::create(*device, 2048, 4, pipePaths_[c], 32.0f, 0.1f);
+    }
+    frameTexture_ = loadPackTexture(*device, "metallikehys5.png");
+    return 0;
+}
+
+void CaveScene::update(float, float, float time)
+{
+    const float t = time - windowStart;
+    camera_.evaluate(t);
+    caveWorld_ = math::scaling(3, 3, 3);
+    if (cave_ != nullptr) {
+        cave_->setTransform(caveWorld_);
+    }
+    const math::Vector4 dust = cave::dustColour(t);
+    dust_.setAmplitude(dust.x, dust.y, dust.z, dust.w);
+    creatures_ = {cave::creaturePose(0, t), cave::creaturePose(1, t)};
+    statuePose_ = cave::statuePose();
+    for (const auto& pipe : pipes_) {
+        pipe->setVisibleRange(0.0f, t / 44.0f);
+    }
+    cave::placeDust(dustHomes_, dustVelocities_, t, dustCentres_);
+    dust_.setPositions(dustCentres_.data());
+}
+
+void CaveScene::render(float, float, float time)
+{
+    const float t = time - windowStart;
+    const math::Matrix4 view = camera_.viewMatrix();
+    const math::Matrix4 projection = math::perspectiveFovLH(fieldOfView, aspect, 0.1f, 20000.0f);
+
+    const math::Matrix4 mirrored = MirrorPass::reflection() * view * projection;
+    mirror_.begin();
+    drawCave(t, mirrored, true);
+    if (t >= cave::creaturesFrom) {
+        drawCreatures(t, mirrored, true);
+    }
+    drawStatue(t, mirrored, true);
+    dust_.buildBillboards(mirrored, t);
+    dust_.render(t, mirrored, true);
+    mirror_.end();
+    device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);
+
+    const math::Matrix4 viewProjection = view * projection;
+    drawCave(t, viewProjection, false);
+    drawWater(t, view, projection);
+    if (t >= cave::creaturesFrom) {
+        drawCreatures(t, viewProjection, false);
+    }
+    drawStatue(t, viewProjection, false);
+    drawPipes(t, viewProjection);
+    dust_.buildBillboards(viewProjection, t);
+    dust_.render(t, viewProjection, false);
+    if (t >= cave::frameFrom) {
+        drawFrame(t);
+    }
+}
+
+void CaveScene::drawCave(float t, const math::Matrix4& viewProjection, bool mirrored)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(caveEffect_, mirrored ? "LuoloRefl" : "Luolo", effect);
+    if (effect != nullptr) {
+        effect->setVector("vecEye", point(camera_.position()));
+        effect->setMatrix("WorldMatrix", caveWorld_);
+        effect->setMatrix("WorldViewProj", caveWorld_ * viewProjection);
+        effect->setFloat("fTime", t);
+        effect->setTexture("NormalTexture", normals_);
+        effect->setFloat("zLevel", 0.0f);
+        effect->setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
+        effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+        if (mirrored) {
+            effect->setVector("vDiffuse", {0.15f, 0.25f, 0.75f, 1.0f});
+        } else {
+            effect->setFloat("growOffset", -400.0f);
+            effect->setFloat("growSpeed", 0.04f);
+            effect->setVector("vDiffuse", {0.25f, 0.45f, 0.75f, 1.0f});
+        }
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(caveEffect_, pass);
+        if (effect != nullptr && cave_ != nullptr) {
+            cave_->draw(*effect);
+        }
+        effects_->endPass(caveEffect_);
+    }
+    effects_->end(caveEffect_);
+}
+
+void CaveScene::drawCreatures(float t, const math::Matrix4& viewProjection, bool mirrored)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(creatureEffect_, mirrored ? "LilluRefl" : "Lillu", effect);
+    for (const cave::Pose& pose : creatures_) {
+        if (effect == nullptr) {
+            break;
+        }
+        effect->setVector("vecEye", point(camera_.position()));
+        effect->setMatrix("WorldMatrix", pose.world);
+        effect->setMatrix("WorldViewProj", pose.world * viewProjection);
+        effect->setFloat("fTime", t);
+        effect->setTexture("NormalTexture", normals_);
+        effect->setFloat("growOffset", 10.0f);
+        effect->setFloat("growSpeed", 0.01f);
+        effect->setVector("vDiffuse", {0.75f, 0.65f, 0.25f, 1.0f});
+        effect->setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
+        effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+        effect->setMatrix("MatrixRot", pose.rotation);
+        for (std::uint32_t pass = 0; pass < passes; ++pass) {
+            effects_->beginPass(creatureEffect_, pass);
+            if (creature_ != nullptr) {
+                creature_->draw(*effect);
+            }
+            effects_->endPass(creatureEffect_);
+        }
+    }
+    effects_->end(creatureEffect_);
+}
+
+void CaveScene::drawStatue(float t, const math::Matrix4& viewProjection, bool mirrored)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(statueEffect_, mirrored ? "StatueRefl" : "Statue", effect);
+    if (effect != nullptr) {
+        effect->setVector("vecEye", point(camera_.position()));
+        effect->setMatrix("WorldMatrix", statuePose_.world);
+        effect->setMatrix("WorldViewProj", statuePose_.world * viewProjection);
+        effect->setFloat("fTime", t);
+        effect->setTexture("NormalTexture", normals_);
+        effect->setFloat("growOffset", 10.0f);
+        effect->setFloat("growSpeed", 0.01f);
+        effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+        effect->setMatrix("MatrixRot", statuePose_.rotation);
+        effect->setTexture("LuolaTexture", statueTexture_);
+        // The mirror shows the statue as far as it has risen in this very frame.
+        effect->setFloat("limit", (t - 4.0f) * 0.5f);
+        if (mirrored) {
+            effect->setVector("vDiffuse", {78.0f / 255.0f, 220.0f / 255.0f, 237.0f / 255.0f, 1.0f});
+            effect->setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
+        } else {
+            effect->setVector("vDiffuse", {46.0f / 255.0f, 119.0f / 255.0f, 161.0f / 255.0f, 1.0f});
+            effect->setVector("vAmbient", {0.25f, 0.25f, 0.25f, 1.0f});
+        }
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(statueEffect_, pass);
+        if (effect != nullptr && statue_ != nullptr) {
+            statue_->draw(*effect);
+        }
+        effects_->endPass(statueEffect_);
+    }
+    effects_->end(statueEffect_);
+}
+
+void CaveScene::drawWater(float t, const math::Matrix4& view, const math::Matrix4& projection)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(waterEffect_, "Reflective", effect);
+    if (effect != nullptr) {
+        const math::Matrix4 world = math::scaling(3, 3, 3);
+        const math::Matrix4 camera = math::inverse(camera_.cameraMatrix()).value_or(math::Matrix4::identity());
+        effect->setMatrix("inv_view_matrix", math::inverse(view).value_or(math::Matrix4::identity()));
+        effect->setMatrix("viewmatrix", view);
+        effect->setVector("eye_position", {camera(3, 0), camera(3, 1), camera(3, 2), 1.0f});
+        effect->setMatrix("WorldMatrix", world);
+        effect->setTexture("ReflectiveTexture", mirror_.texture());
+        effect->setTexture("CloudNormalTexture", normals_);
+        effect->setMatrix("WorldView", world * view);
+        effect->setMatrix("WorldViewProj", world * view * projection);
+        effect->setFloat("fTime", t);
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(waterEffect_, pass);
+        if (effect != nullptr && water_ != nullptr) {
+            water_->draw(*effect);
+        }
+        effects_->endPass(waterEffect_);
+    }
+    effects_->end(waterEffect_);
+}
+
+void CaveScene::drawPipes(float t, const math::Matrix4& viewProjection)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(pipeEffect_, "PipesSolidNormalBlack", effect);
+    if (effect == nullptr) {
+        effects_->end(pipeEffect_);
+        return;
+    }
+    // The paths were laid far below the cave; this lifts them into it.
+    const math::Matrix4 m = math::translation(0, 0, -500) * viewProjection;
+    effect->setVector("vecEye", point(camera_.position()));
+    effect->setMatrix("WorldMatrix", m);
+    effect->setMatrix("WorldViewProj", m);
+    effect->setVector("lightPos",
+                      math::normalize(math::Vector4{std::sin(t) * 0.125f, 1.0f, std::sin(1.35f * t) * 0.1f, 0.0f}));
+    effect->setVector("vDiffuse", {0, 0, 0, 0});
+    effect->setVector("vAmbient", {0, 0, 0, 0});
+    effect->setVector("vSpecular", {0, 0, 0, 0});
+    effect->setFloat("fogStart", 1000.0f);
+    effect->setFloat("fogEnd", 1500.0f);
+    effect->setVector("fogColor", {0, 0, 0, 0});
+    for (std::size_t c = 0; c < pipes_.size(); ++c) {
+        effect->setVector("vDiffuse", pipeColours_[c]);
+        for (std::uint32_t pass = 0; pass < passes; ++pass) {
+            effects_->beginPass(pipeEffect_, pass);
+            pipes_[c]->draw();
+            effects_->endPass(pipeEffect_);
+        }
+    }
+    effects_->end(pipeEffect_);
+}
+
+void CaveScene::drawFrame(float t)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(frameEffect_, "Border2", effect);
+    if (effect != nullptr) {
+        effect->setTexture("BaseTexture", frameTexture_);
+        effect->setFloat("fTime", t);
+        const float s = std::sin(0.1f * t) * 0.01f + 1.01f;
+        effect->setMatrix("WorldMatrix", math::scaling(s, s, 1.0f));
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(frameEffect_, pass);
+        ScreenQuad::instance()->draw(*device);
+        effects_->endPass(frameEffect_);
+    }
+    effects_->end(frameEffect_);
+}
+
+}  // namespace vorna

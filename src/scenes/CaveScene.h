@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/EffectSet.h"
+#include "engine/MeshObject.h"
+#include "scene/CameraPath.h"
+#include "scene/Scene.h"
+#include "scene/drawables/PipeMesh.h"
+#include "scene/particles/ParticleSystem.h"
+#include "scenes/CaveLayout.h"
+#include "scenes/MirrorPass.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace vorna {
+
+// A hollow of wet rock around mirror-still water, seen in hard-cut shots: a pale statue rises
+// out of the water, two small soft creatures tumble overhead, hair-thin black pipes spiral
+// through, dust fades in, and a metal frame closes round the picture. Rock, creatures, statue
+// and dust are mirrored in the water.
+class CaveScene final : public Scene {
+public:
+    int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
+    void update(float deltaSeconds, float deltaBeats, float time) override;
+    void render(float deltaSeconds, float deltaBeats, float time) override;
+
+    const MirrorPass& mirror() const { return mirror_; }
+    const CameraPath& camera() const { return camera_; }
+
+private:
+    void drawCave(float t, const math::Matrix4& viewProjection, bool mirrored);
+    void drawCreatures(float t, const math::Matrix4& viewProjection, bool mirrored);
+    void drawStatue(float t, const math::Matrix4& viewProjection, bool mirrored);
+    void drawWater(float t, const math::Matrix4& view, const math::Matrix4& projection);
+    void drawPipes(float t, const math::Matrix4& viewProjection);
+    void drawFrame(float t);
+
+    std::unique_ptr<EffectSet> effects_;
+    int caveEffect_ = -1;
+    int waterEffect_ = -1;
+    int creatureEffect_ = -1;
+    int statueEffect_ = -1;
+    int pipeEffect_ = -1;
+    int frameEffect_ = -1;
+    CameraPath camera_;
+    MeshObject* cave_ = nullptr;
+    MeshObject* water_ = nullptr;
+    MeshObject* creature_ = nullptr;
+    MeshObject* statue_ = nullptr;
+    gfx::TexturePtr normals_;
+    gfx::TexturePtr statueTexture_;
+    gfx::TexturePtr frameTexture_;
+    MirrorPass mirror_;
+    ParticleSystem dust_;
+    std::vector<float> dustHomes_;
+    std::vector<float> dustCentres_;
+    std::vector<float> dustVelocities_;
+    std::array<math::Vector4, cave::pipeCount> pipeColours_{};
+    std::array<SplinePath, cave::pipeCount> pipePaths_;
+    std::array<std::unique_ptr<PipeMesh>, cave::pipeCount> pipes_;
+    math::Matrix4 caveWorld_ = math::Matrix4::identity();
+    std::array<cave::Pose, 2> creatures_{};
+    cave::Pose statuePose_{};
+};
+
+}  // namespace vorna

@@ -1,0 +1,259 @@
+#include "scenes/GreetingsScene.h"
+
+#include "engine/DemoSystem.h"
+#include "engine/PackAssets.h"
+#include "scene/RandomGenerator.h"
+
+#include <cmath>
+#include <string>
+
+namespace vorna {
+
+namespace {
+
+constexpr int loadFailed = static_cast<int>(0x80004005U);  // a resource could not be created
+constexpr float twoPi = 6.2831855f;
+constexpr float fieldOfView = 1.5707951f;
+
+const char* const logoNames[greetings::logoCount] = {
+    "greets1.png", "greets2.png", "greets3.png", "greets4.png", "greets5.png", "greets6.png", "greets7.png",
+};
+
+void loadingStep()
+{
+    if (DemoSystem* system = DemoSystem::instance()) {
+        system->loadingStep();
+    }
+}
+
+// The camera's translation removed: the sky stays centred on the eye.
+math::Matrix4 withoutTranslation(math::Matrix4 view)
+{
+    view(3, 0) = view(3, 1) = view(3, 2) = 0.0f;
+    return view;
+}
+
+}  // namespace
+
+int GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+{
+    Scene::load(width_, height_, aspect_, device_);
+    effects_ = std::make_unique<EffectSet>(*device);
+    for (auto [index, name] :
+         {std::pair{&skyEffect_, "genericsky_fx.cpp"}, std::pair{&waterEffect_, "reflective_fx.cpp"},
+          std::pair{&pipeEffect_, "pipes_fx.cpp"}, std::pair{&logoEffect_, "greets_fx.cpp"}}) {
+        *index = effects_->add(name);
+        if (*index == -1) {
+            return 1;
+        }
+    }
+    buildCameraPath(camera_, greetings::cameraKeys());
+
+    water_ = loadPackMesh(*device, "plane.x");
+    sky_ = loadPackMesh(*device, "cylinder2.x");
+
+    RandomGenerator& random = RandomGenerator::instance();
+    for (int c = 0; c < greetings::pipeCount; ++c) {
+        greetings::layPipePath(pipePaths_[static_cast<std::size_t>(c)], c, random);
+        loadingStep();
+    }
+    for (std::size_t c = 0; c < pipes_.size(); ++c) {
+        pipes_[c] = PipeMesh::create(*device, 2048, 6, pipePaths_[c], 32.0f, 7.5f);
+        loadingStep();
+    }
+
+    skyGradient_ = loadPackTexture(*device, "gradient101.png");
+    if (!mirror_.create(*device)) {
+        return loadFailed;
+    }
+    waterNormals_ = loadPackTexture(*device, "cloudnormal.dds");
+
+    stars_.create(*device, *effects_, greetings::starCount, "partistar.png", 3);
+    greetings::scatterStars(starCentres_, starSpeeds_, random);
+    const std::vector<float> brightness(greetings::cloudCount, 1.0f);
+    stars_.setPositions(starCentres_.data());
+    stars_.setSizeAll(25.0f);
+    stars_.setCount(greetings::starCount);
+
+    clouds_.create(*device, *effects_, greetings::cloudCount, "cloudcircle.png", 0);
+    greetings::scatterClouds(cloudCentres_, random);
+    clouds_.setCount(greetings::cloudCount);
+    clouds_.setPositions(cloudCentres_.data());
+    clouds_.setSizeAll(150.0f);
+
+    stars_.setAmplitude(1.0f, 1.0f, 1.0f, 1.0f);
+    clouds_.setAmplitude(0.05f, 0.05f, 0.05f, 1.0f);
+    stars_.setParamA(brightness.data());
+    clouds_.setParamA(brightness.data());
+    stars_.setAmplitude(0.7372549f, 0.7137255f, 0.9019608f, 1.0f);  // pale violet
+
+    panel_ = loadPackMesh(*device, "greet1.x");
+    skyStars_ = loadPackTexture(*device, "stars-1.jpg");
+    logoNoise_ = loadPackTexture(*device, "clouds9.png");
+    for (std::size_t i = 0; i < logoTextures_.size(); ++i) {
+        logoTextures_[i] = loadPackTexture(*device, logoNames[i]);
+    }
+    // The panel stands upright behind the pipes' starting point, facing the
+    // approaching camera.
+    panelWorld_ = math::scaling(12, 12, 12) * math::rotationX(-1.5707964f) * math::translation(0, -200, -240);
+    return 0;
+}
+
+void GreetingsScene::update(float, float deltaBeats, float time)
+{
+    const float t = time - windowStart;
+    camera_.evaluate(t);
+    const float reveal = greetings::pipeReveal(t);
+    for (const auto& pipe : pipes_) {
+        pipe->setVisibleRange(0.0f, reveal);
+    }
+    greetings::driftStars(starCentres_, starSpeeds_, deltaBeats);
+    stars_.setPositions(starCentres_.data());
+}
+
+void GreetingsScene::render(float, float, float time)
+{
+    const float t = time - windowStart;
+    const math::Matrix4 view = camera_.viewMatrix();
+    const math::Matrix4 projection = math::perspectiveFovLH(fieldOfView, aspect, 0.1f, 20000.0f);
+    device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);
+    drawSky(t, view, projection);
+
+    const math::Matrix4 mirrored = MirrorPass::reflection() * view * projection;
+    mirror_.begin();
+    drawPipes(mirrored, true);
+    drawLogos(t, panelWorld_ * mirrored, 0.3f);
+    drawParticles(t, mirrored, true);
+    mirror_.end();
+
+    const math::Matrix4 viewProjection = view * projection;
+    drawWater(t, view, projection);
+    drawPipes(viewProjection, false);
+    drawLogos(t, panelWorld_ * viewProjection, 0.4f);
+    drawParticles(t, viewProjection, false);
+}
+
+void GreetingsScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(skyEffect_, "Sky3", effect);
+    if (effect != nullptr) {
+        effect->setMatrix("World", math::rotationZ(0.045f * t));
+        effect->setMatrix("WorldViewProj", math::scaling(250, 250, 250) * withoutTranslation(view) * projection);
+        effect->setTexture("GradientTexture", skyGradient_);
+        effect->setFloat("fTime", t);
+        effect->setTexture("SkyTexture", skyStars_);
+        effect->setVector("starPar2_1", {250.0f / 255.0f, 250.0f / 255.0f, 250.0f / 255.0f, 1.0f / 255.0f});
+        effect->setVector("starPar2_2", {8.0f, 8.0f, 0.0f, 0.0f});
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(skyEffect_, pass);
+        if (effect != nullptr && sky_ != nullptr) {
+            sky_->draw(*effect);
+        }
+        effects_->endPass(skyEffect_);
+    }
+    effects_->end(skyEffect_);
+}
+
+void GreetingsScene::drawPipes(const math::Matrix4& viewProjection, bool mirrored)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(pipeEffect_, "PipesSolidNormal", effect);
+    if (effect != nullptr) {
+        const math::Vector3 eye = camera_.position();
+        effect->setVector("vecEye", {eye.x, eye.y, eye.z, 1.0f});
+        effect->setVector("vAmbient", {0.1f, 0.1f, 0.15f, 1.0f});
+        effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+        effect->setMatrix("WorldViewProj", viewProjection);
+        if (mirrored) {
+            effect->setMatrix("WorldMatrix", math::Matrix4::identity());
+            effect->setVector("lightPos", {0.0f, 0.0f, -1.0f, 0.0f});
+            effect->setVector("vDiffuse", {4.0f / 255.0f, 0.1317647f, 96.0f / 255.0f, 0.8f});
+        } else {
+            effect->setMatrix("WorldMatrix", viewProjection);
+            effect->setVector("lightPos", {0.0f, 0.0f, 1.0f, 0.0f});
+            effect->setVector("vDiffuse", {0.04901961f, 0.4117647f, 1.1764706f, 2.5f});
+            effect->setFloat("fogStart", 900.0f);
+            effect->setFloat("fogEnd", 5000.0f);
+        }
+    }
+    // The mirror shows only the three lowest pipes, the ones that skim the water.
+    const std::size_t drawn = mirrored ? 3 : pipes_.size();
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(pipeEffect_, pass);
+        for (std::size_t c = 0; c < drawn; ++c) {
+            pipes_[c]->draw();
+        }
+        effects_->endPass(pipeEffect_);
+    }
+    effects_->end(pipeEffect_);
+}
+
+void GreetingsScene::drawLogos(float t, const math::Matrix4& worldViewProjection, float strength)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(logoEffect_, "Greets", effect);
+    if (effect != nullptr) {
+        effect->setMatrix("WorldViewProj", worldViewProjection);
+        effect->setFloat("fTime", t);
+    }
+    for (int i = 0; i < greetings::logoCount; ++i) {
+        const std::optional<float> phase = greetings::logoPhase(i, t);
+        if (!phase || effect == nullptr) {
+            continue;
+        }
+        effect->setTexture("Base1Texture", logoTextures_[static_cast<std::size_t>(i)]);
+        effect->setTexture("PerlinTexture", logoNoise_);
+        effect->setVector("fade", {1.0f - std::cos(twoPi * *phase), strength, *phase, 0.0f});
+        for (std::uint32_t pass = 0; pass < passes; ++pass) {
+            effects_->beginPass(logoEffect_, pass);
+            if (panel_ != nullptr) {
+                panel_->draw(*effect);
+            }
+            effects_->endPass(logoEffect_);
+        }
+    }
+    effects_->end(logoEffect_);
+}
+
+void GreetingsScene::drawWater(float t, const math::Matrix4& view, const math::Matrix4& projection)
+{
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(waterEffect_, "Reflective", effect);
+    if (effect != nullptr) {
+        const math::Matrix4 world = math::scaling(95, 95, 95);
+        const math::Matrix4 camera = math::inverse(camera_.cameraMatrix()).value_or(math::Matrix4::identity());
+        effect->setMatrix("inv_view_matrix", math::inverse(view).value_or(math::Matrix4::identity()));
+        effect->setMatrix("viewmatrix", view);
+        effect->setVector("eye_position", {camera(3, 0), camera(3, 1), camera(3, 2), 1.0f});
+        effect->setMatrix("WorldMatrix", world);
+        effect->setTexture("ReflectiveTexture", mirror_.texture());
+        effect->setTexture("CloudNormalTexture", waterNormals_);
+        effect->setMatrix("WorldView", world * view);
+        effect->setMatrix("WorldViewProj", world * view * projection);
+        effect->setFloat("fTime", t);
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(waterEffect_, pass);
+        if (effect != nullptr && water_ != nullptr) {
+            water_->draw(*effect);
+        }
+        effects_->endPass(waterEffect_);
+    }
+    effects_->end(waterEffect_);
+}
+
+void GreetingsScene::drawParticles(float t, const math::Matrix4& viewProjection, bool mirrored)
+{
+    stars_.buildBillboards(viewProjection, t);
+    stars_.render(t, viewProjection, mirrored);
+    if (mirrored) {
+        clouds_.setCount(greetings::mirroredClouds);
+    }
+    clouds_.buildBillboards(viewProjection, t);
+    clouds_.render(t, viewProjection, mirrored);
+    clouds_.setCount(greetings::cloudCount);
+}
+
+}  // namespace vorna

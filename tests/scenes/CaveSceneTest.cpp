@@ -1,0 +1,110 @@
+#include "scenes/CaveScene.h"
+#include "DrawnSceneFixture.h"
+#include "scenes/CaveLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace vorna;
+
+namespace {
+
+float distance(math::Vector3 a, math::Vector3 b) { return math::length(a - b); }
+
+}  // namespace
+
+TEST(CaveLayout, EachLoadStepTakesItsNumberOfDraws)
+{
+    struct LoadStep {
+        const char* name;
+        std::function<void(RandomGenerator&)> run;
+        int draws;
+    };
+    std::vector<float> homes, velocities;
+    SplinePath path;
+    math::Vector4 colour;
+    const LoadStep steps[] = {
+        {"dust", [&](RandomGenerator& r) { cave::scatterDust(homes, velocities, r); }, 5 * 2048},
+        // One for the colour; 96 points with nine draws and the first four with six.
+        {"one pipe", [&](RandomGenerator& r) { cave::layPipePath(path, colour, 5, r); }, 1 + 96 * 9 + 4 * 6},
+    };
+    RandomGenerator random;
+    for (const LoadStep& step : steps) {
+        const RandomGenerator before = random;
+        step.run(random);
+        EXPECT_EQ(drawsBetween(before, random), step.draws) << step.name;
+    }
+    EXPECT_FLOAT_EQ(colour.x, 254.0f / 255.0f);
+    EXPECT_GE(colour.y, 100.0f / 255.0f);
+    EXPECT_LE(colour.y, 215.0f / 255.0f);
+}
+
+TEST(CaveLayout, CameraCutsAtItsFiveBeatsAndGlidesElsewhere)
+{
+    CameraPath camera;
+    buildCameraPath(camera, cave::cameraKeys());
+    // (cut, position right after it)
+    const std::pair<float, math::Vector3> cuts[] = {
+        {12.0f, {40, 2, 10}}, {15.0f, {35, 5, 35}}, {28.0f, {21, -22, 45}}, {39.0f, {20, -4, 17}}, {40.0f, {10, 2, 25}},
+    };
+    std::size_t next = 0;
+    camera.evaluate(0.0f);
+    math::Vector3 previous = camera.position();
+    for (int step = 1; step <= 4400; ++step) {
+        const float t = static_cast<float>(step) * 0.01f;
+        camera.evaluate(t);
+        const math::Vector3 now = camera.position();
+        const bool cut = next < std::size(cuts) && std::fabs(t - cuts[next].first) < 0.005f;
+        if (cut) {
+            EXPECT_GT(distance(now, previous), 5.0f) << "no cut at " << t;
+            EXPECT_LT(distance(now, cuts[next].second), 1e-3f) << "cut at " << t;
+            ++next;
+        } else {
+            EXPECT_LT(distance(now, previous), 1.0f) << "jump at " << t;
+        }
+        previous = now;
+    }
+    EXPECT_EQ(next, std::size(cuts));
+}
+
+TEST(CaveLayout, DustFadesInOverEightBeats)
+{
+    EXPECT_FLOAT_EQ(cave::dustColour(0.0f).w, 0.0f);
+    EXPECT_FLOAT_EQ(cave::dustColour(4.0f).w, 0.5f);
+    EXPECT_FLOAT_EQ(cave::dustColour(8.0f).w, 1.0f);
+    EXPECT_FLOAT_EQ(cave::dustColour(30.0f).y, 211.0f / 255.0f);
+}
+
+using CaveSceneTest = DrawnSceneFixture;
+
+TEST_F(CaveSceneTest, LoadDrawsDustAndPipesInOrder)
+{
+    const RandomGenerator before = RandomGenerator::instance();
+    CaveScene scene;
+    ASSERT_EQ(scene.load(160, 120, 4.0f / 3.0f, device.get()), 0);
+    // The dust system's own seeds, the dust layout, then eight pipes.
+    EXPECT_EQ(drawsBetween(before, RandomGenerator::instance()), 2 * 2048 + 5 * 2048 + 8 * 889);
+}
+
+TEST_F(CaveSceneTest, MirrorIsDrawnIntoItsOwnTargetAndTheFrameTargetComesBack)
+{
+    CaveScene scene;
+    ASSERT_EQ(scene.load(160, 120, 4.0f / 3.0f, device.get()), 0);
+    scene.setSchedule(276.0f, 320.0f);
+    const float beat = 276.0f + 20.0f;  // statue risen, creatures and frame in view
+    ASSERT_TRUE(scene.isActive(beat));
+
+    device->setRenderTarget(0, frameTarget);
+    device->setDepthStencilSurface(frameDepth);
+    device->beginScene();
+    scene.update(0.02f, 0.04f, beat);
+    scene.render(0.02f, 0.04f, beat);
+    device->endScene();
+
+    EXPECT_EQ(device->getRenderTarget(0), frameTarget);
+    EXPECT_EQ(device->getDepthStencilSurface(), frameDepth);
+    EXPECT_GT(litPixels(*scene.mirror().surface()), 100u);
+    EXPECT_GT(litPixels(*frameTarget), 1000u);
+}
