@@ -58,6 +58,7 @@ void DemoSystem::loadingStep()
         loadingRing_->drawStep(loadingSteps_);
     }
     ++loadingSteps_;
+    lastStepTicks_ = os::tickCountMs();
 }
 
 void DemoSystem::startShow()
@@ -70,11 +71,12 @@ void DemoSystem::startShow()
     }
 }
 
-void DemoSystem::releaseMusic()
+std::function<void()> DemoSystem::musicRelease()
 {
-    if (musicPlayer_) {
-        musicPlayer_->release();
+    if (!musicPlayer_) {
+        return {};
     }
+    return [player = musicPlayer_.get()] { player->release(); };
 }
 
 float DemoSystem::currentBeat() const { return beatClock_ ? beatClock_->beats() : 0.0f; }

@@ -47,7 +47,10 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     options.width = settings.width;
     options.height = settings.height;
     options.fullscreen = settings.fullscreen;
+    options.refreshRate = settings.refreshRate;
     options.visible = settings.visible;
+    // No pointer over the loading ring or the show, full screen or not.
+    options.hideCursor = true;
     options.vsync = settings.vsync;
     options.multisample = settings.samples;
     std::string error;
@@ -136,7 +139,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
 
     if (settings.visible) {
         // The finished ring stays on screen for a second before the show begins.
-        while (os::tickCountMs() - startTicks < 1000) {
+        while (os::tickCountMs() - lastStepTicks_ < 1000) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
