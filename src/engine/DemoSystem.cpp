@@ -1,5 +1,6 @@
 #include "engine/DemoSystem.h"
 
+#include "engine/EffectPretranslation.h"
 #include "engine/ScreenQuad.h"
 #include "pack/ResourcePack.h"
 #include "timing/music/MusicPlayer.h"
@@ -18,6 +19,7 @@ DemoSystem::DemoSystem(const os::Clock& clock, float startOffset) : clock_(clock
 DemoSystem::~DemoSystem()
 {
     // Owners first, then the targets and shared resources they drew with, the device last.
+    pretranslation_.reset();
     musicPlayer_.reset();
     effects_.reset();
     sceneManager_.reset();

@@ -21,6 +21,7 @@
 
 namespace vorna {
 
+class EffectPretranslation;
 class MusicPlayer;
 
 namespace pack {
@@ -140,6 +141,7 @@ private:
     gfx::VertexBufferPtr presentQuad_;
 
     std::unique_ptr<pack::ResourcePack> pack_;
+    std::unique_ptr<EffectPretranslation> pretranslation_;  // reads the pack: ends before it
     std::unique_ptr<BeatClock> beatClock_;
     std::unique_ptr<MusicPlayer> musicPlayer_;
     std::function<float()> spectrumSource_;

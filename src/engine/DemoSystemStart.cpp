@@ -1,5 +1,6 @@
 #include "engine/DemoSystem.h"
 
+#include "engine/EffectPretranslation.h"
 #include "engine/NoiseTextures.h"
 #include "engine/PackAssets.h"
 #include "engine/QuadGeometry.h"
@@ -75,6 +76,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
 
     pack_ = std::make_unique<pack::ResourcePack>([this] { loadingStep(); });
     pack_->load(scrambledPack);
+    pretranslation_ = std::make_unique<EffectPretranslation>(pack_->image().bytes(), showEffectNames());
 
     if (int code = createNoiseTextures(); code != 0) {
         return code;
@@ -147,6 +149,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     gradientTexture_ = loadPackTexture(*device_, "gradientrandom.png");
     blur_ = makeBlurTables(chainTextures_[1]->width(), chainTextures_[1]->height(), chainTextures_[2]->width(),
                            chainTextures_[3]->height());
+    pretranslation_.reset();
     std::printf("all: %u\n", os::tickCountMs() - startTicks);
     std::fflush(stdout);
     return 0;

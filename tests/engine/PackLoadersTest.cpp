@@ -1,7 +1,9 @@
 #include "TestPack.h"
+#include "engine/EffectPretranslation.h"
 #include "engine/EffectSet.h"
 #include "engine/MeshObject.h"
 #include "pack/ResourcePack.h"
+#include "platform/fx/CompiledEffect.h"
 #include "platform/os/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -154,4 +156,18 @@ TEST_F(PackLoadersTest, AFrameDrawsItsMeshesThenItsSiblingsThenItsChildren)
     ASSERT_TRUE(device->readBackBuffer(rgba));
     // R, A, S, then A's child C: C's quad is on top (children before siblings would leave S's).
     EXPECT_NEAR(rgba[(32 * 64 + 32) * 4], 0.9 * 255, 2);
+}
+
+TEST_F(PackLoadersTest, EffectsAreTranslatedAheadForTheLoader)
+{
+    // A source no other test translates, so the cache cannot know it beforehand.
+    const std::string source = std::string(whiteEffect) + "// ahead\n";
+    EXPECT_FALSE(fx::translationKnown(source));
+    pack::ResourcePack ahead;
+    ahead.load(makeTestPack({{"ahead_fx.cpp", source}, {"broken_fx.cpp", "technique { nonsense"}}));
+    {
+        EffectPretranslation translation(ahead.image().bytes(), {"missing_fx.cpp", "broken_fx.cpp", "ahead_fx.cpp"});
+        translation.finish();
+    }
+    EXPECT_TRUE(fx::translationKnown(source));
 }
