@@ -32,6 +32,14 @@ double threadCpuMilliseconds()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// Every thread of the process: on a shared machine this tells the work apart from the waiting.
+double processCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -100,6 +108,8 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
     const Clock::time_point launch = Clock::now();
+    const double launchCpu = processCpuMilliseconds();
+    const double launchMainCpu = threadCpuMilliseconds();
     std::ifstream in(VORNA_PACK_FILE, std::ios::binary);
     const std::vector<std::uint8_t> pack{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     vorna::os::ManualClock clock;
@@ -129,6 +139,8 @@ int main(int argc, char** argv)
     system.frame();
     system.device()->readBackBuffer(rgba);  // waits for the frame to be finished
     const double firstFrame = millisecondsSince(launch);
+    const double firstFrameCpu = processCpuMilliseconds() - launchCpu;
+    const double firstFrameMainCpu = threadCpuMilliseconds() - launchMainCpu;
 
     const double step = 1.0 / 60.0;
     Clock::time_point start = Clock::now();
@@ -153,7 +165,8 @@ int main(int argc, char** argv)
     rusage usageInfo{};
     getrusage(RUSAGE_SELF, &usageInfo);
     std::printf("size %ux%u, beat %g, %d frames\n", width, height, static_cast<double>(beat), frames);
-    std::printf("launch to first frame   %8.1f ms\n", firstFrame);
+    std::printf("launch to first frame   %8.1f ms (CPU: main thread %.1f ms, all threads %.1f ms)\n", firstFrame,
+                firstFrameMainCpu, firstFrameCpu);
     if (allEffects) {
         std::printf("  of which all %zu effects %6.1f ms (compiled and warmed in one scene load)\n",
                     vorna::showEffectFiles.size(), AllEffectsScene::loadMilliseconds);
