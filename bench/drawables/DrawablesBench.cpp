@@ -1,8 +1,8 @@
 // Times building the geometry of the shared drawables at the sizes the scenes load: one tube
 // of 2048 rings × 8 sides and the 128 lines of 512 points of the largest line set.
 
-#include "scene/drawables/PathLine.h"
-#include "scene/drawables/PipeGeometry.h"
+#include "drawables/PathLine.h"
+#include "drawables/PipeGeometry.h"
 
 #include <chrono>
 #include <cstdio>

@@ -40,7 +40,9 @@ constexpr std::string_view usage =
     "  -h, --help                 show this help and exit\n"
     "\n"
     "Options taking a value accept it as the next argument or after '='.\n"
-    "During the show Escape quits. Exit status: 0 success, 1 failure, 2 usage error.\n";
+    "During the show Escape quits. Exit status: 0 success, 1 failure, 2 usage error.\n"
+    "With VORNA_GL_DEBUG=1 in the environment every GL error is reported once with the\n"
+    "device call that raised it, and any GL error makes the exit status 1.\n";
 
 struct Error {
     std::string text;

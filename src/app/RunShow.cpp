@@ -9,8 +9,6 @@
 #include "scenes/SceneFactory.h"
 #include "platform/os/EventPump.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <iostream>
 
@@ -30,11 +28,7 @@ int runShow(const LaunchOptions& options, const SetupSettings& settings)
         std::fprintf(stderr, "vorna: the engine did not start (code %d): %s\n", code, system.lastError().c_str());
         return 1;
     }
-    if (settings.fullscreen) {
-        SDL_ShowCursor(SDL_DISABLE);
-    }
-
-    ShowKeys keys(std::cout, [&system] { system.releaseMusic(); });
+    ShowKeys keys(std::cout, system.musicRelease());
     keys.startRunning();
     MessageLoop loop;
     loop.poll = os::pollEvent;

@@ -161,7 +161,7 @@ bool SetupDialog::onTick()
 SetupOutcome SetupDialog::run()
 {
     loop_ = g_main_loop_new(nullptr, FALSE);
-    g_timeout_add(fadeTimerMs, +[](gpointer self) -> gboolean {
+    g_timeout_add(static_cast<guint>(SetupDialogModel::tickInterval.count()), +[](gpointer self) -> gboolean {
         return static_cast<SetupDialog*>(self)->onTick() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
     }, this);
     gtk_widget_show_all(window_);

@@ -24,8 +24,6 @@ public:
     SetupOutcome run();
 
 private:
-    static constexpr unsigned fadeTimerMs = 1;
-
     void build();
     void refreshSensitivity();
     void onStart();

@@ -4,6 +4,7 @@
 #include "app/MultisampleOptions.h"
 #include "app/SetupSettings.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ class SetupDialogModel {
 public:
     static constexpr int fadeInStep = 5;   // opacity units (0..255) per timer tick
     static constexpr int exitFadeStep = -10;
+    // The fade is meant to be seen: 51 ticks of this length bring the dialog in over about half
+    // a second.
+    static constexpr std::chrono::milliseconds tickInterval{10};
 
     SetupDialogModel(DisplayModes displayModes, std::vector<MultisampleOption> multisample);
 

@@ -6,12 +6,14 @@
 #include "app/SettingsFromOptions.h"
 #include "app/SetupDialog.h"
 #include "app/SetupDialogModel.h"
+#include "platform/gfx/Device.h"
 #include "platform/os/Display.h"
 #include "platform/os/MessageBox.h"
 
 #include <SDL.h>
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -120,7 +122,13 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
-        return launch(parsed.options);
+        const int code = launch(parsed.options);
+        // With VORNA_GL_DEBUG the run fails on any GL error, so test runs cannot miss one.
+        if (const std::uint32_t errors = vorna::gfx::Device::glErrorsReportedInProcess(); errors != 0) {
+            std::fprintf(stderr, "vorna: %u GL errors were reported\n", errors);
+            return code != 0 ? code : exitFailure;
+        }
+        return code;
     } catch (const Stop& early) {
         return early.code;
     } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 #include "engine/DemoSystem.h"
 
+#include "engine/EffectPretranslation.h"
 #include "engine/ScreenQuad.h"
 #include "pack/ResourcePack.h"
 #include "timing/music/MusicPlayer.h"
@@ -18,6 +19,7 @@ DemoSystem::DemoSystem(const os::Clock& clock, float startOffset) : clock_(clock
 DemoSystem::~DemoSystem()
 {
     // Owners first, then the targets and shared resources they drew with, the device last.
+    pretranslation_.reset();
     musicPlayer_.reset();
     effects_.reset();
     sceneManager_.reset();
@@ -58,6 +60,7 @@ void DemoSystem::loadingStep()
         loadingRing_->drawStep(loadingSteps_);
     }
     ++loadingSteps_;
+    lastStepTicks_ = os::tickCountMs();
 }
 
 void DemoSystem::startShow()
@@ -70,11 +73,12 @@ void DemoSystem::startShow()
     }
 }
 
-void DemoSystem::releaseMusic()
+std::function<void()> DemoSystem::musicRelease()
 {
-    if (musicPlayer_) {
-        musicPlayer_->release();
+    if (!musicPlayer_) {
+        return {};
     }
+    return [player = musicPlayer_.get()] { player->release(); };
 }
 
 float DemoSystem::currentBeat() const { return beatClock_ ? beatClock_->beats() : 0.0f; }

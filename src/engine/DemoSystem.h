@@ -21,6 +21,7 @@
 
 namespace vorna {
 
+class EffectPretranslation;
 class MusicPlayer;
 
 namespace pack {
@@ -74,8 +75,9 @@ public:
     // Draws and presents one more step of the loading ring (start-up only).
     void loadingStep();
     void startShow();
-    // Stops the music for good (the show is ending).
-    void releaseMusic();
+    // What stops the music for good when the show ends early; empty when the show plays
+    // without music, so nothing needs to wait for the sound to fall silent.
+    std::function<void()> musicRelease();
 
     // Makes the scenes at engine start, in creation order; null for a scene to leave out. Without
     // a factory the show has no scenes.
@@ -118,6 +120,7 @@ private:
     DisplayMode displayMode_;
     std::string lastError_;
     int loadingSteps_ = 0;
+    std::uint32_t lastStepTicks_ = 0;  // when the ring last changed on screen
     bool running_ = false;
     bool quitFlag_ = false;
     int frameCounter_ = 0;
@@ -138,6 +141,7 @@ private:
     gfx::VertexBufferPtr presentQuad_;
 
     std::unique_ptr<pack::ResourcePack> pack_;
+    std::unique_ptr<EffectPretranslation> pretranslation_;  // reads the pack: ends before it
     std::unique_ptr<BeatClock> beatClock_;
     std::unique_ptr<MusicPlayer> musicPlayer_;
     std::function<float()> spectrumSource_;

@@ -1,5 +1,6 @@
 #include "engine/DemoSystem.h"
 
+#include "engine/EffectPretranslation.h"
 #include "engine/NoiseTextures.h"
 #include "engine/PackAssets.h"
 #include "engine/QuadGeometry.h"
@@ -47,7 +48,10 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     options.width = settings.width;
     options.height = settings.height;
     options.fullscreen = settings.fullscreen;
+    options.refreshRate = settings.refreshRate;
     options.visible = settings.visible;
+    // No pointer over the loading ring or the show, full screen or not.
+    options.hideCursor = true;
     options.vsync = settings.vsync;
     options.multisample = settings.samples;
     std::string error;
@@ -72,6 +76,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
 
     pack_ = std::make_unique<pack::ResourcePack>([this] { loadingStep(); });
     pack_->load(scrambledPack);
+    pretranslation_ = std::make_unique<EffectPretranslation>(pack_->image().bytes(), showEffectNames());
 
     if (int code = createNoiseTextures(); code != 0) {
         return code;
@@ -136,7 +141,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
 
     if (settings.visible) {
         // The finished ring stays on screen for a second before the show begins.
-        while (os::tickCountMs() - startTicks < 1000) {
+        while (os::tickCountMs() - lastStepTicks_ < 1000) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -144,6 +149,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     gradientTexture_ = loadPackTexture(*device_, "gradientrandom.png");
     blur_ = makeBlurTables(chainTextures_[1]->width(), chainTextures_[1]->height(), chainTextures_[2]->width(),
                            chainTextures_[3]->height());
+    pretranslation_.reset();
     std::printf("all: %u\n", os::tickCountMs() - startTicks);
     std::fflush(stdout);
     return 0;

@@ -53,19 +53,23 @@ void MeshObject::getTransform(math::Matrix4& first, math::Matrix4& second) const
 
 void MeshObject::draw(fx::Effect& effect) { drawFrame(root_, effect); }
 
+// A frame's own containers, then its sibling subtree, then its children: the order the
+// overlapping parts of a model are blended in.
 void MeshObject::drawFrame(const mesh::Frame* frame, fx::Effect& effect)
 {
-    for (; frame != nullptr; frame = frame->sibling) {
-        for (auto* c = frame->meshContainer; c != nullptr; c = c->next) {
-            auto* container = static_cast<MeshObjectContainer*>(c);
-            for (std::uint32_t i = 0; i < container->textures.size(); ++i) {
-                effect.setTexture("BaseTexture", container->textures[i]);
-                effect.commitChanges();
-                container->drawSubset(device_, i);
-            }
-        }
-        drawFrame(frame->firstChild, effect);
+    if (frame == nullptr) {
+        return;
     }
+    for (auto* c = frame->meshContainer; c != nullptr; c = c->next) {
+        auto* container = static_cast<MeshObjectContainer*>(c);
+        for (std::uint32_t i = 0; i < container->textures.size(); ++i) {
+            effect.setTexture("BaseTexture", container->textures[i]);
+            effect.commitChanges();
+            container->drawSubset(device_, i);
+        }
+    }
+    drawFrame(frame->sibling, effect);
+    drawFrame(frame->firstChild, effect);
 }
 
 MeshObjectContainer* MeshObject::firstContainer() const

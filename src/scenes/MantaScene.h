@@ -4,7 +4,7 @@
 #include "engine/MeshObject.h"
 #include "scene/CameraPath.h"
 #include "scene/Scene.h"
-#include "scene/particles/ParticleSystem.h"
+#include "drawables/particles/ParticleSystem.h"
 
 #include <memory>
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 using vorna::DisplayModes;
@@ -65,6 +66,19 @@ TEST(SetupDialogModel, FadesInOver51TicksAndStaysOpaque)
     fadeIn(model, 100);
     EXPECT_EQ(model.alpha(), 255);
     EXPECT_DOUBLE_EQ(model.opacity(), 1.0);
+}
+
+TEST(SetupDialogModel, TheFadeInTakesAboutHalfASecond)
+{
+    SetupDialogModel model = makeModel();
+    int ticks = 0;
+    while (model.alpha() < 255) {
+        ASSERT_FALSE(model.tick());
+        ++ticks;
+    }
+    const auto fadeIn = ticks * SetupDialogModel::tickInterval;
+    EXPECT_GE(fadeIn, std::chrono::milliseconds(400));
+    EXPECT_LE(fadeIn, std::chrono::milliseconds(600));
 }
 
 TEST(SetupDialogModel, StartRecordsTheChoicesAndFadesOutIn52Ticks)

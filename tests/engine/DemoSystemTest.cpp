@@ -1,11 +1,18 @@
+#include "app/ShowKeys.h"
 #include "engine/DemoSystem.h"
 
 #include "TestPack.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vorna;
@@ -95,7 +102,100 @@ private:
     int code_;
 };
 
+// A scene whose load runs a probe (to look at the system while it loads).
+class ProbingScene : public Scene {
+public:
+    explicit ProbingScene(std::function<void()> probe) : probe_(std::move(probe)) {}
+    int load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
+    {
+        Scene::load(w, h, a, d);
+        probe_();
+        return 0;
+    }
+    void update(float, float, float) override {}
+    void render(float, float, float) override {}
+
+private:
+    std::function<void()> probe_;
+};
+
+DemoSystem::SceneFactory probingTube(std::function<void()> probe)
+{
+    return [probe](timeline::SceneId id) -> std::unique_ptr<Scene> {
+        if (id != timeline::SceneId::Tube) {
+            return nullptr;
+        }
+        return std::make_unique<ProbingScene>(probe);
+    };
+}
+
 }  // namespace
+
+TEST_F(DemoSystemTest, TheLastRingFrameStaysASecondAfterASlowLoad)
+{
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point loaded;
+    DemoSystem system(clock, 0.0f);
+    // Loading alone takes longer than the pause.
+    system.setSceneFactory(probingTube([&loaded] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        loaded = Steady::now();
+    }));
+    EngineSettings settings = smallOffscreen();
+    settings.visible = true;
+    ASSERT_EQ(system.startEngine(settings, makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 0)
+        << system.lastError();
+    EXPECT_GE(Steady::now() - loaded, std::chrono::milliseconds(990));
+}
+
+TEST_F(DemoSystemTest, ThePointerIsHiddenWhileTheShowLoads)
+{
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_ShowCursor(SDL_ENABLE);
+    int shownWhileLoading = -1;
+    DemoSystem system(clock, 0.0f);
+    system.setSceneFactory(probingTube([&shownWhileLoading] { shownWhileLoading = SDL_ShowCursor(SDL_QUERY); }));
+    EngineSettings windowed = smallOffscreen();
+    ASSERT_EQ(system.startEngine(windowed, makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 0)
+        << system.lastError();
+    EXPECT_EQ(shownWhileLoading, SDL_DISABLE);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(DemoSystemTest, FullScreenUsesTheChosenRefreshRate)
+{
+    DemoSystem system(clock, 0.0f);
+    withoutScenes(system);
+    EngineSettings settings = smallOffscreen();
+    settings.fullscreen = true;
+    settings.refreshRate = 75;
+    ASSERT_EQ(system.startEngine(settings, makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 0)
+        << system.lastError();
+    SDL_DisplayMode mode{};
+    ASSERT_EQ(SDL_GetWindowDisplayMode(system.device()->window(), &mode), 0) << SDL_GetError();
+    EXPECT_EQ(mode.refresh_rate, 75);
+    EXPECT_EQ(mode.w, 160);
+    EXPECT_EQ(mode.h, 120);
+}
+
+TEST_F(DemoSystemTest, WithoutMusicEscapeQuitsAtOnce)
+{
+    DemoSystem system(clock, 0.0f);
+    withoutScenes(system);
+    ASSERT_EQ(system.startEngine(smallOffscreen(), makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 0)
+        << system.lastError();
+    EXPECT_FALSE(system.musicRelease());
+
+    // The keys as the live show builds them.
+    std::ostringstream out;
+    std::vector<std::chrono::milliseconds> waits;
+    ShowKeys keys(out, system.musicRelease(), [&waits](std::chrono::milliseconds ms) { waits.push_back(ms); });
+    keys.startRunning();
+    keys.handle(os::Key::Escape);
+    EXPECT_TRUE(keys.quitRequested());
+    EXPECT_TRUE(waits.empty());
+}
 
 TEST_F(DemoSystemTest, MissingPostProcessingEffectFailsWithShaderError)
 {

@@ -1,12 +1,16 @@
 #include "TestPack.h"
+#include "engine/EffectPretranslation.h"
 #include "engine/EffectSet.h"
 #include "engine/MeshObject.h"
 #include "pack/ResourcePack.h"
+#include "platform/fx/CompiledEffect.h"
 #include "platform/os/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace vorna;
 
@@ -30,6 +34,34 @@ Frame Quad {
 }
 )";
 
+// Full-screen quads in a hierarchy: the root's own mesh, then child A (which has child C) and
+// A's sibling S. Each quad's u says which one it is; depth testing is off, so the last drawn
+// covers the others.
+std::string layeredQuad(const char* u)
+{
+    return std::string("Mesh { 4; -1;-1;0;, 1;-1;0;, 1;1;0;, -1;1;0;; 2; 3;0,1,2;, 3;0,2,3;;\n"
+                       "  MeshTextureCoords { 4; ") +
+           u + ";0;, " + u + ";0;, " + u + ";0;, " + u + ";0;; } }\n";
+}
+
+const std::string layeredModel = "xof 0303txt 0032\nFrame R {\n" + layeredQuad("0.1") + "Frame A {\n" +
+                                 layeredQuad("0.3") + "Frame C {\n" + layeredQuad("0.9") + "}\n}\nFrame S {\n" +
+                                 layeredQuad("0.6") + "}\n}\n";
+
+constexpr const char* layerEffect = R"(
+struct VertexOut { float4 position : POSITION; float2 uv : TEXCOORD0; };
+VertexOut VS(float4 p : POSITION, float4 uv : TEXCOORD0)
+{
+    VertexOut o;
+    o.position = float4(p.xy, 0.5, 1);
+    o.uv = uv.xy;
+    return o;
+}
+float4 PS(float2 uv : TEXCOORD0) : COLOR { return float4(uv.x, 0, 0, 1); }
+technique Layers { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS();
+                             ZEnable = False; CullMode = None; } }
+)";
+
 class PackLoadersTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,7 +76,8 @@ protected:
         device = gfx::Device::create(options, error);
         ASSERT_NE(device, nullptr) << error;
         pack.load(makeTestPack({{"white_fx.cpp", whiteEffect}, {"broken_fx.cpp", "technique { nonsense"},
-                                {"quad.X", quadModel}}));
+                                {"quad.X", quadModel},
+                                {"layers.X", layeredModel}, {"layers_fx.cpp", layerEffect}}));
         steps = 0;
     }
 
@@ -100,4 +133,41 @@ TEST_F(PackLoadersTest, MeshesAreLoadedOnceAndSharedByName)
     MeshObject* missing = loadPackMesh(*device, "nothing.X");
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->root(), nullptr);
+}
+
+TEST_F(PackLoadersTest, AFrameDrawsItsMeshesThenItsSiblingsThenItsChildren)
+{
+    MeshObject* model = loadPackMesh(*device, "layers.X");
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->root(), nullptr);
+    EffectSet effects(*device);
+    const int index = effects.add("layers_fx.cpp");
+    ASSERT_EQ(index, 0);
+
+    ASSERT_TRUE(device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0));
+    fx::Effect* effect = nullptr;
+    ASSERT_EQ(effects.begin(index, "Layers", effect), 1u);
+    effects.beginPass(index, 0);
+    model->draw(*effect);
+    effects.endPass(index);
+    effects.end(index);
+
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(device->readBackBuffer(rgba));
+    // R, A, S, then A's child C: C's quad is on top (children before siblings would leave S's).
+    EXPECT_NEAR(rgba[(32 * 64 + 32) * 4], 0.9 * 255, 2);
+}
+
+TEST_F(PackLoadersTest, EffectsAreTranslatedAheadForTheLoader)
+{
+    // A source no other test translates, so the cache cannot know it beforehand.
+    const std::string source = std::string(whiteEffect) + "// ahead\n";
+    EXPECT_FALSE(fx::translationKnown(source));
+    pack::ResourcePack ahead;
+    ahead.load(makeTestPack({{"ahead_fx.cpp", source}, {"broken_fx.cpp", "technique { nonsense"}}));
+    {
+        EffectPretranslation translation(ahead.image().bytes(), {"missing_fx.cpp", "broken_fx.cpp", "ahead_fx.cpp"});
+        translation.finish();
+    }
+    EXPECT_TRUE(fx::translationKnown(source));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -15,42 +16,74 @@ struct Translation {
     std::vector<std::vector<TranslatedPass>> passes;  // per technique, per pass
 };
 
-std::mutex cacheMutex;
+// A translation, or why there is none. Each source is translated once per process: a request
+// for a source that another thread is translating waits for that result.
+struct TranslationResult {
+    std::shared_ptr<const Translation> translation;
+    std::string error;
+};
 
-std::shared_ptr<const Translation> translate(const std::string& source, std::string& error)
+std::mutex cacheMutex;
+std::map<std::string, std::shared_future<TranslationResult>, std::less<>> translations;
+
+TranslationResult translateNow(const std::string& source)
 {
-    static std::map<std::string, std::shared_ptr<const Translation>> translations;
-    {
-        const std::lock_guard lock(cacheMutex);
-        if (const auto found = translations.find(source); found != translations.end()) {
-            return found->second;
-        }
-    }
-    auto result = std::make_shared<Translation>();
-    if (!parseEffect(source, result->description, error)) {
-        return nullptr;
+    TranslationResult result;
+    auto translation = std::make_shared<Translation>();
+    if (!parseEffect(source, translation->description, result.error)) {
+        return result;
     }
     std::map<std::string, std::uint32_t> units;
-    for (std::size_t i = 0; i < result->description.samplers.size(); ++i) {
-        units[result->description.samplers[i].name] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < translation->description.samplers.size(); ++i) {
+        units[translation->description.samplers[i].name] = static_cast<std::uint32_t>(i);
     }
     if (units.size() > gfx::samplerStages) {
-        error = "more than " + std::to_string(gfx::samplerStages) + " samplers";
-        return nullptr;
+        result.error = "more than " + std::to_string(gfx::samplerStages) + " samplers";
+        return result;
     }
-    ShaderTranslator translator(result->description.hlsl, std::move(units));
-    for (const TechniqueDescription& technique : result->description.techniques) {
-        std::vector<TranslatedPass>& passes = result->passes.emplace_back();
+    ShaderTranslator translator(translation->description.hlsl, std::move(units));
+    for (const TechniqueDescription& technique : translation->description.techniques) {
+        std::vector<TranslatedPass>& passes = translation->passes.emplace_back();
         for (const PassDescription& pass : technique.passes) {
             std::string problem;
             if (!translator.translate(pass.vertexShader, pass.pixelShader, passes.emplace_back(), problem)) {
-                error = "technique '" + technique.name + "' pass '" + pass.name + "': " + problem;
-                return nullptr;
+                result.error = "technique '" + technique.name + "' pass '" + pass.name + "': " + problem;
+                return result;
             }
         }
     }
-    const std::lock_guard lock(cacheMutex);
-    return translations.emplace(source, std::move(result)).first->second;
+    result.translation = std::move(translation);
+    return result;
+}
+
+std::shared_ptr<const Translation> translate(const std::string& source, std::string& error)
+{
+    std::shared_future<TranslationResult> pending;
+    std::promise<TranslationResult> promise;
+    bool mine = false;
+    {
+        const std::lock_guard lock(cacheMutex);
+        const auto found = translations.find(source);
+        if (found != translations.end()) {
+            pending = found->second;
+        } else {
+            pending = promise.get_future().share();
+            translations.emplace(source, pending);
+            mine = true;
+        }
+    }
+    if (mine) {
+        try {
+            promise.set_value(translateNow(source));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    }
+    const TranslationResult& result = pending.get();
+    if (!result.translation) {
+        error = result.error;
+    }
+    return result.translation;
 }
 
 std::vector<std::uint8_t> initialConstants(const UniformLayout& layout, const EffectDescription& description)
@@ -95,6 +128,17 @@ void writeFloats(const UniformMember& member, const float* values, std::uint32_t
             }
         }
     }
+}
+
+bool pretranslateEffect(const std::string& source, std::string& error)
+{
+    return translate(source, error) != nullptr;
+}
+
+bool translationKnown(const std::string& source)
+{
+    const std::lock_guard lock(cacheMutex);
+    return translations.contains(source);
 }
 
 std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const std::string& source, bool& built,

@@ -33,6 +33,13 @@ struct CompiledEffect {
     std::vector<std::uint8_t> initialConstants;
 };
 
+// Translates the source to GLSL without touching GL, so a later compileEffect of the same text
+// finds the translation ready. Any thread may call it; a compile asking for a source that is
+// being translated waits for that translation instead of doing it again.
+bool pretranslateEffect(const std::string& source, std::string& error);
+// Whether the source has been translated or is being translated.
+bool translationKnown(const std::string& source);
+
 // The compiled effect for this device and source, built when needed (`built` says whether it
 // was). Null with `error` ("technique 'T' pass 'P': vertex shader 'VS' (vs_2_0): line N:
 // message") on failure.

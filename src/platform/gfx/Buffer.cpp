@@ -19,6 +19,7 @@ Buffer::Buffer(std::shared_ptr<Context> context, std::uint32_t size, std::uint32
 
 Buffer::~Buffer()
 {
+    const Context::Operation operation(*context_, "releasing a buffer");
     context_->state().forgetBuffer(name_);
     glDeleteBuffers(1, &name_);
 }
@@ -46,6 +47,7 @@ void* Buffer::lock(std::uint32_t offset, std::uint32_t size)
 
 void Buffer::unlock()
 {
+    const Context::Operation operation(*context_, "Buffer::unlock");
     if (!locked_) {
         return;
     }

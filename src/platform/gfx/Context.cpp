@@ -2,9 +2,38 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 namespace vorna::gfx {
+
+namespace {
+
+std::atomic<std::uint32_t> errorsInProcess{0};
+
+const char* typeName(GLenum type)
+{
+    switch (type) {
+    case GL_DEBUG_TYPE_ERROR: return "error";
+    case GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR: return "deprecated behaviour";
+    case GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR: return "undefined behaviour";
+    case GL_DEBUG_TYPE_PORTABILITY: return "portability";
+    case GL_DEBUG_TYPE_PERFORMANCE: return "performance";
+    default: return "message";
+    }
+}
+
+}  // namespace
+
+bool Context::debugRequestedByEnvironment()
+{
+    const char* value = std::getenv("VORNA_GL_DEBUG");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
+std::uint32_t Context::errorsReportedInProcess() { return errorsInProcess.load(); }
 
 std::shared_ptr<Context> Context::create(const ContextOptions& options, std::string& error)
 {
@@ -18,22 +47,28 @@ std::shared_ptr<Context> Context::create(const ContextOptions& options, std::str
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, options.debug ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
+    context->debug_ = options.debug || debugRequestedByEnvironment();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, context->debug_ ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
     // The window only receives finished frames by a blit: it needs neither depth nor samples.
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
-    Uint32 flags = SDL_WINDOW_OPENGL;
-    flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    if (options.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN;
+    if (options.hideCursor) {
+        SDL_ShowCursor(SDL_DISABLE);
     }
+    // A full-screen window is made hidden and windowed, so it can switch to the chosen display
+    // mode before anything is seen.
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    flags |= options.visible && !options.fullscreen ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     context->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         static_cast<int>(options.width), static_cast<int>(options.height), flags);
     if (context->window_ == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (options.fullscreen && !context->useDisplayMode(options, error)) {
         return nullptr;
     }
     context->glContext_ = SDL_GL_CreateContext(context->window_);
@@ -48,10 +83,11 @@ std::shared_ptr<Context> Context::create(const ContextOptions& options, std::str
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
-    if (options.debug) {
+    if (context->debug_) {
         glEnable(GL_DEBUG_OUTPUT);
         glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
         glDebugMessageCallback(&Context::debugCallback, context.get());
+        glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
     }
     context->hasS3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
 
@@ -77,6 +113,23 @@ Context::~Context()
     }
 }
 
+bool Context::useDisplayMode(const ContextOptions& options, std::string& error)
+{
+    SDL_DisplayMode mode{};
+    mode.w = static_cast<int>(options.width);
+    mode.h = static_cast<int>(options.height);
+    mode.refresh_rate = options.refreshRate;
+    if (SDL_SetWindowDisplayMode(window_, &mode) != 0 || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+        error = "cannot switch to " + std::to_string(mode.w) + "x" + std::to_string(mode.h) + " at " +
+                std::to_string(mode.refresh_rate) + " Hz: " + SDL_GetError();
+        return false;
+    }
+    if (options.visible) {
+        SDL_ShowWindow(window_);
+    }
+    return true;
+}
+
 void Context::swapBuffers()
 {
     SDL_GL_SwapWindow(window_);
@@ -87,15 +140,32 @@ void Context::drawableSize(int& width, int& height) const
     SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
-void Context::debugCallback(GLenum, GLenum type, GLuint id, GLenum severity, GLsizei, const GLchar* message,
+void Context::debugCallback(GLenum, GLenum type, GLuint, GLenum severity, GLsizei length, const GLchar* message,
                             const void* user)
 {
-    if (type == GL_DEBUG_TYPE_ERROR) {
-        ++static_cast<Context*>(const_cast<void*>(user))->errorCount_;
-        std::fprintf(stderr, "GL error %u: %s\n", id, message);
-    } else if (severity == GL_DEBUG_SEVERITY_HIGH && type != GL_DEBUG_TYPE_PERFORMANCE) {
-        std::fprintf(stderr, "GL warning %u: %s\n", id, message);
+    const std::string_view text = length >= 0 ? std::string_view(message, static_cast<std::size_t>(length))
+                                              : std::string_view(message);
+    static_cast<Context*>(const_cast<void*>(user))->report(type, severity, text);
+}
+
+void Context::report(GLenum type, GLenum severity, std::string_view message)
+{
+    const bool error = type == GL_DEBUG_TYPE_ERROR;
+    if (!error && severity != GL_DEBUG_SEVERITY_HIGH) {
+        return;
     }
+    if (error) {
+        ++errorCount_;
+        ++errorsInProcess;
+    }
+    const std::string where = operation_ != nullptr ? operation_ : "no device call";
+    std::string key = where + '\n';
+    key += message;
+    if (!reported_.insert(std::move(key)).second) {
+        return;  // every distinct message once; the count still grows
+    }
+    std::fprintf(stderr, "GL %s in %s: %.*s\n", typeName(type), where.c_str(), static_cast<int>(message.size()),
+                 message.data());
 }
 
 }  // namespace vorna::gfx

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 
 struct SDL_Window;
 
@@ -21,7 +23,12 @@ struct ContextOptions {
     bool fullscreen = false;
     bool visible = true;
     bool vsync = true;
-    bool debug = false;  // GL debug output: errors are printed and counted
+    int refreshRate = 0;      // full screen: the display mode's refresh rate (0 lets SDL choose)
+    bool hideCursor = false;  // hides the mouse pointer (over every window of the process)
+    // GL debug output: every distinct error and high-severity message is printed once, naming
+    // the device call that was running; errors are counted. VORNA_GL_DEBUG=1 in the
+    // environment turns it on for every context.
+    bool debug = false;
 };
 
 class Context {
@@ -33,8 +40,30 @@ public:
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
+    // Names the device call running while it lives, for the debug output's reports.
+    class Operation {
+    public:
+        Operation(Context& context, const char* name) : context_(context), previous_(context.operation_)
+        {
+            context.operation_ = name;
+        }
+        ~Operation() { context_.operation_ = previous_; }
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        Context& context_;
+        const char* previous_;
+    };
+
+    // Whether VORNA_GL_DEBUG asks for debug output.
+    static bool debugRequestedByEnvironment();
+    // GL errors the debug output of every context of the process has reported so far.
+    static std::uint32_t errorsReportedInProcess();
+
     SDL_Window* window() const { return window_; }
     StateCache& state() { return state_; }
+    bool debugOutput() const { return debug_; }
     std::uint32_t glErrorCount() const { return errorCount_; }
     bool hasS3tc() const { return hasS3tc_; }
 
@@ -45,12 +74,17 @@ private:
     Context() = default;
     static void debugCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                               const GLchar* message, const void* user);
+    void report(GLenum type, GLenum severity, std::string_view message);
+    bool useDisplayMode(const ContextOptions& options, std::string& error);
 
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool ownsVideo_ = false;
     bool hasS3tc_ = false;
+    bool debug_ = false;
+    const char* operation_ = nullptr;
     std::uint32_t errorCount_ = 0;
+    std::set<std::string, std::less<>> reported_;
     StateCache state_;
 };
 

@@ -234,6 +234,8 @@ ContextOptions contextOptions(const DeviceOptions& options)
     result.fullscreen = options.fullscreen;
     result.visible = options.visible;
     result.vsync = options.vsync;
+    result.refreshRate = options.refreshRate;
+    result.hideCursor = options.hideCursor;
     result.debug = options.debug;
     return result;
 }
@@ -250,6 +252,7 @@ std::unique_ptr<Device> Device::create(const DeviceOptions& options, std::string
     if (!context) {
         return nullptr;
     }
+    const Context::Operation operation(*context, "Device::create");
     std::unique_ptr<Device> device(new Device(context));
     const std::uint32_t samples = options.multisample > 1 ? options.multisample : 0;
     if (samples > device->capabilities_.maxMultisample) {
@@ -280,6 +283,7 @@ bool Device::probeCapabilities(Capabilities& capabilities, std::string& error)
 
 Device::Device(std::shared_ptr<Context> context) : context_(std::move(context))
 {
+    const Context::Operation operation(*context_, "Device::create");
     static std::uint64_t lastSerial = 0;
     serial_ = ++lastSerial;
     capabilities_ = measureCapabilities(context_->hasS3tc());
@@ -299,6 +303,7 @@ Device::Device(std::shared_ptr<Context> context) : context_(std::move(context))
 
 Device::~Device()
 {
+    const Context::Operation operation(*context_, "Device::~Device");
     StateCache& cache = context_->state();
     for (std::uint32_t framebuffer : {framebuffer_, readFramebuffer_, resolveFramebuffer_}) {
         cache.forgetFramebuffer(framebuffer);
@@ -323,6 +328,16 @@ std::uint32_t Device::glErrorCount() const
     return context_->glErrorCount();
 }
 
+std::uint32_t Device::glErrorsReportedInProcess()
+{
+    return Context::errorsReportedInProcess();
+}
+
+bool Device::debugOutput() const
+{
+    return context_->debugOutput();
+}
+
 bool Device::beginScene()
 {
     if (inScene_) {
@@ -343,6 +358,7 @@ bool Device::endScene()
 
 bool Device::clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil)
 {
+    const Context::Operation operation(*context_, "Device::clear");
     const bool depthWanted = (flags & (ClearFlag::ZBuffer | ClearFlag::Stencil)) != 0;
     if (!renderTargets_[0] || (depthWanted && !depthStencil_) || !applyFramebuffer()) {
         return false;
@@ -415,6 +431,7 @@ std::uint32_t Device::readableFramebuffer(Surface& surface)
 
 void Device::present()
 {
+    const Context::Operation operation(*context_, "Device::present");
     const std::uint32_t source = readableFramebuffer(*backBuffer_);
     int width = 0, height = 0;
     context_->drawableSize(width, height);
@@ -434,6 +451,7 @@ bool Device::readBackBuffer(std::vector<std::uint8_t>& rgba)
 
 bool Device::readSurface(Surface& surface, std::vector<std::uint8_t>& rgba)
 {
+    const Context::Operation operation(*context_, "Device::readSurface");
     if (isDepth(surface.format())) {
         return false;
     }
@@ -689,6 +707,7 @@ const math::Matrix4& Device::getTransform(TransformState state) const
 TexturePtr Device::createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                                  std::uint32_t usage, Format format)
 {
+    const Context::Operation operation(*context_, "Device::createTexture");
     const bool renderTarget = (usage & Usage::RenderTarget) != 0;
     if (width == 0 || height == 0 || width > capabilities_.maxTextureSize || height > capabilities_.maxTextureSize ||
         format == Format::Unknown || isDepth(format) || (renderTarget && isCompressed(format)) ||
@@ -700,6 +719,7 @@ TexturePtr Device::createTexture(std::uint32_t width, std::uint32_t height, std:
 
 TexturePtr Device::createTexture(const image::Image& image)
 {
+    const Context::Operation operation(*context_, "Device::createTexture");
     const Format format = imageFormat(image.format);
     const bool generate = image.levels.size() == 1 && !isCompressed(format);
     TexturePtr texture = createTexture(image.width(), image.height(),
@@ -724,6 +744,7 @@ TexturePtr Device::createTexture(const image::Image& image)
 VolumeTexturePtr Device::createVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
                                              std::uint32_t levels, std::uint32_t usage, Format format)
 {
+    const Context::Operation operation(*context_, "Device::createVolumeTexture");
     if (width == 0 || height == 0 || depth == 0 || format == Format::Unknown || isDepth(format) ||
         isCompressed(format)) {
         return nullptr;
@@ -734,6 +755,7 @@ VolumeTexturePtr Device::createVolumeTexture(std::uint32_t width, std::uint32_t 
 SurfacePtr Device::createDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format,
                                              std::uint32_t multisample)
 {
+    const Context::Operation operation(*context_, "Device::createDepthStencilSurface");
     if (width == 0 || height == 0 || !isDepth(format) || multisample > capabilities_.maxMultisample) {
         return nullptr;
     }
@@ -743,6 +765,7 @@ SurfacePtr Device::createDepthStencilSurface(std::uint32_t width, std::uint32_t 
 SurfacePtr Device::createRenderTarget(std::uint32_t width, std::uint32_t height, Format format,
                                       std::uint32_t multisample)
 {
+    const Context::Operation operation(*context_, "Device::createRenderTarget");
     if (width == 0 || height == 0 || format == Format::Unknown || isDepth(format) || isCompressed(format) ||
         multisample > capabilities_.maxMultisample) {
         return nullptr;
@@ -752,27 +775,32 @@ SurfacePtr Device::createRenderTarget(std::uint32_t width, std::uint32_t height,
 
 VertexBufferPtr Device::createVertexBuffer(std::uint32_t size, std::uint32_t usage)
 {
+    const Context::Operation operation(*context_, "Device::createVertexBuffer");
     return size == 0 ? nullptr : std::make_shared<VertexBuffer>(context_, size, usage);
 }
 
 IndexBufferPtr Device::createIndexBuffer(std::uint32_t size, std::uint32_t usage, IndexFormat format)
 {
+    const Context::Operation operation(*context_, "Device::createIndexBuffer");
     return size == 0 ? nullptr : std::make_shared<IndexBuffer>(context_, size, usage, format);
 }
 
 VertexDeclarationPtr Device::createVertexDeclaration(const VertexLayout& layout)
 {
+    const Context::Operation operation(*context_, "Device::createVertexDeclaration");
     return std::make_shared<VertexDeclaration>(context_, layout);
 }
 
 ShaderProgramPtr Device::createShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl,
                                              std::string& log)
 {
+    const Context::Operation operation(*context_, "Device::createShaderProgram");
     return ShaderProgram::create(context_, vertexGlsl, fragmentGlsl, log);
 }
 
 ConstantBufferPtr Device::createConstantBuffer(std::uint32_t size)
 {
+    const Context::Operation operation(*context_, "Device::createConstantBuffer");
     return size == 0 ? nullptr : std::make_shared<ConstantBuffer>(context_, size);
 }
 
@@ -845,6 +873,7 @@ bool Device::verticesInside(std::int64_t first, std::uint32_t count) const
 bool Device::drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexIndex, std::uint32_t minIndex,
                                   std::uint32_t numVertices, std::uint32_t startIndex, std::uint32_t primitiveCount)
 {
+    const Context::Operation operation(*context_, "Device::drawIndexedPrimitive");
     // GL reads whatever an index points at: refuse ranges the bound buffers do not hold.
     const std::uint32_t count = vertexCount(type, primitiveCount);
     if (primitiveCount == 0 || numVertices == 0 || !indices_ ||
@@ -863,6 +892,7 @@ bool Device::drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexInd
 
 bool Device::drawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount)
 {
+    const Context::Operation operation(*context_, "Device::drawPrimitive");
     if (primitiveCount == 0 || !verticesInside(startVertex, vertexCount(type, primitiveCount)) || !prepareDraw()) {
         return false;
     }

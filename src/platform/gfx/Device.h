@@ -39,11 +39,12 @@ struct DeviceOptions {
     bool visible = true;
     bool vsync = true;
     std::uint32_t multisample = 0;  // samples of the back buffer; 0 or 1 for none
-#ifdef NDEBUG
-    bool debug = false;  // GL debug output: errors are printed and counted
-#else
-    bool debug = true;
-#endif
+    int refreshRate = 0;            // full screen only; 0 lets the display choose
+    bool hideCursor = false;
+    // GL debug output: each distinct error and high-severity message is printed once with the
+    // device call that raised it, and errors are counted. VORNA_GL_DEBUG=1 in the environment
+    // turns it on for every device.
+    bool debug = false;
 };
 
 struct Capabilities {
@@ -77,8 +78,11 @@ public:
     // Unique for the life of the process: tells devices apart in caches of GL objects.
     std::uint64_t serial() const { return serial_; }
     SDL_Window* window() const;
-    // GL errors reported so far (counted only with DeviceOptions::debug).
+    // GL errors reported so far (counted only with debug output).
     std::uint32_t glErrorCount() const;
+    // GL errors the debug output of every device of the process has reported so far.
+    static std::uint32_t glErrorsReportedInProcess();
+    bool debugOutput() const;
 
     // Frame.
     bool clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil);

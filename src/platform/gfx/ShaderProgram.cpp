@@ -72,6 +72,7 @@ ShaderProgram::ShaderProgram(std::shared_ptr<Context> context, std::uint32_t pro
 
 ShaderProgram::~ShaderProgram()
 {
+    const Context::Operation operation(*context_, "releasing a shader program");
     context_->state().forgetProgram(program_);
     glDeleteProgram(program_);
 }

@@ -21,6 +21,10 @@ Surface::Surface(std::shared_ptr<Context> context, std::uint32_t width, std::uin
 
 Surface::~Surface()
 {
+    if (renderbuffers_.empty()) {
+        return;
+    }
+    const Context::Operation operation(*context_, "releasing a surface");
     for (const auto& [samples, name] : renderbuffers_) {
         glDeleteRenderbuffers(1, &name);
     }

@@ -37,12 +37,14 @@ BaseTexture::BaseTexture(std::shared_ptr<Context> context, std::uint32_t target,
 
 BaseTexture::~BaseTexture()
 {
+    const Context::Operation operation(*context_, "releasing a texture");
     context_->state().forgetTexture(name_);
     glDeleteTextures(1, &name_);
 }
 
 void BaseTexture::generateMipmaps()
 {
+    const Context::Operation operation(*context_, "Texture::generateMipmaps");
     if (levels_ > 1) {
         glGenerateTextureMipmap(name_);
     }
@@ -84,6 +86,7 @@ std::shared_ptr<Surface> Texture::surfaceLevel(std::uint32_t level)
 
 LockedRect Texture::lock(std::uint32_t level)
 {
+    const Context::Operation operation(*context_, "Texture::lock");
     if (level >= levels_) {
         return {};
     }
@@ -103,6 +106,7 @@ LockedRect Texture::lock(std::uint32_t level)
 
 void Texture::unlock(std::uint32_t level)
 {
+    const Context::Operation operation(*context_, "Texture::unlock");
     if (level >= levels_ || locked_[level].empty()) {
         return;
     }
@@ -156,6 +160,7 @@ std::uint32_t VolumeTexture::depth(std::uint32_t level) const
 
 LockedBox VolumeTexture::lock(std::uint32_t level)
 {
+    const Context::Operation operation(*context_, "VolumeTexture::lock");
     if (level >= levels_) {
         return {};
     }
@@ -171,6 +176,7 @@ LockedBox VolumeTexture::lock(std::uint32_t level)
 
 void VolumeTexture::unlock(std::uint32_t level)
 {
+    const Context::Operation operation(*context_, "VolumeTexture::unlock");
     if (level >= levels_ || locked_[level].empty()) {
         return;
     }

@@ -78,6 +78,7 @@ VertexDeclaration::VertexDeclaration(std::shared_ptr<Context> context, VertexLay
 
 VertexDeclaration::~VertexDeclaration()
 {
+    const Context::Operation operation(*context_, "releasing a vertex declaration");
     context_->state().forgetVertexArray(vao_);
     glDeleteVertexArrays(1, &vao_);
 }

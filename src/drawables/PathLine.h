@@ -2,7 +2,7 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/math/Vector.h"
-#include "scene/drawables/PathDrawable.h"
+#include "drawables/PathDrawable.h"
 #include "timing/KeyTrack.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "scene/particles/ParticleSystem.h"
+#include "drawables/particles/ParticleSystem.h"
 
 #include "engine/PackAssets.h"
 #include "platform/os/MessageBox.h"

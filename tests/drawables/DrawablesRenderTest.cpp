@@ -3,8 +3,8 @@
 
 #include "platform/fx/Effect.h"
 #include "platform/os/MessageBox.h"
-#include "scene/drawables/PathLine.h"
-#include "scene/drawables/PipeMesh.h"
+#include "drawables/PathLine.h"
+#include "drawables/PipeMesh.h"
 
 #include <cstring>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "scene/drawables/MeshGrowth.h"
+#include "drawables/MeshGrowth.h"
 
 #include <cstring>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "StraightPath.h"
 
 #include "scene/RandomGenerator.h"
-#include "scene/drawables/PathLine.h"
-#include "scene/drawables/PipeGeometry.h"
+#include "drawables/PathLine.h"
+#include "drawables/PipeGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "DeviceFixture.h"
 
-#include "scene/drawables/MeshGrowth.h"
+#include "drawables/MeshGrowth.h"
 
 #include <cstring>
 

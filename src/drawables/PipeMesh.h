@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/gfx/Device.h"
-#include "scene/drawables/PathDrawable.h"
-#include "scene/drawables/PipeGeometry.h"
+#include "drawables/PathDrawable.h"
+#include "drawables/PipeGeometry.h"
 #include "timing/KeyTrack.h"
 
 #include <cstdint>

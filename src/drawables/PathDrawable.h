@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/gfx/Device.h"
-#include "scene/drawables/PathRange.h"
-#include "scene/drawables/SharedDeclaration.h"
+#include "drawables/PathRange.h"
+#include "drawables/SharedDeclaration.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "scene/drawables/PathDrawable.h"
+#include "drawables/PathDrawable.h"
 
 #include "platform/os/MessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "scene/drawables/SharedDeclaration.h"
+#include "drawables/SharedDeclaration.h"
 
 namespace vorna {
 

@@ -1,4 +1,4 @@
-#include "scene/drawables/PipeGeometry.h"
+#include "drawables/PipeGeometry.h"
 
 #include <cmath>
 #include <cstddef>

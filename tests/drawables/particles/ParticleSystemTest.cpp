@@ -1,7 +1,7 @@
 #include "TestPack.h"
 #include "pack/ResourcePack.h"
 #include "scene/RandomGenerator.h"
-#include "scene/particles/ParticleSystem.h"
+#include "drawables/particles/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scene/drawables/PathRange.h"
+#include "drawables/PathRange.h"
 
 namespace vorna {
 

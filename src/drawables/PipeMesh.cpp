@@ -1,6 +1,6 @@
-#include "scene/drawables/PipeMesh.h"
+#include "drawables/PipeMesh.h"
 
-#include "scene/drawables/SharedDeclaration.h"
+#include "drawables/SharedDeclaration.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "scene/drawables/PathLine.h"
+#include "drawables/PathLine.h"
 
-#include "scene/drawables/SharedDeclaration.h"
+#include "drawables/SharedDeclaration.h"
 
 #include <cstring>
 
