@@ -4,8 +4,8 @@
 #include "engine/MeshObject.h"
 #include "scene/CameraPath.h"
 #include "scene/Scene.h"
-#include "scene/drawables/PipeMesh.h"
-#include "scene/particles/ParticleSystem.h"
+#include "drawables/PipeMesh.h"
+#include "drawables/particles/ParticleSystem.h"
 #include "scenes/CaveLayout.h"
 #include "scenes/MirrorPass.h"
 

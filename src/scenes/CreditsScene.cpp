@@ -3,7 +3,7 @@
 #include "engine/DemoSystem.h"
 #include "engine/PackAssets.h"
 #include "platform/os/MessageBox.h"
-#include "scene/drawables/MeshGrowth.h"
+#include "drawables/MeshGrowth.h"
 #include "scenes/RockSpiral.h"
 
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "scene/CameraPath.h"
 #include "scene/RandomGenerator.h"
 #include "scene/Scene.h"
-#include "scene/drawables/PipeMesh.h"
-#include "scene/particles/ParticleSystem.h"
+#include "drawables/PipeMesh.h"
+#include "drawables/particles/ParticleSystem.h"
 #include "timing/KeyTrack.h"
 
 #include <array>

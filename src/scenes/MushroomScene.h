@@ -5,8 +5,8 @@
 #include "platform/math/Matrix.h"
 #include "scene/CameraPath.h"
 #include "scene/Scene.h"
-#include "scene/drawables/PathLine.h"
-#include "scene/particles/ParticleSystem.h"
+#include "drawables/PathLine.h"
+#include "drawables/particles/ParticleSystem.h"
 #include "timing/KeyTrack.h"
 
 #include <array>
