@@ -76,7 +76,7 @@ Bytes tree(const TreeShape& shape) {
                 const float flare = b.level == 0 ? 1 + 0.8f * std::exp(-t * 12) : 1.0f;
                 return (b.radius + (tipRadius - b.radius) * t) * flare;
             },
-            sides, b.level == shape.depth));
+            sides, true));  // closed at both ends, or the open limb ends show as holes from above
         if (b.level == shape.depth) continue;
         const int children =
             shape.minChildren +

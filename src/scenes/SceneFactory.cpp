@@ -1,5 +1,6 @@
 #include "scenes/SceneFactory.h"
 
+#include "scenes/FinaleScene.h"
 #include "scenes/MantaScene.h"
 
 namespace vorna {
@@ -14,8 +15,8 @@ std::unique_ptr<Scene> createScene(timeline::SceneId id)
     case timeline::SceneId::Cave:
     case timeline::SceneId::Canyon:
     case timeline::SceneId::Mushroom:
-    case timeline::SceneId::Halo:
-    case timeline::SceneId::Finale: return nullptr;
+    case timeline::SceneId::Halo: return nullptr;
+    case timeline::SceneId::Finale: return std::make_unique<FinaleScene>();
     }
     return nullptr;
 }
