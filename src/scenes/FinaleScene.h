@@ -92,9 +92,9 @@ private:
     std::array<float, 8> farCentres_{};
     std::array<float, 2> farParamA_{};
     std::array<float, 2> farSize_{};
-    // The title sweeps in from its left end over 20 beats from beat 62, just as its camera
-    // fades in; z holds the lettering's half width in the mesh.
-    math::Vector4 titleGrow_{20.0f, 62.0f, 110.0f, 0.0f};
+    // The title is written in from its left end over 20 beats from beat 62, as its camera fades
+    // in; z is half the lettering's width in the mesh (373 units of text plus the strokes).
+    math::Vector4 titleGrow_{20.0f, 62.0f, 195.0f, 0.0f};
 };
 
 }  // namespace vorna

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -133,19 +134,36 @@ TEST_F(FinaleSceneTest, TerrainCarriesTheFeetOfTheFinaleAndCreditsTrees)
     }
 }
 
-TEST_F(FinaleSceneTest, LastBeatsShowOnlyTheTitleOnBlack)
+TEST_F(FinaleSceneTest, FromBeat118OnlyTheTitleIsDrawnOnBlack)
 {
-    ASSERT_NO_FATAL_FAILURE(start(530.0f));
-    system_->frame();
-    std::vector<std::uint8_t> rgba;
-    ASSERT_TRUE(system_->device()->readBackBuffer(rgba));
-    std::size_t bright = 0, dark = 0;
-    for (std::size_t p = 0; p < rgba.size(); p += 4) {
-        const int level = (rgba[p] + rgba[p + 1] + rgba[p + 2]) / 3;
-        bright += level > 120 ? 1 : 0;
-        dark += level < 30 ? 1 : 0;
+    ASSERT_NO_FATAL_FAILURE(start(408.0f));
+    FinaleScene* finale = nullptr;
+    for (std::size_t i = 0; i < system_->sceneManager()->size(); ++i) {
+        finale = finale != nullptr ? finale : dynamic_cast<FinaleScene*>(&system_->sceneManager()->scene(i));
     }
-    const std::size_t pixels = rgba.size() / 4;
-    EXPECT_GT(bright, pixels / 100) << "the title shows";
-    EXPECT_GT(dark, pixels * 6 / 10) << "nothing but the title";
+    ASSERT_NE(finale, nullptr);
+    gfx::Device& device = *system_->device();
+    const gfx::SurfacePtr target = device.createRenderTarget(160, 120, gfx::Format::A8R8G8B8);
+    ASSERT_TRUE(target);
+    device.setRenderTarget(0, target);
+
+    // Scene time 112 still shows the land around the title; 122 the title alone.
+    std::size_t lit[2] = {};
+    std::size_t bright[2] = {};
+    const float beats[] = {408.0f + 112.0f, 408.0f + 122.0f};
+    for (int shot = 0; shot < 2; ++shot) {
+        finale->update(0, 0, beats[shot]);
+        finale->render(0, 0, beats[shot]);
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(device.readSurface(*target, rgba));
+        for (std::size_t p = 0; p < rgba.size(); p += 4) {
+            const int level = std::max({rgba[p], rgba[p + 1], rgba[p + 2]});
+            lit[shot] += level > 2 ? 1 : 0;
+            bright[shot] += level > 100 ? 1 : 0;
+        }
+    }
+    const std::size_t pixels = 160 * 120;
+    EXPECT_GT(lit[0], pixels * 9 / 10) << "sky, land and vignette cover the picture";
+    EXPECT_GT(bright[1], pixels / 200) << "the title shows";
+    EXPECT_LT(lit[1], pixels / 5) << "nothing but the title";
 }
