@@ -99,7 +99,8 @@ float4 DemoNamePS(MobOut i) : COLOR
     clip(left);
     float edge = saturate(1.0 - left * 12.0) * step(written, 1.05);
     float3 n = normalize(i.normal + 1e-5);
-    float light = saturate(dot(n, KeyLight));
+    // A soft fill keeps the faces turned from the key light readable against black.
+    float light = saturate(dot(n, KeyLight)) * 0.6 + 0.45;
     float rim = pow(1.0 - saturate(abs(n.z)), 3.0);
     float3 surface = lerp(float3(1.0, 1.0, 1.0), tex2D(BaseSampler, i.tc).rgb, 0.5);
     float sweep = pow(saturate(sin(i.world.x * 0.002 - fTime * 0.5)), 24.0);
