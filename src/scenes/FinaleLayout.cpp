@@ -108,7 +108,7 @@ Trees placeTrees(RandomGenerator& random)
     for (int i = 0; i < treeCount; ++i) {
         signedDraw(random);
         trees.world[i] = math::scaling(5, 5, 5) * math::rotationX(-pi / 2) * math::rotationZ(trees.angle[i]) *
-                         math::translation(treeBase(trees, i));
+            math::translation(treeBase(trees, i));
         trees.grow[i].x = unitDraw(random) * 30.0f;
         trees.grow[i].y = unitDraw(random) * 20.0f;
     }
@@ -160,8 +160,7 @@ std::vector<math::Matrix4> rockWorlds()
         math::Vector3& p = path[static_cast<std::size_t>(i)];
         p = p * rockScale;
         const float s = (50.0f - 0.1f * static_cast<float>(i)) * 2.0f;
-        worlds[static_cast<std::size_t>(i)] =
-            math::scaling(s, s, 0.75f * s) * math::rotationX(-pi / 2) *
+        worlds[static_cast<std::size_t>(i)] = math::scaling(s, s, 0.75f * s) * math::rotationX(-pi / 2) *
             math::rotationZ(pi / 2 - rockTurnPerInstance * static_cast<float>(i)) *
             math::translation(p.x + rockOffset.x, p.y + rockOffset.y, rockOffset.z - 1.35f * p.z + 1050.0f);
     }

@@ -7,7 +7,7 @@ namespace vorna {
 namespace {
 
 constexpr double startRadius = 167.287;
-constexpr double radiusStep = 0.211854;   // inwards per point
+constexpr double radiusStep = 0.211854;  // inwards per point
 constexpr double angleStep = 0.15725915;  // clockwise per point, about forty points per turn
 
 // The climb slows as the tower narrows: a quartic through the floors the tower was laid out

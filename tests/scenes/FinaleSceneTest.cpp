@@ -1,8 +1,8 @@
+#include "scenes/FinaleScene.h"
 #include "engine/DemoSystem.h"
 #include "engine/MeshObject.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/FinaleLayout.h"
-#include "scenes/FinaleScene.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ public:
         RandomGenerator::instance().seed(knownSeed);
         return 0;
     }
-    void update(float, float, float) override {}
-    void render(float, float, float) override {}
+    void update(float, float, float) override { }
+    void render(float, float, float) override { }
 };
 
 class FinaleSceneTest : public ::testing::Test {
