@@ -149,10 +149,11 @@ Bytes skyDome() {
 Bytes rock() {
     // One boulder of the spiral tower: about two units across, flatter along y (the tower's
     // vertical), with broken faces from a few octaves of noise. The tower draws
-    // it 340 times a frame, so it stays coarse.
+    // it 340 times a frame (twice over in the finale's crossfades), so it stays coarse: most
+    // instances cover a few pixels, and the vertex work of every instance is paid in full.
     const Noise noise(411);
     MeshBuilder mesh = sphere(
-        12, 18, [&](Vector3 d) { return 1 + 0.28f * noise.fbm(d.x * 1.5f + 3, d.y * 1.5f, d.z * 1.5f, 4, 0.55f); });
+        8, 12, [&](Vector3 d) { return 1 + 0.28f * noise.fbm(d.x * 1.5f + 3, d.y * 1.5f, d.z * 1.5f, 4, 0.55f); });
     mesh.transform([](Vector3 p) { return Vector3{p.x, p.y * 0.7f, p.z}; });
     mesh.orient(true);
     return encodeX(mesh, material({0.7f, 0.68f, 0.66f, 1}, 12, {0.2f, 0.2f, 0.2f, 1}, "luolo2.jpg"), "Rock");
