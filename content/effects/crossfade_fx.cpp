@@ -1,10 +1,7 @@
-// Crossfade between two off-screen pictures. Rather than a plain mix, the second picture grows
-// in through a soft diagonal wipe with a little brightness lift in the middle of the change.
-// Only ampl.x, the progress 0 -> 1, is read.
+// Crossfade between two off-screen pictures: a plain mix, so a slow change of camera reads as
+// one picture dissolving into the next. Only ampl.x, the progress 0 -> 1, is read.
 
 float4 ampl = float4(0.0, 0.0, 0.0, 0.0);
-
-static const float WipeSoftness = 0.35;
 
 texture Base1Texture;
 texture Base2Texture;
@@ -36,10 +33,7 @@ float4 FadePS(FadeOut i) : COLOR
 {
     float3 a = tex2D(FromSampler, i.tc).rgb;
     float3 b = tex2D(ToSampler, i.tc).rgb;
-    float diagonal = (i.tc.x + i.tc.y) * 0.5;
-    float k = saturate((ampl.x * (1.0 + WipeSoftness) - diagonal) / WipeSoftness);
-    float lift = 1.0 + 0.15 * sin(ampl.x * 3.1415927);
-    return float4(lerp(a, b, k) * lift, 1.0);
+    return float4(lerp(a, b, saturate(ampl.x)), 1.0);
 }
 
 technique CrossFade

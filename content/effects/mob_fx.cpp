@@ -3,8 +3,9 @@
 // the vertex order): the dissolve starts at beat grow.y and takes grow.x beats, and the parts
 // that go drift off along their normals by up to "growOffset". "growSpeed" only seeds the
 // dissolve's noise so each mesh breaks up differently.
-// "DemoName": the title, solid and lit. It never dissolves: the title mesh carries no growth
-// values, and whatever "grow" the finale hands over must not hide it.
+// "DemoName": the title, solid and lit, written in from its left end: "grow" = (beats the
+// sweep takes, beat it starts, half the lettering's width in the mesh, -), with a pale glow
+// on the growing edge. The title mesh carries no growth values; the sweep runs along its x.
 
 float4x4 World;
 float4x4 WorldMatrix;
@@ -85,19 +86,26 @@ MobOut DemoNameVS(MeshVertex v)
     o.pos = mul(v.pos, WorldViewProj);
     o.tc = v.tc.xy;
     o.normal = mul(v.normal.xyz, (float3x3)WorldMatrix);
-    o.growth = 1.0;
+    // Position along the lettering, 0 at its left end and 1 at its right.
+    o.growth = v.pos.x / max(2.0 * grow.z, 1e-3) + 0.5;
     o.world = mul(v.pos, World).xyz;
     return o;
 }
 
 float4 DemoNamePS(MobOut i) : COLOR
 {
+    float written = saturate((fTime - grow.y) / max(grow.x, 1e-3)) * 1.1;
+    float left = written - i.growth;
+    clip(left);
+    float edge = saturate(1.0 - left * 12.0) * step(written, 1.05);
     float3 n = normalize(i.normal + 1e-5);
-    float light = saturate(dot(n, KeyLight));
+    // A soft fill keeps the faces turned from the key light readable against black.
+    float light = saturate(dot(n, KeyLight)) * 0.6 + 0.45;
     float rim = pow(1.0 - saturate(abs(n.z)), 3.0);
     float3 surface = lerp(float3(1.0, 1.0, 1.0), tex2D(BaseSampler, i.tc).rgb, 0.5);
     float sweep = pow(saturate(sin(i.world.x * 0.002 - fTime * 0.5)), 24.0);
     float3 c = vAmbient.rgb + vDiffuse.rgb * surface * (light + sweep * 0.5) + rim * vDiffuse.rgb * 0.3;
+    c += edge * edge * float3(0.8, 0.9, 1.0) * 1.5;
     return float4(c * ampl, 1.0);
 }
 

@@ -2,7 +2,9 @@
 // first use it (TEXCOORD.z, 0..1); a tree starts at beat grow.y and is complete grow.x beats
 // later, with a pale glow at the growing tips. "color" is the bark's ambient floor, "ampl.x"
 // switches the tree's light for the finale's flicker, and "World" (the sky's turn) carries the
-// moon round with the sky. Tree meshes stand along their y axis.
+// moon round with the sky. Tree meshes stand along their y axis. "Trees" (the finale) lights
+// the bark in its own colour from the moon and from the light pool at the foot, all of it
+// going out while "ampl.x" is 0, like a failing lamp.
 
 float4x4 World = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 float4x4 WorldViewProj;
@@ -68,6 +70,23 @@ float4 TreePS(TreeOut i) : COLOR
     return float4(lerp(c, fogColor.rgb, fog), 1.0);
 }
 
+static const float3 BarkColour = float3(0.32, 0.27, 0.24);
+
+float4 FlickerPS(TreeOut i) : COLOR
+{
+    float left = Grown() - i.growth;
+    clip(left);
+    float3 n = normalize(i.normal + 1e-5);
+    float3 moon = normalize(mul(MoonDir, (float3x3)World));
+    // Light from the pool below reaches the undersides (the mesh's -y).
+    float light = saturate(dot(n, moon)) * 0.5 + saturate(-n.y) * 0.6 + 0.25;
+    float3 bark = BarkColour * light * float3(0.7, 0.8, 1.0) * ampl.x + color.rgb;
+    float tip = saturate(1.0 - left * 30.0) * step(Grown(), 0.999);
+    float3 c = bark + tip * float3(0.35, 0.55, 0.9) * ampl.x;
+    float fog = saturate((i.depth - fogPos.x) / max(fogPos.y - fogPos.x, 1.0)) * fogColor.a;
+    return float4(lerp(c, fogColor.rgb, fog), 1.0);
+}
+
 technique TreesGrow
 {
     pass P0
@@ -84,6 +103,6 @@ technique Trees
     {
         CullMode = None; ZEnable = true; ZWriteEnable = true; ZFunc = LessEqual; AlphaBlendEnable = false;
         VertexShader = compile vs_3_0 TreeVS();
-        PixelShader = compile ps_3_0 TreePS();
+        PixelShader = compile ps_3_0 FlickerPS();
     }
 }

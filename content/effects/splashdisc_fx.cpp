@@ -88,7 +88,8 @@ float Rings(float2 ground)
     return light;
 }
 
-// Ten softly breathing pools of light, one at the foot of each tree.
+// Ten softly breathing pools of light, one at the foot of each tree, about as wide as its
+// crown.
 float Pools(float2 ground)
 {
     float light = 0.0;
@@ -96,7 +97,7 @@ float Pools(float2 ground)
     {
         float d = length(ground - splashPoints[k].xz);
         float breathe = 0.75 + 0.25 * sin(fTime * 0.8 + k * 1.7);
-        light += exp(-d * d * 0.00002) * breathe;
+        light += exp(-d * d * 0.000005) * breathe;
     }
     return light;
 }
@@ -183,8 +184,11 @@ float4 Splash2PS(TerrainOut i) : COLOR
     float3 colour = tex2D(ColorSampler, i.tc).rgb * lerp(float3(1.0, 1.0, 1.0), tex2D(BaseSampler, i.tc).rgb, 0.25);
     colour *= 0.75 + 0.5 * tex2D(PerlinSampler, i.local.xz * 0.001 + fTime * 0.002).r;
     float moon = saturate(dot(n, MoonDir)) * 0.55 + 0.12;
-    float3 c = colour * moon * float3(0.45, 0.55, 0.8) + colour * i.splash * float3(0.7, 0.85, 1.0);
-    return float4(lerp(c, fogColor.rgb, Fog(world, eye)), 1.0);
+    float3 land = colour * moon * float3(0.45, 0.55, 0.8);
+    // The pools are lights of their own: they glow through the haze that hides the land.
+    float3 pools = (colour * 0.8 + 0.08) * saturate(i.splash) * float3(0.75, 0.85, 1.0);
+    float fog = Fog(world, eye);
+    return float4(lerp(land, fogColor.rgb, fog) + pools * (1.0 - 0.6 * fog), 1.0);
 }
 
 technique Splash

@@ -1,6 +1,6 @@
 // Colour ramps. Every ramp runs left to right (texture u = 0 .. 1) and is constant down the
-// picture, so effects look them up with (t, any v); gradientrandom is the exception: each row
-// is its own random ramp.
+// picture, so effects look them up with (t, any v); gradientrandom is an exception (each row
+// is its own random ramp), and so is the finale's sky, which runs down the picture.
 
 #include <cmath>
 
@@ -98,20 +98,25 @@ void addGradientTextures(AssetList& list) {
     list.push_back({"valo.png", lightRays});
     list.push_back({"gradient16.png", [] { return veil(hex(0x4050B0), hex(0x080620), 0.1f, 0.65f, 97); }});
     // Autumn leaves: green-gold to red and brown.
+    // Dimmed for dusk: the leaves catch only the last of the light.
     list.push_back({"gradient17.png", [] {
-                        return ramp({{0.0f, hex(0xB8B040)},
-                                     {0.3f, hex(0xE8B030)},
-                                     {0.6f, hex(0xE06020)},
-                                     {0.85f, hex(0xA02818)},
-                                     {1.0f, hex(0x5A2A14)}});
+                        return ramp({{0.0f, hex(0x5A5424)},
+                                     {0.3f, hex(0x7A5A20)},
+                                     {0.6f, hex(0x763414)},
+                                     {0.85f, hex(0x56180E)},
+                                     {1.0f, hex(0x2E160C)}});
                     }});
-    // The finale sky: night blue to a cold dawn at the horizon.
+    // The finale's dusk sky, read down the picture: deep blue at the top (v = 0, the zenith)
+    // to the last amber glow at the bottom (v = 1, the horizon).
     list.push_back({"gradient19.png", [] {
-                        return ramp({{0.0f, hex(0x01020A)},
-                                     {0.45f, hex(0x0C1C4A)},
-                                     {0.75f, hex(0x35508A)},
-                                     {0.92f, hex(0x9A8FB0)},
-                                     {1.0f, hex(0xF0C8A0)}});
+                        const Ramp dusk{{0.0f, hex(0x081438)},
+                                        {0.45f, hex(0x18306E)},
+                                        {0.75f, hex(0x4A4A90)},
+                                        {0.9f, hex(0xB0688A)},
+                                        {1.0f, hex(0xFFA060)}};
+                        Canvas c(16, 256);
+                        c.paint([&](float, float v) { return dusk(v); });
+                        return encodePng(c, 3);
                     }});
 }
 

@@ -69,16 +69,54 @@ float terrainHeight(float x, float z) {
 
 namespace {
 
+// A wall hanging from the rim of the square vertex sheet to well below the lowest ground, so
+// cameras close to the ground never look under the land into the sky. Its vertices are its
+// own, so the rim keeps its smooth upward normals.
+void addSkirt(MeshBuilder& mesh, int cells) {
+    constexpr float bottom = -3000;
+    const int stride = cells + 1;
+    struct Side {
+        int i0, j0, di, dj;
+        Vector3 outward;
+    };
+    const Side sides[] = {
+        {0, 0, 1, 0, {0, 0, 1}},            // first row: z = maxZ
+        {cells, 0, 0, 1, {1, 0, 0}},        // last column: x = maxX
+        {cells, cells, -1, 0, {0, 0, -1}},  // last row: z = minZ
+        {0, cells, 0, -1, {-1, 0, 0}},      // first column: x = minX
+    };
+    auto rim = [&](const Side& side, int k) {
+        return mesh.vertices()[static_cast<std::size_t>((side.j0 + k * side.dj) * stride + side.i0 + k * side.di)];
+    };
+    for (const Side& side : sides) {
+        for (int k = 0; k < cells; ++k) {
+            const MeshVertex a = rim(side, k), b = rim(side, k + 1);
+            const std::uint32_t topA = mesh.add({a.position, side.outward, a.u, a.v});
+            const std::uint32_t topB = mesh.add({b.position, side.outward, b.u, b.v});
+            const std::uint32_t lowB = mesh.add({{b.position.x, bottom, b.position.z}, side.outward, b.u, b.v});
+            const std::uint32_t lowA = mesh.add({{a.position.x, bottom, a.position.z}, side.outward, a.u, a.v});
+            const Vector3 facing = math::cross(b.position - a.position, Vector3{0, bottom - a.position.y, 0});
+            if (math::dot(facing, side.outward) >= 0) {
+                mesh.quad(topA, topB, lowB, lowA);
+            } else {
+                mesh.quad(topA, lowA, lowB, topB);
+            }
+        }
+    }
+}
+
 Bytes terrain() {
     MeshBuilder mesh;
     const float w = TerrainExtent::maxX - TerrainExtent::minX, h = TerrainExtent::maxZ - TerrainExtent::minZ;
     // z runs from the far edge towards the near one so the faces look up (+y); the colour map
     // is painted with the same mapping (u along x, v from maxZ down to minZ).
-    mesh.sheet(160, 160, [&](float s, float t) {
+    constexpr int cells = 160;
+    mesh.sheet(cells, cells, [&](float s, float t) {
         const float x = TerrainExtent::minX + s * w, z = TerrainExtent::maxZ - t * h;
         return Vector3{x, terrainHeight(x, z), z};
     });
     mesh.computeNormals();
+    addSkirt(mesh, cells);
     return encodeX(mesh, material({0.6f, 0.62f, 0.7f, 1}, 20, {0.1f, 0.1f, 0.12f, 1}, "maasto3.jpg"), "Landscape");
 }
 
@@ -111,10 +149,11 @@ Bytes skyDome() {
 Bytes rock() {
     // One boulder of the spiral tower: about two units across, flatter along y (the tower's
     // vertical), with broken faces from a few octaves of noise. The tower draws
-    // it 340 times a frame, so it stays coarse.
+    // it 340 times a frame (twice over in the finale's crossfades), so it stays coarse: most
+    // instances cover a few pixels, and the vertex work of every instance is paid in full.
     const Noise noise(411);
     MeshBuilder mesh = sphere(
-        12, 18, [&](Vector3 d) { return 1 + 0.28f * noise.fbm(d.x * 1.5f + 3, d.y * 1.5f, d.z * 1.5f, 4, 0.55f); });
+        8, 12, [&](Vector3 d) { return 1 + 0.28f * noise.fbm(d.x * 1.5f + 3, d.y * 1.5f, d.z * 1.5f, 4, 0.55f); });
     mesh.transform([](Vector3 p) { return Vector3{p.x, p.y * 0.7f, p.z}; });
     mesh.orient(true);
     return encodeX(mesh, material({0.7f, 0.68f, 0.66f, 1}, 12, {0.2f, 0.2f, 0.2f, 1}, "luolo2.jpg"), "Rock");

@@ -140,7 +140,7 @@ Bytes credit(const std::string& role, const std::string& name) {
 }
 
 Bytes title() {
-    return encodeX(textMesh("VORNA", 40, 4.2f, 10), material({0.9f, 0.92f, 0.95f, 1}, 60, {1, 1, 1, 1}), "Title");
+    return encodeX(textMesh("VORNA", 80, 8.0f, 10), material({0.9f, 0.92f, 0.95f, 1}, 60, {1, 1, 1, 1}), "Title");
 }
 
 }  // namespace

@@ -49,6 +49,18 @@ Vector3 rotateAbout(Vector3 v, Vector3 axis, float angle) {
            axis * (math::dot(axis, v) * (1 - std::cos(angle)));
 }
 
+// Closes the far end of a limb, which would otherwise show as a hole from above. Its foot needs
+// no cap: it sits inside the parent branch (the trunk's, under the ground). The cap's faces come
+// last, so the tip closes as the limb finishes growing.
+void closeTip(MeshBuilder& limb, const std::vector<Vector3>& path, int sides) {
+    const std::size_t n = path.size();
+    const auto ring = static_cast<std::uint32_t>(sides + 1);
+    const auto last = static_cast<std::uint32_t>(n - 1) * ring;
+    const MeshVertex& rim = limb.vertices()[last];
+    const std::uint32_t centre = limb.add({path[n - 1], math::normalize(path[n - 1] - path[n - 2]), 0.5f, rim.v});
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(sides); ++s) limb.triangle(centre, last + s, last + s + 1);
+}
+
 Bytes tree(const TreeShape& shape) {
     Random random(shape.seed);
     MeshBuilder mesh;
@@ -68,7 +80,7 @@ Bytes tree(const TreeShape& shape) {
         }
         const int sides = std::max(4, 9 - 2 * b.level);
         const float tipRadius = b.level == shape.depth ? 0.15f : b.radius * 0.55f;
-        mesh.append(tubeAlong(
+        MeshBuilder limb = tubeAlong(
             path,
             [&](std::size_t i) {
                 const float t = static_cast<float>(i) / static_cast<float>(points - 1);
@@ -76,7 +88,9 @@ Bytes tree(const TreeShape& shape) {
                 const float flare = b.level == 0 ? 1 + 0.8f * std::exp(-t * 12) : 1.0f;
                 return (b.radius + (tipRadius - b.radius) * t) * flare;
             },
-            sides, b.level == shape.depth));
+            sides, false);
+        closeTip(limb, path, sides);
+        mesh.append(limb);
         if (b.level == shape.depth) continue;
         const int children =
             shape.minChildren +
@@ -108,7 +122,7 @@ void addTreeMeshes(AssetList& list) {
     // A broad spreading tree, a tall narrow one and a gnarled drooping one.
     list.push_back({"puu6_.x", [] { return tree({601, 150, 9, 5, 2, 3, 0.55f, 0.68f, 0.15f, 0.12f}); }});
     list.push_back({"puu7_o.x", [] { return tree({602, 175, 8, 5, 2, 3, 0.4f, 0.62f, 0.05f, 0.08f}); }});
-    list.push_back({"puu8_o.x", [] { return tree({603, 140, 11, 5, 2, 3, 0.7f, 0.7f, 0.3f, 0.2f}); }});
+    list.push_back({"puu8_o.x", [] { return tree({603, 140, 11, 5, 2, 3, 0.7f, 0.7f, 0.2f, 0.2f}); }});
 }
 
 }  // namespace vorna::content

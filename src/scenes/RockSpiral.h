@@ -13,4 +13,4 @@ inline constexpr int rockPathSize = 652;
 
 std::vector<math::Vector3> rockPath();
 
-} // namespace vorna
+}  // namespace vorna

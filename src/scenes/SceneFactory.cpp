@@ -2,6 +2,7 @@
 
 #include "scenes/CaveScene.h"
 #include "scenes/CreditsScene.h"
+#include "scenes/FinaleScene.h"
 #include "scenes/GreetingsScene.h"
 #include "scenes/HaloScene.h"
 #include "scenes/MantaScene.h"
@@ -20,8 +21,8 @@ std::unique_ptr<Scene> createScene(timeline::SceneId id)
     case timeline::SceneId::Cave: return std::make_unique<CaveScene>();
     case timeline::SceneId::Mushroom: return std::make_unique<MushroomScene>();
     case timeline::SceneId::Halo: return std::make_unique<HaloScene>();
-    case timeline::SceneId::Canyon:
-    case timeline::SceneId::Finale: return nullptr;
+    case timeline::SceneId::Finale: return std::make_unique<FinaleScene>();
+    case timeline::SceneId::Canyon: return nullptr;
     }
     return nullptr;
 }

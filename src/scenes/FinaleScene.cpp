@@ -1,0 +1,210 @@
+#include "scenes/FinaleScene.h"
+
+#include "engine/PackAssets.h"
+#include "engine/ScreenQuad.h"
+#include "drawables/MeshGrowth.h"
+
+#include <cmath>
+#include <string>
+
+namespace vorna {
+
+namespace {
+
+constexpr int loadFailed = static_cast<int>(0x80004005U);  // a crossfade target could not be created
+constexpr float pi = 3.14159265f;
+constexpr std::uint32_t clearFlags = gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer;
+
+const char* const effectFiles[] = {"splashdisc_fx.cpp", "mob_fx.cpp",   "oldmodel_fx.cpp", "crossfade_fx.cpp",
+                                   "pipes_fx.cpp",      "sky_fx.cpp",   "manta_fx.cpp",    "building_fx.cpp",
+                                   "thinline_fx.cpp",   "partly_fx.cpp"};
+
+const char* treeMeshName(int slot)
+{
+    static const char* const names[] = {"puu6_.x", "puu7_o.x", "puu8_o.x"};
+    return names[slot % 3];
+}
+
+}  // namespace
+
+int FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+{
+    Scene::load(width_, height_, aspect_, device_);
+    effects_ = std::make_unique<EffectSet>(*device);
+    int* const indices[] = {&splashEffect_, &mobEffect_,   &treeEffect_, &crossfadeEffect_, &pipesEffect_,
+                            &skyEffect_,    &mantaEffect_, &rockEffect_, &thinLineEffect_,  &vignetteEffect_};
+    for (std::size_t i = 0; i < std::size(effectFiles); ++i) {
+        *indices[i] = effects_->add(effectFiles[i]);
+        if (*indices[i] == -1) {
+            return 1;
+        }
+    }
+    rock_ = loadPackMesh(*device, "kallio.X");
+    title_ = loadPackMesh(*device, "vorna.X");
+    finale::buildCameras(cameras_);
+    rockWorld_ = finale::rockWorlds();
+
+    terrain_ = loadPackMesh(*device, "maastoa3.X");
+    skyDome_ = loadPackMesh(*device, "cylinder2.x");
+    manta_ = loadPackMesh(*device, "manta01.X");
+    stars_ = loadPackTexture(*device, "bluestars.jpg");
+    for (int i = 0; i < finale::treeCount; ++i) {
+        treeMeshes_[static_cast<std::size_t>(i)] = loadPackMesh(*device, treeMeshName(i));
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (treeMeshes_[static_cast<std::size_t>(i)] != nullptr) {
+            prepareGrowth(*treeMeshes_[static_cast<std::size_t>(i)], 0);
+        }
+    }
+
+    RandomGenerator& random = RandomGenerator::instance();
+    trees_ = finale::placeTrees(random);
+    for (int i = 0; i < finale::treeCount; ++i) {
+        if (treeMeshes_[static_cast<std::size_t>(i)] != nullptr) {
+            treeMeshes_[static_cast<std::size_t>(i)]->setTransform(trees_.world[static_cast<std::size_t>(i)]);
+        }
+    }
+
+    fadeTargetA_ = device->createTexture(width, height, 1, gfx::Usage::RenderTarget, gfx::Format::A16B16G16R16F);
+    fadeTargetB_ = device->createTexture(width, height, 1, gfx::Usage::RenderTarget, gfx::Format::A16B16G16R16F);
+    fadeSurfaceA_ = fadeTargetA_ ? fadeTargetA_->surfaceLevel(0) : nullptr;
+    fadeSurfaceB_ = fadeTargetB_ ? fadeTargetB_->surfaceLevel(0) : nullptr;
+    if (!fadeSurfaceA_ || !fadeSurfaceB_) {
+        return loadFailed;
+    }
+    {
+        const gfx::SurfacePtr target = device->getRenderTarget(0);
+        const gfx::SurfacePtr depth = device->getDepthStencilSurface();
+        for (const gfx::SurfacePtr& surface : {fadeSurfaceA_, fadeSurfaceB_}) {
+            device->setRenderTarget(0, surface);
+            device->clear(clearFlags, 0, 1.0f, 0);
+        }
+        device->setRenderTarget(0, target);
+        device->setDepthStencilSurface(depth);
+    }
+    if (ScreenQuad* quad = ScreenQuad::instance()) {
+        quadVertices_ = quad->vertexBuffer();
+        quadIndices_ = quad->indexBuffer();
+        quadDeclaration_ = quad->vertexDeclaration();
+    }
+
+    mantaTrack_.addPoint(0, 800, -880, 550);
+    mantaTrack_.addPoint(24, -800, -880, 0);
+    mantaTrack_.addPoint(100, 800, -880, 550);
+    mantaTrack_.finalize();
+
+    clouds_ = loadPackTexture(*device, "clouds9.png");
+    cloudNormals_ = loadPackTexture(*device, "cloudnormal.dds");
+    leafGradient_ = loadPackTexture(*device, "gradient17.png");
+    vignette_ = loadPackTexture(*device, "risukko4.png");
+
+    leaves_.assign(finale::leafSystemCount, {});
+    drawOrder_.clear();
+    for (int k = 0; k < finale::leafSystemCount; ++k) {
+        const auto index = static_cast<std::size_t>(k);
+        ParticleSystem& system = leafSystems_[index];
+        finale::Leaves& leaves = leaves_[index];
+        system.create(*device, *effects_, finale::leavesPerSystem, "lehti2.png", 5);
+        const math::Vector3 base = finale::treeBase(trees_, k);
+        finale::layoutLeaves(base, random, leaves);
+        leafCentres_[index] = base;
+        system.setCount(finale::leavesPerSystem);
+        system.setParamB(leaves.fade.data());
+        system.setPositions(leaves.centres.data());
+        system.setSizes(leaves.size.data());
+        system.setParamA(leaves.paramA.data());
+        system.setFogRange(25000.0f, 50000.0f);
+        system.setAmplitude(1, 1, 1, 1);
+        system.setGradientTexture(leafGradient_);
+        drawOrder_.push_back({k, 0.0f});
+    }
+
+    clouds_ = loadPackTexture(*device, "clouds9.png");
+    skyGradient_ = loadPackTexture(*device, "gradient19.png");
+    terrainColour_ = loadPackTexture(*device, "maasto3.jpg");
+
+    farSprites_.create(*device, *effects_, 2, "paleee.png", 0);
+    farCentres_ = {4000, -15000, 0, 0, -15000, 800, -1500, 0};
+    farSprites_.setCount(2);
+    farSprites_.setAmplitude(1, 1, 1, 1);
+    farSprites_.setPositions(farCentres_.data());
+    farParamA_ = {0.4f, 0.4f};
+    farSprites_.setParamA(farParamA_.data());
+    farSize_ = {6400.0f, 4400.0f};
+    farSprites_.setSizes(farSize_.data());
+
+    if (title_ != nullptr) {
+        title_->setTransform(math::scaling(8, 4, 8) * math::rotationY(pi) * math::rotationZ(1.8f) *
+                             math::translation(0, -4600, 0));
+    }
+    return 0;
+}
+
+void FinaleScene::update(float, float, float time)
+{
+    const float t = time - windowStart;
+    for (CameraPath& camera : cameras_) {
+        camera.evaluate(t);
+    }
+    if (terrain_ != nullptr) {
+        terrain_->setTransform(math::rotationX(-pi / 2));
+    }
+    mantaWorld_ = finale::mantaWorld(t, mantaTrack_.evaluate(t));
+    for (int k = 0; k < finale::leafSystemCount; ++k) {
+        finale::Leaves& leaves = leaves_[static_cast<std::size_t>(k)];
+        finale::animateLeaves(leaves, t);
+        leafSystems_[static_cast<std::size_t>(k)].setParamB(leaves.fade.data());
+        leafSystems_[static_cast<std::size_t>(k)].setSizes(leaves.size.data());
+    }
+    // The second glow sinks slowly through the sky.
+    farCentres_ = {4000, -15000, 0, 0, -15000, 800, 62.5f * t - 13000.0f, 0};
+    farSprites_.setPositions(farCentres_.data());
+}
+
+void FinaleScene::render(float deltaSeconds, float deltaBeats, float time)
+{
+    const float t = time - windowStart;
+    const finale::Frame frame = finale::frameAt(t);
+    if (frame.to < 0) {
+        drawSubScene(deltaSeconds, deltaBeats, t, frame.from);
+    } else {
+        drawCrossfade(t, frame, deltaSeconds, deltaBeats);
+    }
+}
+
+void FinaleScene::drawCrossfade(float t, const finale::Frame& frame, float deltaSeconds, float deltaBeats)
+{
+    const gfx::SurfacePtr target = device->getRenderTarget(0);
+    const gfx::SurfacePtr depth = device->getDepthStencilSurface();
+    device->setRenderTarget(0, fadeSurfaceA_);
+    drawSubScene(deltaSeconds, deltaBeats, t, frame.from);
+    device->setRenderTarget(0, fadeSurfaceB_);
+    drawSubScene(deltaSeconds, deltaBeats, t, frame.to);
+    device->setRenderTarget(0, target);
+    device->setDepthStencilSurface(depth);
+    device->clear(clearFlags, 0, 1.0f, 0);
+
+    fx::Effect* effect = nullptr;
+    const std::uint32_t passes = effects_->begin(crossfadeEffect_, "CrossFade", effect);
+    if (effect != nullptr) {
+        effect->setTexture("Base1Texture", fadeTargetA_);
+        effect->setTexture("Base2Texture", fadeTargetB_);
+        effect->setVector("ampl", {frame.blend, 0.0f, 0.0f, 0.0f});
+    }
+    for (std::uint32_t pass = 0; pass < passes; ++pass) {
+        effects_->beginPass(crossfadeEffect_, pass);
+        drawQuad();
+        effects_->endPass(crossfadeEffect_);
+    }
+    effects_->end(crossfadeEffect_);
+}
+
+void FinaleScene::drawQuad()
+{
+    device->setVertexDeclaration(quadDeclaration_);
+    device->setIndices(quadIndices_);
+    device->setStreamSource(0, quadVertices_, 0, 32);
+    device->drawIndexedPrimitive(gfx::PrimitiveType::TriangleFan, 0, 0, 4, 0, 2);
+}
+
+}  // namespace vorna

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/EffectSet.h"
+#include "engine/MeshObject.h"
+#include "scene/CameraPath.h"
+#include "scene/Scene.h"
+#include "drawables/particles/ParticleSystem.h"
+#include "scenes/FinaleLayout.h"
+#include "timing/KeyTrack.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace vorna {
+
+// The last scene: the dusk landscape of the credits seen through six cameras in turn, each
+// change an 8-beat crossfade between two off-screen pictures; flickering trees shedding
+// leaves, the rock tower, a black manta, two pale glows, a breathing brushwood vignette and,
+// from the fourth camera, the title, which ends the show alone on black.
+class FinaleScene final : public Scene {
+public:
+    int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
+    void update(float deltaSeconds, float deltaBeats, float time) override;
+    void render(float deltaSeconds, float deltaBeats, float time) override;
+    // Clears the current target and draws the whole picture through camera `subScene` at scene
+    // time t.
+    void drawSubScene(float deltaSeconds, float deltaBeats, float t, int subScene);
+
+    const finale::Trees& trees() const { return trees_; }
+    const std::vector<finale::Leaves>& leaves() const { return leaves_; }
+    const math::Matrix4& mantaWorld() const { return mantaWorld_; }
+
+private:
+    void drawCrossfade(float t, const finale::Frame& frame, float deltaSeconds, float deltaBeats);
+    void drawQuad();
+    void drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection);
+    void drawTerrain(float t, int subScene, const math::Matrix4& view, const math::Matrix4& projection);
+    void drawTrees(float t, const math::Matrix4& view, const math::Matrix4& projection);
+    void drawManta(float t, const math::Matrix4& view, const math::Matrix4& projection, math::Vector3 eye);
+    void drawRocks(float t, const math::Matrix4& view, const math::Matrix4& projection);
+    void drawTitle(float t, const math::Matrix4& view, const math::Matrix4& projection);
+    void drawLeaves(float t, const math::Matrix4& viewProjection, math::Vector3 eye);
+    void drawVignette(float t);
+
+    std::unique_ptr<EffectSet> effects_;
+    int splashEffect_ = -1;
+    int mobEffect_ = -1;
+    int treeEffect_ = -1;
+    int crossfadeEffect_ = -1;
+    int pipesEffect_ = -1;
+    int skyEffect_ = -1;
+    int mantaEffect_ = -1;
+    int rockEffect_ = -1;
+    int thinLineEffect_ = -1;
+    int vignetteEffect_ = -1;
+    std::array<CameraPath, finale::cameraCount> cameras_;
+
+    MeshObject* rock_ = nullptr;
+    MeshObject* title_ = nullptr;
+    MeshObject* terrain_ = nullptr;
+    MeshObject* skyDome_ = nullptr;
+    MeshObject* manta_ = nullptr;
+    std::array<MeshObject*, finale::treeCount> treeMeshes_{};
+    gfx::TexturePtr stars_;
+    gfx::TexturePtr clouds_;
+    gfx::TexturePtr cloudNormals_;
+    gfx::TexturePtr leafGradient_;
+    gfx::TexturePtr vignette_;
+    gfx::TexturePtr skyGradient_;
+    gfx::TexturePtr terrainColour_;
+
+    std::vector<math::Matrix4> rockWorld_;
+    finale::Trees trees_;
+    gfx::TexturePtr fadeTargetA_;
+    gfx::TexturePtr fadeTargetB_;
+    gfx::SurfacePtr fadeSurfaceA_;
+    gfx::SurfacePtr fadeSurfaceB_;
+    gfx::VertexBufferPtr quadVertices_;
+    gfx::IndexBufferPtr quadIndices_;
+    gfx::VertexDeclarationPtr quadDeclaration_;
+
+    SplinePath mantaTrack_;
+    math::Matrix4 mantaWorld_ = math::Matrix4::identity();
+
+    std::array<ParticleSystem, finale::leafSystemCount> leafSystems_;
+    std::vector<finale::Leaves> leaves_;
+    std::array<math::Vector3, finale::leafSystemCount> leafCentres_;
+    std::vector<finale::LeafOrder> drawOrder_;
+
+    ParticleSystem farSprites_;
+    std::array<float, 8> farCentres_{};
+    std::array<float, 2> farParamA_{};
+    std::array<float, 2> farSize_{};
+    // The title is written in from its left end over 20 beats from beat 62, as its camera fades
+    // in; z is half the lettering's width in the mesh (373 units of text plus the strokes).
+    math::Vector4 titleGrow_{20.0f, 62.0f, 195.0f, 0.0f};
+};
+
+}  // namespace vorna
