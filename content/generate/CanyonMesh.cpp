@@ -45,7 +45,7 @@ Vector3 wallPoint(const Noise& noise, const Noise& ledges, float s, float t) {
 
 Bytes canyonWall() {
     const Noise noise(801), ledges(802);
-    const int columns = 10, rows = 176;
+    const int columns = 6, rows = 128;
     MeshBuilder wall;
     wall.sheet(columns, rows, [&](float s, float t) { return wallPoint(noise, ledges, s, t); });
     wall.computeNormals();

@@ -30,7 +30,8 @@ int main()
         const std::vector<double> flux = measureFlux(mix);
         std::printf("    beat  high-band contrast  flux contrast\n");
         for (double beat : accents) {
-            std::printf("%8.2f  %18.2f  %13.2f\n", beat, accentContrast(bands.high, beat, accents), fluxContrast(flux, beat));
+            std::printf("%8.2f  %18.2f  %13.2f\n", beat, accentContrast(bands.high, beat, accents),
+                        fluxContrast(flux, beat));
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vorna_accent_meter: %s\n", error.what());

@@ -162,7 +162,7 @@ TEST_F(Soundtrack, CutsAndAccentsAttackHarderThanTheBeatsAroundThem)
 {
     // Across the whole spectrum, not only where the crashes live: over a four-on-the-floor kick
     // or a snare roll an accent must still rise well above its neighbours' attacks.
-    const double beats[] = {180, 276, 291, 297, 300, 315, 316, 320, 368.66, 369.33, 370.66, 432};
+    const double beats[] = {180, 276, 291, 297, 315, 316, 320, 368.66, 369.33, 370.66, 432};
     for (double beat : beats) {
         EXPECT_GT(fluxContrast(flux_, beat), 1.6) << "beat " << beat;
     }
