@@ -1,5 +1,6 @@
 #include "scenes/SceneFactory.h"
 
+#include "scenes/CanyonScene.h"
 #include "scenes/CaveScene.h"
 #include "scenes/CreditsScene.h"
 #include "scenes/FinaleScene.h"
@@ -19,10 +20,10 @@ std::unique_ptr<Scene> createScene(timeline::SceneId id)
     case timeline::SceneId::Tube: return std::make_unique<TubeScene>();
     case timeline::SceneId::Manta: return std::make_unique<MantaScene>();
     case timeline::SceneId::Cave: return std::make_unique<CaveScene>();
+    case timeline::SceneId::Canyon: return std::make_unique<CanyonScene>();
     case timeline::SceneId::Mushroom: return std::make_unique<MushroomScene>();
     case timeline::SceneId::Halo: return std::make_unique<HaloScene>();
     case timeline::SceneId::Finale: return std::make_unique<FinaleScene>();
-    case timeline::SceneId::Canyon: return nullptr;
     }
     return nullptr;
 }
