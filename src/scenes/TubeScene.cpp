@@ -280,7 +280,8 @@ void TubeScene::drawTube(float t, const math::Matrix4& view, const math::Matrix4
         effects_->end(tubeEffect_);
         return;
     }
-    // Outermost layer first; each inner one scrolls faster and sways its own way.
+    // Scroll of layer n, innermost (n = 0) first: each inner layer scrolls faster and sways its
+    // own way. The layers are drawn outermost first.
     const math::Vector4 scroll[3] = {
         {4.0f, 2.0f, 0.12f * t + 0.123f, 0.5f * std::sin(0.02f * t)},
         {4.0f, 2.0f, 0.02f * t + 0.234f, -0.5f * std::sin(0.016f * t)},

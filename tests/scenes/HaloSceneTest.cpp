@@ -53,6 +53,30 @@ TEST_F(HaloSceneTest, LoadTakesItsDrawsFromTheSharedGenerator)
     EXPECT_EQ(loadCountingDraws(scene, expected + 64), expected);
 }
 
+// The draw count alone would not notice a swapped or mistyped draw: replay the bundle's colours
+// and the guide curve's points from a copy of the generator.
+TEST_F(HaloSceneTest, BundleTakesItsDrawsInOrder)
+{
+    RandomGenerator replay = RandomGenerator::instance();
+    loadScene();
+    auto draw = [&replay] { return static_cast<float>(replay.uniformSigned()); };
+    for (int i = 0; i < HaloScene::bundleSize; ++i) {
+        const float green = (static_cast<float>(replay.uniform()) * 115.0f + 100.0f) / 255.0f;
+        EXPECT_EQ(scene.bundleColour(i).y, green) << "curve " << i;
+        for (int j = 0; j < 30; ++j) {
+            math::Vector3 offset;
+            offset.x = draw();
+            offset.y = draw();
+            offset.z = draw();
+            if (i == 0) {
+                // The guide's keys: the shared start point, then one per draw triple.
+                EXPECT_EQ(scene.guide().keys()[static_cast<std::size_t>(j) + 1].value, offset * 200.0f)
+                    << "point " << j;
+            }
+        }
+    }
+}
+
 TEST_F(HaloSceneTest, TubesAreShadesOfOneWarmColour)
 {
     loadScene();

@@ -62,6 +62,34 @@ TEST_F(MushroomSceneTest, LoadTakesItsDrawsFromTheSharedGenerator)
     EXPECT_LE(vertices, 801u);
 }
 
+// The draw count alone would not notice two draws swapped: replay the order from a copy of the
+// generator (after the particle system's seed and spread) and compare every spark.
+TEST_F(MushroomSceneTest, SparkCloudsTakeTheirDrawsInOrder)
+{
+    RandomGenerator replay = RandomGenerator::instance();
+    loadScene();
+    const auto n = static_cast<std::size_t>(scene.particleCount());
+    ASSERT_GT(n, 0u);
+    for (std::size_t i = 0; i < 2 * n; ++i) {
+        replay.next32();
+    }
+    auto draw = [&replay] { return static_cast<float>(replay.uniformSigned()); };
+    for (std::size_t i = 0; i < n; ++i) {
+        math::Vector4 velocity{};
+        velocity.x = draw() * 80.5f;
+        velocity.y = draw() * 80.5f;
+        velocity.z = draw() * 80.5f;
+        math::Vector4 start{};
+        start.x = draw() * 30.0f;
+        start.y = draw() * 30.0f;
+        start.z = draw() * 30.0f + 50.0f;
+        start.w = 1.0f;
+        draw();
+        ASSERT_EQ(spark(scene.cloudVelocity(), i), velocity) << "spark " << i;
+        ASSERT_EQ(spark(scene.cloudStart(), i), start) << "spark " << i;
+    }
+}
+
 TEST_F(MushroomSceneTest, SparksFlyOutThenSettleOnTheTurningMushroom)
 {
     loadScene();

@@ -46,6 +46,7 @@ public:
     int load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
     {
         const RandomGenerator before = RandomGenerator::instance();
+        atLoad = before;
         const int stepsBefore = DemoSystem::instance()->loadingSteps();
         const int result = tube.load(w, h, a, d);
         loadDraws = drawsSince(before);
@@ -58,6 +59,7 @@ public:
     void render(float ds, float db, float time) override { tube.render(ds, db, time); }
 
     TubeScene tube;
+    RandomGenerator atLoad;
     int loadDraws = -1;
     int loadSteps = -1;
 };
@@ -128,6 +130,29 @@ TEST_F(TubeSceneTest, LoadDrawsItsLayoutAndStepsTheLoadingRing)
     const int textures = 6;   // sky swirl and gradient, star, tube pattern, vignette, sky base
     const int meshes = 2;     // bar, tube layer
     EXPECT_EQ(watched->loadSteps, 20 + effects + textures + 2 * meshes);
+}
+
+// The draw count alone would not notice two draws swapped: replay every star's position and
+// speed from the generator as it stood when the scene began loading, after the sprites' seed
+// and spread, and follow the stars some way down the tube.
+TEST_F(TubeSceneTest, StarsTakeTheirDrawsInOrder)
+{
+    RandomGenerator replay = watched->atLoad;
+    for (int i = 0; i < 2 * TubeScene::starCount; ++i) {
+        replay.next32();
+    }
+    frameAt(20.0f, false);
+    const float t = system->currentBeat() - windowStart;
+    const std::vector<float>& stars = watched->tube.starCentres();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(TubeScene::starCount); ++i) {
+        const float x = static_cast<float>(replay.uniformSigned()) * 500.0f;
+        const float y = static_cast<float>(replay.uniformSigned()) * 500.0f;
+        const float z = static_cast<float>(replay.uniform()) * 3500.0f - 500.0f;
+        const float speed = static_cast<float>(replay.uniformSigned()) * 50.0f + 100.0f;
+        ASSERT_EQ(stars[i * 4], x) << "star " << i;
+        ASSERT_EQ(stars[i * 4 + 1], y) << "star " << i;
+        ASSERT_EQ(stars[i * 4 + 2], tube::starDepth(z, speed, t)) << "star " << i;
+    }
 }
 
 TEST_F(TubeSceneTest, StarsStreamInTheirBoxAndTheFieldOfViewFollowsTheClock)
