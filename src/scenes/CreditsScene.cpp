@@ -628,6 +628,11 @@ void CreditsScene::drawTrees(float t, const math::Matrix4& view, const math::Mat
         *effects_, treeEffect_, "TreesGrow", [&](fx::Effect& effect) { effect.setVector("color", colour); },
         [&](fx::Effect& effect) {
             for (int k = 0; k < treeCount; ++k) {
+                // A tree shows nothing before its start beat; submitting its thousands of
+                // triangles only to discard every fragment would dominate the frame.
+                if (t <= treeGrow_[k].y) {
+                    continue;
+                }
                 effect.setMatrix("World", math::Matrix4::identity());
                 effect.setMatrix("WorldViewProj", treeWorld_[k] * view * projection);
                 effect.setFloat("fTime", t);
