@@ -199,8 +199,7 @@ TEST_F(CreditsSceneLoadTest, LoadTakesItsDrawsInOrderSoLaterLayoutsStayPut)
     }
     ASSERT_NE(scene, nullptr);
 
-    // The first draw turns tree 0; the first cloud centre follows every draw
-    // before it.
+    // The first draw turns tree 0; the first cloud centre follows every draw before it.
     RandomGenerator reference = before;
     EXPECT_FLOAT_EQ(scene->treeAngles()[0], static_cast<float>(reference.uniformSigned()) * pi);
     int drawsBeforeClouds = 0;
@@ -225,8 +224,7 @@ TEST_F(CreditsSceneLoadTest, LoadTakesItsDrawsInOrderSoLaterLayoutsStayPut)
         EXPECT_EQ(before.next32(), after.next32()) << "the load did not take " << total << " draws";
     }
 
-    // The frames of the scene run, and the boxes rise only after beat 68 of the
-    // scene.
+    // The frames of the scene run, and the boxes rise only after beat 68 of the scene.
     system.frame();
     EXPECT_EQ(scene->boxWorlds()[0], math::Matrix4{});
 }
