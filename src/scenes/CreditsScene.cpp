@@ -110,14 +110,8 @@ math::Matrix4 worldOf(const MeshObject* mesh)
     return first;
 }
 
-float signedDraw(RandomGenerator& random)
-{
-    return static_cast<float>(random.uniformSigned());
-}
-float unitDraw(RandomGenerator& random)
-{
-    return static_cast<float>(random.uniform());
-}
+float signedDraw(RandomGenerator& random) { return static_cast<float>(random.uniformSigned()); }
+float unitDraw(RandomGenerator& random) { return static_cast<float>(random.uniform()); }
 
 // Begins the technique, lets `setup` set what holds for every draw and `draw` draw inside each
 // pass, and ends it.
@@ -169,7 +163,7 @@ math::Matrix4 boxWorld(int k, float t)
     const float sx = (t - 144.0f) * 0.6f + 5.0f;
     const float sy = (t - 68.0f) * 25.0f + 70.0f;
     return math::scaling(sx, sy, sx) * math::translation(700, 0, 0) * math::rotationX(pi / 2) *
-           math::rotationZ(0.36959913f * fk + e) * math::translation(rockOffset.x, rockOffset.y, rockOffset.z);
+        math::rotationZ(0.36959913f * fk + e) * math::translation(rockOffset.x, rockOffset.y, rockOffset.z);
 }
 
 int visibleRocks(float t)
@@ -301,7 +295,7 @@ void CreditsScene::placeTrees()
     for (int k = 0; k < treeCount; ++k) {
         const math::Vector3 p = treePositions_[k];
         treeWorld_[k] = math::scaling(5, 5, 5) * math::rotationX(-pi / 2) * math::rotationZ(treeAngle_[k]) *
-                        math::translation(p.x, p.z, p.y);
+            math::translation(p.x, p.z, p.y);
         if (trees_[k] != nullptr) {
             trees_[k]->setTransform(treeWorld_[k]);
         }
@@ -383,9 +377,9 @@ void CreditsScene::buildRockTower()
         p = p * 12.5f;
         const float s = (50.0f - 0.1f * static_cast<float>(i)) * 2.0f;
         rockWorld_[i] = math::scaling(s, s, 0.75f * s) * math::rotationX(-pi / 2) *
-                        math::rotationZ(pi / 2 - 0.15702182f * static_cast<float>(i)) *
-                        math::translation(p.x + credits::rockOffset.x, p.y + credits::rockOffset.y,
-                                          credits::rockOffset.z - 1.35f * p.z + 1050.0f);
+            math::rotationZ(pi / 2 - 0.15702182f * static_cast<float>(i)) *
+            math::translation(p.x + credits::rockOffset.x, p.y + credits::rockOffset.y,
+                              credits::rockOffset.z - 1.35f * p.z + 1050.0f);
     }
 }
 

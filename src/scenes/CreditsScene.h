@@ -133,7 +133,7 @@ inline constexpr math::Vector4 rockOffset{-3692.0f, 2109.0f, -299.0f, 0.0f};
 // What one credit looks like in a frame.
 struct CreditLight {
     float diffuse = 0.0f;  // brightness of the letters
-    float flash = 0.0f;    // random flash while it flickers in
+    float flash = 0.0f;  // random flash while it flickers in
 };
 
 // A credit that is gone at scene time `end`: dark until 14 beats before, then a random flicker for
