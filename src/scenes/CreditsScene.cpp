@@ -23,8 +23,7 @@ struct CameraKey {
     float tangent[3];
 };
 
-// The viewer. The two keys at 60 on each track make a hard cut: the path passes
-// the first at once.
+// The viewer. The two keys at 60 on each track make a hard cut: the path passes the first at once.
 constexpr CameraKey viewerKeys[] = {
     {CameraPath::Position, 0, {-1322, 4036.95f, -400}, {50, 100, -15}},
     {CameraPath::Position, 12, {-1122, 4036.95f, -460}, {150, -100, -5}},
@@ -62,8 +61,7 @@ void buildPath(CameraPath& path, const CameraKey (&keys)[N])
 }
 
 constexpr const char* creditNames[CreditsScene::creditCount] = {"credit1_.X", "credit2_.X", "credit3_.X"};
-// Each credit is gone at its end beat; its effect dissolves it over grow.x
-// beats from grow.y.
+// Each credit is gone at its end beat; its effect dissolves it over grow.x beats from grow.y.
 constexpr float creditEnd[CreditsScene::creditCount] = {18, 43, 60};
 constexpr float creditGrowOffset[CreditsScene::creditCount] = {132, 130, 172};
 constexpr float creditGrowSpeed[CreditsScene::creditCount] = {0.01f, 650, 600};
@@ -73,8 +71,7 @@ constexpr math::Vector3 creditPlaces[CreditsScene::creditCount] = {
     {750, -4000, 400}, {-470, -3300, 500}, {-2950, -3650, 500}};
 constexpr float creditTurns[CreditsScene::creditCount] = {0.6f, 0.7f, 0.0f};
 
-// Tree bases as authored (x, y, z); the first twelve are also the finale's
-// trees.
+// Tree bases as authored (x, y, z); the first twelve are also the finale's trees.
 constexpr float treeTable[CreditsScene::treeCount][3] = {
     {-1499.0894f, -2183.2378f, -673.2255f}, {-2713.4473f, -2339.9871f, -627.2189f},
     {-5161.9858f, -540.3309f, -679.8258f},  {-5181.0977f, -2374.6750f, -631.7023f},
@@ -94,8 +91,7 @@ constexpr const char* treeMeshNames[3] = {"puu6_.x", "puu7_o.x", "puu8_o.x"};
 // One tree mesh serves every tree.
 constexpr int drawnTreeSlot = 3;
 
-// The texture-space bias for the spotlight's 1024 map: y flipped, half a texel
-// in.
+// The texture-space bias for the spotlight's 1024 map: y flipped, half a texel in.
 const math::Matrix4 spotBias = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0.500488f, 0.500488f, 0, 1}}};
 
 math::Matrix4 withoutTranslation(math::Matrix4 m)
@@ -114,17 +110,11 @@ math::Matrix4 worldOf(const MeshObject* mesh)
     return first;
 }
 
-float signedDraw(RandomGenerator& random)
-{
-    return static_cast<float>(random.uniformSigned());
-}
-float unitDraw(RandomGenerator& random)
-{
-    return static_cast<float>(random.uniform());
-}
+float signedDraw(RandomGenerator& random) { return static_cast<float>(random.uniformSigned()); }
+float unitDraw(RandomGenerator& random) { return static_cast<float>(random.uniform()); }
 
-// Begins the technique, lets `setup` set what holds for every draw and `draw`
-// draw inside each pass, and ends it.
+// Begins the technique, lets `setup` set what holds for every draw and `draw` draw inside each
+// pass, and ends it.
 template <typename Setup, typename Draw>
 void withTechnique(EffectSet& effects, int index, std::string_view technique, Setup setup, Draw draw)
 {
@@ -173,7 +163,7 @@ math::Matrix4 boxWorld(int k, float t)
     const float sx = (t - 144.0f) * 0.6f + 5.0f;
     const float sy = (t - 68.0f) * 25.0f + 70.0f;
     return math::scaling(sx, sy, sx) * math::translation(700, 0, 0) * math::rotationX(pi / 2) *
-           math::rotationZ(0.36959913f * fk + e) * math::translation(rockOffset.x, rockOffset.y, rockOffset.z);
+        math::rotationZ(0.36959913f * fk + e) * math::translation(rockOffset.x, rockOffset.y, rockOffset.z);
 }
 
 int visibleRocks(float t)
@@ -281,8 +271,7 @@ int CreditsScene::createShadowTarget()
         os::showMessageBox("Surface 1 failed!", "ERROR");
         return loadFailed;
     }
-    // Nothing is ever drawn into the map: white leaves the spotlight unshadowed
-    // everywhere.
+    // Nothing is ever drawn into the map: white leaves the spotlight unshadowed everywhere.
     const gfx::SurfacePtr target = device->getRenderTarget(0);
     const gfx::SurfacePtr depth = device->getDepthStencilSurface();
     device->setRenderTarget(0, shadowSurface_);
@@ -306,7 +295,7 @@ void CreditsScene::placeTrees()
     for (int k = 0; k < treeCount; ++k) {
         const math::Vector3 p = treePositions_[k];
         treeWorld_[k] = math::scaling(5, 5, 5) * math::rotationX(-pi / 2) * math::rotationZ(treeAngle_[k]) *
-                        math::translation(p.x, p.z, p.y);
+            math::translation(p.x, p.z, p.y);
         if (trees_[k] != nullptr) {
             trees_[k]->setTransform(treeWorld_[k]);
         }
@@ -318,8 +307,7 @@ void CreditsScene::placeTrees()
 bool CreditsScene::fillHiddenSystems()
 {
     RandomGenerator& random = RandomGenerator::instance();
-    // Neither system is ever drawn; their draws are part of every later scene's
-    // layout.
+    // Neither system is ever drawn; their draws are part of every later scene's layout.
     groundSystem_.create(*device, *effects_, groundParticles, "shrineground.png", 0);
     std::vector<float> ground(std::size_t(groundParticles) * 4);
     for (std::size_t i = 0; i < ground.size(); i += 4) {
@@ -360,8 +348,7 @@ bool CreditsScene::fillHiddenSystems()
 void CreditsScene::buildTubes()
 {
     RandomGenerator& random = RandomGenerator::instance();
-    // The tubes hang 4940 below the credits and are drawn lifted by 5000, sagging
-    // upwards.
+    // The tubes hang 4940 below the credits and are drawn lifted by 5000, sagging upwards.
     constexpr float drop = 4940.0f;
     for (int m = 0; m < 2; ++m) {
         const math::Vector3 a = creditPlaces[m] + math::Vector3{0, 0, drop};
@@ -390,9 +377,9 @@ void CreditsScene::buildRockTower()
         p = p * 12.5f;
         const float s = (50.0f - 0.1f * static_cast<float>(i)) * 2.0f;
         rockWorld_[i] = math::scaling(s, s, 0.75f * s) * math::rotationX(-pi / 2) *
-                        math::rotationZ(pi / 2 - 0.15702182f * static_cast<float>(i)) *
-                        math::translation(p.x + credits::rockOffset.x, p.y + credits::rockOffset.y,
-                                          credits::rockOffset.z - 1.35f * p.z + 1050.0f);
+            math::rotationZ(pi / 2 - 0.15702182f * static_cast<float>(i)) *
+            math::translation(p.x + credits::rockOffset.x, p.y + credits::rockOffset.y,
+                              credits::rockOffset.z - 1.35f * p.z + 1050.0f);
     }
 }
 
@@ -473,8 +460,7 @@ void CreditsScene::update(float, float, float time)
         pipe->setVisibleRange(0.0f, 1.0f);
     }
 
-    // The clouds swell and flare while the credits run, then settle into a calmer
-    // drift.
+    // The clouds swell and flare while the credits run, then settle into a calmer drift.
     const bool early = t < 60.0f;
     for (std::size_t j = 0; j < cloud_.fade.size(); ++j) {
         const float fade = std::sin(t * cloud_.rate[j * 2] + cloud_.phase[j * 2]);
@@ -628,6 +614,11 @@ void CreditsScene::drawTrees(float t, const math::Matrix4& view, const math::Mat
         *effects_, treeEffect_, "TreesGrow", [&](fx::Effect& effect) { effect.setVector("color", colour); },
         [&](fx::Effect& effect) {
             for (int k = 0; k < treeCount; ++k) {
+                // A tree shows nothing before its start beat; submitting its thousands of triangles
+                // only to discard every fragment would dominate the frame.
+                if (t <= treeGrow_[k].y) {
+                    continue;
+                }
                 effect.setMatrix("World", math::Matrix4::identity());
                 effect.setMatrix("WorldViewProj", treeWorld_[k] * view * projection);
                 effect.setFloat("fTime", t);

@@ -16,16 +16,14 @@
 
 namespace vorna {
 
-// The second scene: a night landscape swept by a projected spotlight, bare
-// trees growing, a black tower of rocks spiralling up, the three credits
-// flickering in and out, two thin tubes between them, clouds and sparks around
-// the tower and, at the end, a ring of glowing boxes.
+// The second scene: a night landscape swept by a projected spotlight, bare trees growing, a black
+// tower of rocks spiralling up, the three credits flickering in and out, two thin tubes between
+// them, clouds and sparks around the tower and, at the end, a ring of glowing boxes.
 class CreditsScene final : public Scene {
 public:
     static constexpr int creditCount = 3;
     static constexpr int treeCount = 26;
-    // Angles are drawn for more slots than there are trees; the spare draws keep
-    // later layouts.
+    // Angles are drawn for more slots than there are trees; the spare draws keep later layouts.
     static constexpr int treeSlots = 38;
     static constexpr int rockCount = 340;
     static constexpr int boxCount = 17;
@@ -129,26 +127,24 @@ private:
 
 namespace credits {
 
-// The world point every tower, box ring and particle cloud of the scene turns
-// about.
+// The world point every tower, box ring and particle cloud of the scene turns about.
 inline constexpr math::Vector4 rockOffset{-3692.0f, 2109.0f, -299.0f, 0.0f};
 
 // What one credit looks like in a frame.
 struct CreditLight {
     float diffuse = 0.0f;  // brightness of the letters
-    float flash = 0.0f;    // random flash while it flickers in
+    float flash = 0.0f;  // random flash while it flickers in
 };
 
-// A credit that is gone at scene time `end`: dark until 14 beats before, then a
-// random flicker for 3.75 beats (two draws from `random` per frame), a steady
-// 0.6, and from 6 beats before its end a rise towards 0.9.
+// A credit that is gone at scene time `end`: dark until 14 beats before, then a random flicker for
+// 3.75 beats (two draws from `random` per frame), a steady 0.6, and from 6 beats before its end a
+// rise towards 0.9.
 CreditLight creditLight(float t, float end, RandomGenerator& random);
 
 // Box k of the ring that rises from scene time 68 on.
 math::Matrix4 boxWorld(int k, float t);
 
-// How many rocks of the tower stand at scene time t: ten more every beat, the
-// first from t = -7.
+// How many rocks of the tower stand at scene time t: ten more every beat, the first from t = -7.
 int visibleRocks(float t);
 
 }  // namespace credits

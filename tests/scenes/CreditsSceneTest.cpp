@@ -25,14 +25,8 @@ std::vector<std::uint8_t> readFile(const char* path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-math::Vector3 origin(const math::Matrix4& m)
-{
-    return {m(3, 0), m(3, 1), m(3, 2)};
-}
-math::Vector3 axis(const math::Matrix4& m, int row)
-{
-    return {m(row, 0), m(row, 1), m(row, 2)};
-}
+math::Vector3 origin(const math::Matrix4& m) { return {m(3, 0), m(3, 1), m(3, 2)}; }
+math::Vector3 axis(const math::Matrix4& m, int row) { return {m(row, 0), m(row, 1), m(row, 2)}; }
 
 // Angle of box k's centre about the ring's axis.
 float ringAngle(int k, float t)
@@ -41,10 +35,7 @@ float ringAngle(int k, float t)
     return std::atan2(c.y - credits::rockOffset.y, c.x - credits::rockOffset.x);
 }
 
-float angleBetween(float from, float to)
-{
-    return std::remainder(to - from, 2.0f * pi);
-}
+float angleBetween(float from, float to) { return std::remainder(to - from, 2.0f * pi); }
 
 }  // namespace
 
@@ -53,16 +44,16 @@ TEST(CreditsEnvelopeTest, FlickersInHoldsAndBrightensBeforeItEnds)
     constexpr float end = 43.0f;
     struct Case {
         float beforeEnd;
-        int draws;      // taken from the generator for this frame
+        int draws;  // taken from the generator for this frame
         float diffuse;  // checked when no draw decides it
     };
     const Case cases[] = {
-        {14.01f, 0, 0.0f},                    // not yet up
-        {12.0f, 2, 0.0f},                     // flickering: random
-        {10.3f, 2, 0.0f},                     // still flickering 3.7 beats in
-        {10.2f, 0, 0.6f},                     // holding
+        {14.01f, 0, 0.0f},  // not yet up
+        {12.0f, 2, 0.0f},  // flickering: random
+        {10.3f, 2, 0.0f},  // still flickering 3.7 beats in
+        {10.2f, 0, 0.6f},  // holding
         {6.01f, 0, 0.6f},  {5.0f, 0, 0.76f},  // brightening
-        {3.0f, 0, 0.9f},                      // as bright as it gets
+        {3.0f, 0, 0.9f},  // as bright as it gets
         {0.001f, 0, 0.9f},
     };
     for (const Case& c : cases) {
@@ -199,8 +190,7 @@ TEST_F(CreditsSceneLoadTest, LoadTakesItsDrawsInOrderSoLaterLayoutsStayPut)
     }
     ASSERT_NE(scene, nullptr);
 
-    // The first draw turns tree 0; the first cloud centre follows every draw
-    // before it.
+    // The first draw turns tree 0; the first cloud centre follows every draw before it.
     RandomGenerator reference = before;
     EXPECT_FLOAT_EQ(scene->treeAngles()[0], static_cast<float>(reference.uniformSigned()) * pi);
     int drawsBeforeClouds = 0;
@@ -225,8 +215,7 @@ TEST_F(CreditsSceneLoadTest, LoadTakesItsDrawsInOrderSoLaterLayoutsStayPut)
         EXPECT_EQ(before.next32(), after.next32()) << "the load did not take " << total << " draws";
     }
 
-    // The frames of the scene run, and the boxes rise only after beat 68 of the
-    // scene.
+    // The frames of the scene run, and the boxes rise only after beat 68 of the scene.
     system.frame();
     EXPECT_EQ(scene->boxWorlds()[0], math::Matrix4{});
 }
