@@ -1,4 +1,5 @@
 #include "scenes/CreditsScene.h"
+#include "scenes/LandscapeTrees.h"
 
 #include "engine/DemoSystem.h"
 #include "engine/PackAssets.h"
@@ -71,22 +72,6 @@ constexpr math::Vector3 creditPlaces[CreditsScene::creditCount] = {
     {750, -4000, 400}, {-470, -3300, 500}, {-2950, -3650, 500}};
 constexpr float creditTurns[CreditsScene::creditCount] = {0.6f, 0.7f, 0.0f};
 
-// Tree bases as authored (x, y, z); the first twelve are also the finale's trees.
-constexpr float treeTable[CreditsScene::treeCount][3] = {
-    {-1499.0894f, -2183.2378f, -673.2255f}, {-2713.4473f, -2339.9871f, -627.2189f},
-    {-5161.9858f, -540.3309f, -679.8258f},  {-5181.0977f, -2374.6750f, -631.7023f},
-    {-2495.2559f, -306.7708f, -594.5422f},  {-4954.1411f, -1282.8403f, -654.4685f},
-    {-3616.5352f, -3019.6565f, -684.4665f}, {-1560.2090f, -3190.7522f, -610.4291f},
-    {-2004.6064f, -1562.8939f, -644.7025f}, {-3154.7825f, -940.2142f, -595.1785f},
-    {-4539.4233f, -31.8963f, -600.8719f},   {-3161.6038f, -1593.9447f, -619.2433f},
-    {-3190.4768f, -4641.3535f, -646.9586f}, {-4172.8623f, -1388.6177f, -594.7931f},
-    {-2580.2869f, 1765.5815f, -280.1553f},  {-4146.5054f, -4113.9966f, -625.2423f},
-    {-1873.7615f, 1467.3955f, -272.8830f},  {-4294.7456f, -3141.7061f, -662.7677f},
-    {-2377.8721f, -4999.9087f, -622.2084f}, {-819.4111f, -3718.0820f, -571.2617f},
-    {-2187.8711f, 374.4399f, -351.5445f},   {-3111.8203f, 3937.6187f, -619.2433f},
-    {-2845.0918f, 3848.6338f, -619.2433f},  {-6042.7002f, -859.0933f, -631.7025f},
-    {-1749.4668f, -4094.5854f, -631.7653f}, {-2595.2480f, -3451.5708f, -659.8116f},
-};
 constexpr const char* treeMeshNames[3] = {"puu6_.x", "puu7_o.x", "puu8_o.x"};
 // One tree mesh serves every tree.
 constexpr int drawnTreeSlot = 3;
@@ -289,7 +274,7 @@ void CreditsScene::placeTrees()
     for (int slot = 0; slot < treeSlots; ++slot) {
         treeAngle_[slot] = signedDraw(random) * pi;
         if (slot < treeCount) {
-            treePositions_[slot] = {treeTable[slot][0], -treeTable[slot][2], treeTable[slot][1]};
+            treePositions_[slot] = {landscape::treeFeet[slot][0], -landscape::treeFeet[slot][2], landscape::treeFeet[slot][1]};
         }
     }
     for (int k = 0; k < treeCount; ++k) {

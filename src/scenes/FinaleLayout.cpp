@@ -1,5 +1,6 @@
 #include "scenes/FinaleLayout.h"
 
+#include "scenes/LandscapeTrees.h"
 #include "scenes/RockSpiral.h"
 
 #include <algorithm>
@@ -62,16 +63,6 @@ constexpr CameraKey cameraKeys[] = {
     {5, R, 118, {90, 0, 90}, {0, 0, 0}},
 };
 
-// Tree feet as laid out in the landscape: (x0, y0, z0) with z0 the (negative) ground height.
-constexpr math::Vector3 treeTable[treeCount] = {
-    {-1499.0894f, -2183.2378f, -673.2255f}, {-2713.4473f, -2339.9871f, -627.2189f},
-    {-5161.9858f, -540.3309f, -679.8258f},  {-5181.0977f, -2374.6750f, -631.7023f},
-    {-2495.2559f, -306.7708f, -594.5422f},  {-4954.1411f, -1282.8403f, -654.4685f},
-    {-3616.5352f, -3019.6565f, -684.4665f}, {-1560.2090f, -3190.7522f, -610.4291f},
-    {-2004.6064f, -1562.8939f, -644.7025f}, {-3154.7825f, -940.2142f, -595.1785f},
-    {-4539.4233f, -31.8963f, -600.8719f},   {-3161.6038f, -1593.9447f, -619.2433f},
-};
-
 constexpr math::Vector3 rockOffset{-3692.0f, 2109.0f, -299.0f};
 constexpr float rockScale = 12.5f;
 constexpr float rockTurnPerInstance = 0.15702182f;
@@ -102,8 +93,8 @@ Trees placeTrees(RandomGenerator& random)
     Trees trees;
     for (int i = 0; i < treeCount; ++i) {
         trees.angle[i] = signedDraw(random) * pi;
-        const math::Vector3 row = treeTable[i];
-        trees.positions[i] = {row.x, -row.z, row.y};
+        const float* foot = landscape::treeFeet[i];
+        trees.positions[i] = {foot[0], -foot[2], foot[1]};
     }
     for (int i = 0; i < treeCount; ++i) {
         signedDraw(random);
