@@ -2,6 +2,7 @@
 
 #include "engine/PackAssets.h"
 #include "engine/ScreenQuad.h"
+#include "scenes/CameraKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,13 +88,6 @@ void scatterPlankton(RandomGenerator& random, int count, std::vector<float>& hom
 
 namespace {
 
-struct CameraKey {
-    int track;
-    float time;
-    float value[3];
-    float tangent[3];
-};
-
 // Angles in degrees; the camera glides without cuts and tilts up at the end.
 constexpr CameraKey cameraKeys[] = {
     {CameraPath::Position, 0, {0, -600, -40}, {0, 0, 0}},
@@ -152,11 +146,7 @@ math::Vector4 eyeOf(const CameraPath& camera)
 
 void canyon::buildCamera(CameraPath& camera)
 {
-    for (const CameraKey& k : cameraKeys) {
-        camera.addKey(k.time, k.value[0], k.value[1], k.value[2], k.tangent[0], k.tangent[1], k.tangent[2], k.track,
-                      CameraPath::Tangent);
-    }
-    camera.finalize();
+    buildCameraPath(camera, cameraKeys);
 }
 
 int CanyonScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)

@@ -1,4 +1,6 @@
 #include "scenes/CreditsScene.h"
+
+#include "scenes/CameraKeys.h"
 #include "scenes/LandscapeTrees.h"
 
 #include "engine/DemoSystem.h"
@@ -16,13 +18,6 @@ namespace {
 
 constexpr float pi = 3.1415927f;
 constexpr int loadFailed = static_cast<int>(0x80004005U);  // a resource could not be created
-
-struct CameraKey {
-    int track;
-    float time;
-    float value[3];
-    float tangent[3];
-};
 
 // The viewer. The two keys at 60 on each track make a hard cut: the path passes the first at once.
 constexpr CameraKey viewerKeys[] = {
@@ -50,16 +45,6 @@ constexpr CameraKey spotlightKeys[] = {
     {CameraPath::Rotation, 0, {75, 0, 0}, {0, 0, 0}},
     {CameraPath::Rotation, 8, {75, 0, 0}, {0, 0, 0}},
 };
-
-template <std::size_t N>
-void buildPath(CameraPath& path, const CameraKey (&keys)[N])
-{
-    for (const CameraKey& k : keys) {
-        path.addKey(k.time, k.value[0], k.value[1], k.value[2], k.tangent[0], k.tangent[1], k.tangent[2], k.track,
-                    CameraPath::Tangent);
-    }
-    path.finalize();
-}
 
 constexpr const char* creditNames[CreditsScene::creditCount] = {"credit1_.X", "credit2_.X", "credit3_.X"};
 // Each credit is gone at its end beat; its effect dissolves it over grow.x beats from grow.y.
@@ -182,8 +167,8 @@ int CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect
             return 1;
         }
     }
-    buildPath(viewer_, viewerKeys);
-    buildPath(spotlight_, spotlightKeys);
+    buildCameraPath(viewer_, viewerKeys);
+    buildCameraPath(spotlight_, spotlightKeys);
 
     terrain_ = loadPackMesh(*device, "maastoa3.X");
     skyDome_ = loadPackMesh(*device, "cylinder2.x");

@@ -3,6 +3,7 @@
 #include "engine/PackAssets.h"
 #include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
+#include "scenes/CameraKeys.h"
 #include "scenes/StarSky.h"
 
 #include <cmath>
@@ -11,13 +12,6 @@
 namespace vorna {
 
 namespace {
-
-struct CameraKey {
-    int track;
-    float time;
-    float value[3];
-    float tangent[3];
-};
 
 // A half-turn sweep over the bundle before the ride along its guide; angles in degrees.
 constexpr CameraKey cameraKeys[] = {
@@ -66,11 +60,7 @@ int HaloScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
             return 1;
         }
     }
-    for (const CameraKey& k : cameraKeys) {
-        camera_.addKey(k.time, k.value[0], k.value[1], k.value[2], k.tangent[0], k.tangent[1], k.tangent[2], k.track,
-                       CameraPath::Tangent);
-    }
-    camera_.finalize();
+    buildCameraPath(camera_, cameraKeys);
 
     skyMesh_ = loadPackMesh(*device, "cylinder2.x");
     haloMesh_ = loadPackMesh(*device, "halo.x");

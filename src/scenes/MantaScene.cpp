@@ -3,19 +3,13 @@
 #include "engine/PackAssets.h"
 #include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
+#include "scenes/CameraKeys.h"
 
 #include <cmath>
 
 namespace vorna {
 
 namespace {
-
-struct CameraKey {
-    int track;
-    float time;
-    float value[3];
-    float tangent[3];
-};
 
 // Both paths are keyed with tangents; angles in degrees.
 constexpr CameraKey mantaCameraKeys[] = {
@@ -32,16 +26,6 @@ constexpr CameraKey cloudCameraKeys[] = {
     {CameraPath::Rotation, 0, {80, 15, 0}, {0, -10, 0}},
     {CameraPath::Rotation, 44, {80, -25, 0}, {0, 0, 0}},
 };
-
-template <std::size_t N>
-void buildPath(CameraPath& path, const CameraKey (&keys)[N])
-{
-    for (const CameraKey& k : keys) {
-        path.addKey(k.time, k.value[0], k.value[1], k.value[2], k.tangent[0], k.tangent[1], k.tangent[2], k.track,
-                    CameraPath::Tangent);
-    }
-    path.finalize();
-}
 
 constexpr int loadFailed = static_cast<int>(0x80004005U);  // a resource could not be created
 constexpr float twoPi = 6.2831855f;
@@ -64,8 +48,8 @@ int MantaScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_,
     if (logoEffect_ == -1) {
         return 1;
     }
-    buildPath(mantaCamera_, mantaCameraKeys);
-    buildPath(cloudCamera_, cloudCameraKeys);
+    buildCameraPath(mantaCamera_, mantaCameraKeys);
+    buildCameraPath(cloudCamera_, cloudCameraKeys);
 
     manta_ = loadPackMesh(*device, "manta01.X");
     moonSky_ = loadPackTexture(*device, "moonsky.png");

@@ -2,6 +2,7 @@
 
 #include "engine/PackAssets.h"
 #include "scene/RandomGenerator.h"
+#include "scenes/CameraKeys.h"
 #include "scenes/StarSky.h"
 
 #include <cmath>
@@ -10,13 +11,6 @@
 namespace vorna {
 
 namespace {
-
-struct CameraKey {
-    int track;
-    float time;
-    float value[3];
-    float tangent[3];
-};
 
 // A swing past the cap, then a long descent below the mushroom to look up at its gills; angles in
 // degrees.
@@ -69,11 +63,7 @@ int MushroomScene::load(std::uint32_t width_, std::uint32_t height_, float aspec
 {
     Scene::load(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
-    for (const CameraKey& k : cameraKeys) {
-        camera_.addKey(k.time, k.value[0], k.value[1], k.value[2], k.tangent[0], k.tangent[1], k.tangent[2], k.track,
-                       CameraPath::Tangent);
-    }
-    camera_.finalize();
+    buildCameraPath(camera_, cameraKeys);
 
     for (auto [index, name] : {std::pair{&skyEffect_, "genericsky_fx.cpp"}, std::pair{&lineEffect_, "thinline_fx.cpp"},
                                std::pair{&mushEffect_, "mushy_fx.cpp"}}) {
