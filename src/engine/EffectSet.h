@@ -30,6 +30,26 @@ public:
     void endPass(int index);
     void end(int index);
 
+    // The whole calling pattern: begins the technique, lets `setup` set what holds for every pass,
+    // runs `draw` inside each pass and ends. Neither runs when the effect is missing.
+    template <typename Setup, typename Draw>
+    void drawTechnique(int index, std::string_view technique, Setup&& setup, Draw&& draw)
+    {
+        fx::Effect* effect = nullptr;
+        const std::uint32_t passes = begin(index, technique, effect);
+        if (effect != nullptr) {
+            setup(*effect);
+        }
+        for (std::uint32_t pass = 0; pass < passes; ++pass) {
+            beginPass(index, pass);
+            if (effect != nullptr) {
+                draw(*effect);
+            }
+            endPass(index);
+        }
+        end(index);
+    }
+
     fx::Effect* effect(int index) const;
     std::size_t size() const { return effects_.size(); }
     void clear();

@@ -110,25 +110,6 @@ constexpr std::uint32_t waterClear = 0xC350505FU;  // the fog colour, alpha 195
 constexpr float mantaScales[3] = {4.5f, 2.7f, 3.2f};
 constexpr float mantaStarts[3][3] = {{-550, 700, -25}, {-600, 880, -20}, {-900, 730, -10}};
 
-// Runs `draw` once per pass of the begun technique; `setup` gets the effect first.
-template <typename Setup, typename Draw>
-void drawTechnique(EffectSet& effects, int index, const char* technique, Setup setup, Draw draw)
-{
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects.begin(index, technique, effect);
-    if (effect != nullptr) {
-        setup(*effect);
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects.beginPass(index, pass);
-        if (effect != nullptr) {
-            draw(*effect);
-        }
-        effects.endPass(index);
-    }
-    effects.end(index);
-}
-
 void drawMesh(MeshObject* mesh, fx::Effect& effect)
 {
     if (mesh != nullptr) {
@@ -324,8 +305,8 @@ void CanyonScene::drawStatue(float t, const math::Matrix4& viewProjection)
 {
     const math::Matrix4 world = math::scaling(40, 40, 40) * math::rotationX(-1.7907078f) * math::rotationY(-0.45f) *
                                 math::translation(10.0f * t - 950.0f, 200.0f, 40.0f);
-    drawTechnique(
-        *effects_, statueEffect_, "StatueUnderWater",
+    effects_->drawTechnique(
+        statueEffect_, "StatueUnderWater",
         [&](fx::Effect& effect) {
             effect.setMatrix("WorldMatrix", world);
             effect.setMatrix("WorldViewProj", world * viewProjection);
@@ -339,8 +320,8 @@ void CanyonScene::drawStatue(float t, const math::Matrix4& viewProjection)
 
 void CanyonScene::drawVeil(float t)
 {
-    drawTechnique(
-        *effects_, veilEffect_, "UnderWater",
+    effects_->drawTechnique(
+        veilEffect_, "UnderWater",
         [&](fx::Effect& effect) {
             effect.setTexture("BaseTexture", veilGradient_);
             effect.setTexture("Base2Texture", veilLight_);
@@ -353,8 +334,8 @@ void CanyonScene::drawVeil(float t)
 
 void CanyonScene::drawBorder(float t)
 {
-    drawTechnique(
-        *effects_, borderEffect_, "Border2",
+    effects_->drawTechnique(
+        borderEffect_, "Border2",
         [&](fx::Effect& effect) {
             effect.setTexture("BaseTexture", frame_);
             effect.setFloat("fTime", t);

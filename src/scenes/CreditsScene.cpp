@@ -83,26 +83,6 @@ math::Matrix4 worldOf(const MeshObject* mesh)
 float signedDraw(RandomGenerator& random) { return static_cast<float>(random.uniformSigned()); }
 float unitDraw(RandomGenerator& random) { return static_cast<float>(random.uniform()); }
 
-// Begins the technique, lets `setup` set what holds for every draw and `draw` draw inside each
-// pass, and ends it.
-template <typename Setup, typename Draw>
-void withTechnique(EffectSet& effects, int index, std::string_view technique, Setup setup, Draw draw)
-{
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects.begin(index, technique, effect);
-    if (effect != nullptr) {
-        setup(*effect);
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects.beginPass(index, pass);
-        if (effect != nullptr) {
-            draw(*effect);
-        }
-        effects.endPass(index);
-    }
-    effects.end(index);
-}
-
 }  // namespace
 
 namespace credits {
@@ -477,8 +457,8 @@ void CreditsScene::render(float, float, float time)
 
 void CreditsScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    withTechnique(
-        *effects_, skyEffect_, "Sky",
+    effects_->drawTechnique(
+        skyEffect_, "Sky",
         [&](fx::Effect& effect) {
             effect.setMatrix("World", math::rotationZ(0.045f * t));
             effect.setMatrix("WorldViewProj", math::scaling(500, 500, 500) * withoutTranslation(view) * projection);
@@ -506,8 +486,8 @@ void CreditsScene::drawTerrain(float t, const math::Matrix4& view, const math::M
     const math::Matrix4 cameraInverse = math::inverse(viewer_.cameraMatrix()).value_or(math::Matrix4::identity());
     const math::Matrix4 lightViewProjection =
         spotlight_.viewMatrix() * math::perspectiveFovLH(1.2217305f, 1.0f, 0.1f, 3000.0f);
-    withTechnique(
-        *effects_, terrainEffect_, "Splash",
+    effects_->drawTechnique(
+        terrainEffect_, "Splash",
         [&](fx::Effect& effect) {
             effect.setFloat("cloudDensity", 0.0f);
             effect.setVectorArray("splashPoints", splashPoints, 4);
@@ -546,8 +526,8 @@ void CreditsScene::drawTerrain(float t, const math::Matrix4& view, const math::M
 void CreditsScene::drawCredits(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
     RandomGenerator& random = RandomGenerator::instance();
-    withTechnique(
-        *effects_, creditEffect_, "Mob", [](fx::Effect&) {},
+    effects_->drawTechnique(
+        creditEffect_, "Mob", [](fx::Effect&) {},
         [&](fx::Effect& effect) {
             for (int k = 0; k < creditCount; ++k) {
                 if (t >= creditEnd[k] || creditMeshes_[k] == nullptr) {
@@ -580,8 +560,8 @@ void CreditsScene::drawTrees(float t, const math::Matrix4& view, const math::Mat
     if (tree == nullptr) {
         return;
     }
-    withTechnique(
-        *effects_, treeEffect_, "TreesGrow", [&](fx::Effect& effect) { effect.setVector("color", colour); },
+    effects_->drawTechnique(
+        treeEffect_, "TreesGrow", [&](fx::Effect& effect) { effect.setVector("color", colour); },
         [&](fx::Effect& effect) {
             for (int k = 0; k < treeCount; ++k) {
                 // A tree shows nothing before its start beat; submitting its thousands of triangles
@@ -602,8 +582,8 @@ void CreditsScene::drawTrees(float t, const math::Matrix4& view, const math::Mat
 void CreditsScene::drawTubes(const math::Matrix4& view, const math::Matrix4& projection)
 {
     const math::Matrix4 m = math::translation(0, 0, -5000) * view * projection;
-    withTechnique(
-        *effects_, pipeEffect_, "PipesSolidNormal",
+    effects_->drawTechnique(
+        pipeEffect_, "PipesSolidNormal",
         [&](fx::Effect& effect) {
             effect.setMatrix("WorldMatrix", m);
             effect.setMatrix("WorldViewProj", m);
@@ -623,8 +603,8 @@ void CreditsScene::drawRocks(float t, const math::Matrix4& view, const math::Mat
         return;
     }
     const math::Matrix4 viewProjection = view * projection;
-    withTechnique(
-        *effects_, rockEffect_, "Building", [&](fx::Effect& effect) { effect.setFloat("fTime", t); },
+    effects_->drawTechnique(
+        rockEffect_, "Building", [&](fx::Effect& effect) { effect.setFloat("fTime", t); },
         [&](fx::Effect& effect) {
             for (int i = 0; i < count; ++i) {
                 const float g = t + 8.0f - 0.1f * static_cast<float>(i);
@@ -640,8 +620,8 @@ void CreditsScene::drawBoxes(float t, const math::Matrix4& view, const math::Mat
     if (box_ == nullptr) {
         return;
     }
-    withTechnique(
-        *effects_, boxEffect_, "Box", [](fx::Effect&) {},
+    effects_->drawTechnique(
+        boxEffect_, "Box", [](fx::Effect&) {},
         [&](fx::Effect& effect) {
             for (int k = 0; k < boxCount; ++k) {
                 const float v =
