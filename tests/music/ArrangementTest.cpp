@@ -121,9 +121,13 @@ TEST(Arrangement, ShowCuesLandOnTheFlashBeats)
          {288.0, 291.0, 294.0, 297.0, 300.0, 304.0, 315.0, 316.0, 367.33, 368.0, 368.66, 369.33, 370.0, 370.66}) {
         EXPECT_TRUE(has(stabs, beat)) << "no stab at " << beat;
     }
-    // The dead stop where the opening scene fades to black.
-    ASSERT_EQ(score.silences.size(), 1u);
-    EXPECT_EQ(score.silences[0].from, 40.0);
+    // The dead stop where the opening scene fades to black, and the sixteenths that drop out so
+    // the cave's cut and accents land from nothing.
+    std::vector<double> silenceStarts;
+    for (const auto& silence : score.silences) {
+        silenceStarts.push_back(silence.from);
+    }
+    EXPECT_EQ(silenceStarts, (std::vector<double>{40.0, 275.75, 296.75, 315.75}));
     EXPECT_GE(score.lengthBeats, 534.0);
     for (const NoteEvent& note : score.notes) {
         EXPECT_LT(note.beat, 534.0) << "a note starts after the show has ended";
