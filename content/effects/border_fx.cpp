@@ -48,7 +48,8 @@ float4 VignettePS(FrameOut i) : COLOR
 float4 FramePS(FrameOut i) : COLOR
 {
     float4 t = tex2D(FrameSampler, i.tc);
-    float a = t.a * saturate(max(t.r, max(t.g, t.b)) * 3.0);
+    // Dark frames (twigs) are as solid as bright metal ones: the image's alpha alone decides.
+    float a = t.a;
     float glint = pow(saturate(sin(fTime * 0.5 + (i.tc.x + i.tc.y) * 3.0)), 40.0) * 0.5;
     return float4(t.rgb * (1.0 + glint), a);
 }

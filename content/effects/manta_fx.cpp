@@ -96,9 +96,10 @@ float4 HitPS(MantaOut i) : COLOR
     float3 detail = lerp(float3(1.0, 1.0, 1.0), tex2D(BaseSampler, i.tc).rgb, 0.3);
     float3 caustics = tex2D(CausticsSampler, i.world.xz * 0.004 + i.tc * 0.2).rgb * saturate(n.y + 0.3);
     float3 c = vAmbient.rgb + vDiffuse.rgb * detail * diffuse * grown + caustics * 0.45 + vSpecular.rgb * highlight * 0.35;
-    c *= ampl.rgb;
-    float fog = saturate(Fog(i.depth) + ampl2);
-    return float4(lerp(c, fogColor.rgb, fog), 1.0);
+    // "ampl2" sets the followers apart from the lead: darker, so that far off against the
+    // lit water they still read as manta shapes rather than melting into the haze.
+    c *= ampl.rgb * saturate(1.0 - ampl2 * 2.0);
+    return float4(lerp(c, fogColor.rgb, Fog(i.depth)), 1.0);
 }
 
 technique MantaBlack

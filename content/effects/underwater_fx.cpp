@@ -1,6 +1,8 @@
 // Full-screen underwater veil: a colour wash from the gradient image, deeper towards the
-// bottom, with two counter-turning copies of the light image ("WorldMatrix" turns one, its
-// transpose the other) that flicker like sunlight through waves. "ampl2" = (light, veil, -, -).
+// bottom, and shafts of light from the light image falling from above the picture. The shafts
+// sway gently with the turn in "WorldMatrix" (a rotation about z: only the sine of its angle is
+// used, so they rock to and fro instead of spinning), and a second, wider copy swaying the
+// other way makes them shimmer like sunlight through waves. "ampl2" = (light, veil, -, -).
 
 float4x4 WorldMatrix = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 float fTime = 0.0;
@@ -10,7 +12,7 @@ texture BaseTexture;
 texture Base2Texture;
 
 sampler2D WashSampler = sampler_state { Texture = <BaseTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
-sampler2D LightSampler = sampler_state { Texture = <Base2Texture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Mirror; AddressV = Mirror; };
+sampler2D LightSampler = sampler_state { Texture = <Base2Texture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Mirror; AddressV = Clamp; };
 
 struct QuadVertex
 {
@@ -26,25 +28,40 @@ struct VeilOut
     float2 light2 : TEXCOORD2;
 };
 
+// The light image seen from a point above the top edge, turned by `angle` about that point.
+float2 Shafts(float2 tc, float angle, float spread)
+{
+    float2 d = (tc - float2(0.5, -0.35)) * float2(spread, 1.0);
+    float s = sin(angle), c = cos(angle);
+    return float2(d.x * c - d.y * s, d.x * s + d.y * c) * float2(1.0, 0.75) + float2(0.5, -0.1);
+}
+
 VeilOut VeilVS(QuadVertex v)
 {
     VeilOut o;
     o.pos = float4(v.pos.xy, 0.0, 1.0);
     o.tc = v.tc.xy;
-    float2 centred = (v.tc.xy - float2(0.5, -0.2)) * 0.8;
-    o.light1 = mul(float4(centred, 0.0, 1.0), WorldMatrix).xy + 0.5;
-    o.light2 = mul(WorldMatrix, float4(centred * 1.3, 0.0, 1.0)).xy + 0.5;
+    float sway = mul(float4(1.0, 0.0, 0.0, 0.0), WorldMatrix).y;
+    o.light1 = Shafts(v.tc.xy, sway * 0.12, 1.0);
+    o.light2 = Shafts(v.tc.xy, -sway * 0.09 + 0.05, 0.7);
     return o;
+}
+
+float Light(float2 uv)
+{
+    float3 t = tex2D(LightSampler, uv).rgb;
+    return max(t.r, max(t.g, t.b));
 }
 
 float4 VeilPS(VeilOut i) : COLOR
 {
     float3 wash = tex2D(WashSampler, float2(0.5, i.tc.y)).rgb;
-    float rays = tex2D(LightSampler, i.light1).r * tex2D(LightSampler, i.light2).r;
-    float depth = lerp(0.35, 1.0, i.tc.y);
+    float rays = Light(i.light1) * (0.55 + 0.9 * Light(i.light2));
     float flicker = 0.85 + 0.15 * sin(fTime * 3.0 + i.tc.x * 9.0);
-    float3 c = wash + rays * flicker * ampl2.x * (1.2 - i.tc.y) * float3(0.7, 0.9, 1.0);
-    return float4(c, saturate(ampl2.y * depth * 0.6 + rays * ampl2.x * 0.3));
+    float fade = saturate(1.15 - i.tc.y);
+    float depth = lerp(0.35, 1.0, i.tc.y);
+    float3 c = wash + rays * flicker * ampl2.x * fade * float3(0.75, 0.95, 1.0);
+    return float4(c, saturate(ampl2.y * depth * 0.6 + rays * ampl2.x * fade * 0.45));
 }
 
 technique UnderWater

@@ -1,7 +1,14 @@
 // The manta: a flat ray with broad swept wings, two cephalic lobes at the front and a long
-// whip tail. Authored with its back towards file -z, nose towards -x and wings along y (span
-// 2.4 units, tip to tip), so the canyon and finale scenes, which map file -z to world up,
-// see it upright.
+// whip tail. Authored with its back towards file -z, nose towards -x and wings along y, so the
+// canyon and finale scenes, which map file -z to world up, see it upright.
+//
+// Size and placement serve all three scenes that draw it. The body is built 2.4 units from tip
+// to tip and then doubled, so the canyon's followers, scaled by only 2.7 to 4.5 and hundreds of
+// units away, still read as mantas. The opening scene's fixed matrix puts the file origin just
+// off the top-left corner of its picture; the body is therefore moved 3 units ahead and 3.5
+// units to the belly side of the origin, which there lands it in the upper left of the sky,
+// gliding down and across over the first beats. Elsewhere that shift is under two body
+// lengths: the lead manta in the canyon sits a little lower and further ahead of the camera.
 
 #include <cmath>
 #include <vector>
@@ -16,6 +23,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kHalfSpan = 1.2f;
 constexpr float kNose = -0.75f, kRear = 0.55f;
+constexpr float kScale = 2.0f;
+const Vector3 kPlacement{-3.0f, 0.0f, 3.5f};
 
 float leadingEdge(float s) {  // s = |y| / half span, 0..1
     const float lobes = 0.1f * std::exp(-std::pow((s - 0.16f) / 0.05f, 2.0f));
@@ -69,6 +78,9 @@ Bytes manta() {
         v.v = (v.position.x - kNose) / (kRear - kNose);
     }
     mesh.append(tail);
+    // Wings stay centred on y = 0: the flap in the manta effect bends them by their distance
+    // from that axis.
+    mesh.transform([](Vector3 p) { return p * kScale + kPlacement; });
 
     return encodeX(mesh, material({0.1f, 0.11f, 0.14f, 1}, 30, {0.6f, 0.65f, 0.7f, 1}), "Manta");
 }

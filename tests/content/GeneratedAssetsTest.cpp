@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "AssetTable.h"
 #include "XMeshReader.h"
@@ -231,6 +233,25 @@ TEST(GeneratedAssets, MeshesFitTheSpacesTheScenesDrawThemIn) {
     for (const auto& [name, check] : checks) {
         SCOPED_TRACE(name);
         check(bounds(mesh(name)));
+    }
+}
+
+TEST(GeneratedAssets, CanyonSegmentEndsHaveOneProfile) {
+    // Copies are laid end to end, mirrored or not: every point of one end must have its twin on
+    // the other end, or the canyon shows a seam every segment.
+    const XMeshData d = mesh("kanjoni08.X");
+    std::vector<std::array<float, 2>> left, right;
+    for (const auto& p : d.positions) {
+        if (p[0] == -5.0f) left.push_back({p[1], p[2]});
+        if (p[0] == 5.0f) right.push_back({p[1], p[2]});
+    }
+    ASSERT_GT(left.size(), 10u);
+    std::sort(left.begin(), left.end());
+    std::sort(right.begin(), right.end());
+    ASSERT_EQ(left.size(), right.size());
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        EXPECT_NEAR(left[i][0], right[i][0], 1e-4f) << "point " << i;
+        EXPECT_NEAR(left[i][1], right[i][1], 1e-4f) << "point " << i;
     }
 }
 

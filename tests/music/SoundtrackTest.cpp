@@ -1,8 +1,8 @@
 // Checks the soundtrack that the build generated, decoded the way the player will decode it.
 
 #include "Mastering.h"
+#include "OnsetStrength.h"
 #include "SampleTime.h"
-#include "StateVariableFilter.h"
 
 #include <gtest/gtest.h>
 #include <mpg123.h>
@@ -19,8 +19,7 @@ using namespace vorna::music;
 namespace {
 
 constexpr double showEnd = 534.0;
-constexpr std::size_t hop = 441;  // 10 ms; a beat is exactly 48 hops
-static_assert(samplesPerBeat % hop == 0);
+static_assert(samplesPerBeat % BandEnergy::hop == 0);
 
 StereoBuffer decode(const std::string& path)
 {
@@ -64,46 +63,14 @@ protected:
     static void SetUpTestSuite()
     {
         audio_ = std::make_unique<StereoBuffer>(decode(VORNA_SOUNDTRACK_FILE));
-        // Energy per 10 ms of the kick's band and of the band where crashes, snares and stabs
-        // live, for onset measurements.
-        StateVariableFilter low(StateVariableFilter::Mode::LowPass), high(StateVariableFilter::Mode::HighPass);
-        low.setCutoff(150.0f);
-        high.setCutoff(2000.0f);
-        for (std::size_t start = 0; start + hop <= audio_->frames(); start += hop) {
-            double lowSum = 0.0, highSum = 0.0;
-            for (std::size_t i = start; i < start + hop; ++i) {
-                const float mono = 0.5f * (audio_->left[i] + audio_->right[i]);
-                const float l = low.process(mono);
-                const float h = high.process(mono);
-                lowSum += l * l;
-                highSum += h * h;
-            }
-            lowEnergy_.push_back(lowSum);
-            highEnergy_.push_back(highSum);
-        }
+        BandEnergy bands = measureBands(*audio_);
+        lowEnergy_ = std::move(bands.low);
+        highEnergy_ = std::move(bands.high);
+        flux_ = measureFlux(*audio_);
     }
     static void TearDownTestSuite() { audio_.reset(); }
 
-    static std::size_t hopAt(double beat) { return static_cast<std::size_t>(beatToSample(beat)) / hop; }
-
-    // Strongest rise of energy within a few hops of the beat (MP3 frames and soft attacks smear
-    // an onset over a couple of hops), relative to the average energy of the surrounding bars.
-    static double onset(const std::vector<double>& energy, double beat)
-    {
-        const std::size_t at = hopAt(beat);
-        const std::size_t from = at > 8 * 48 ? at - 8 * 48 : 0;
-        const std::size_t to = std::min(at + 8 * 48, energy.size());
-        double average = 0.0;
-        for (std::size_t h = from; h < to; ++h) {
-            average += energy[h];
-        }
-        average /= static_cast<double>(to - from);
-        double strongest = 0.0;
-        for (std::size_t h = at; h <= at + 2 && h < energy.size(); ++h) {
-            strongest = std::max(strongest, energy[h] - energy[h - 1]);
-        }
-        return strongest / (average + 1e-12);
-    }
+    static double onset(const std::vector<double>& energy, double beat) { return onsetStrength(energy, beat); }
 
     static double rmsDecibels(double fromBeat, double toBeat)
     {
@@ -123,11 +90,11 @@ protected:
     }
 
     static std::unique_ptr<StereoBuffer> audio_;
-    static std::vector<double> lowEnergy_, highEnergy_;
+    static std::vector<double> lowEnergy_, highEnergy_, flux_;
 };
 
 std::unique_ptr<StereoBuffer> Soundtrack::audio_;
-std::vector<double> Soundtrack::lowEnergy_, Soundtrack::highEnergy_;
+std::vector<double> Soundtrack::lowEnergy_, Soundtrack::highEnergy_, Soundtrack::flux_;
 
 }  // namespace
 
@@ -185,18 +152,19 @@ TEST_F(Soundtrack, AccentsWhereTheShowFlashes)
                               367.33, 368, 368.66, 369.33, 370, 370.66, 376, 432, 472, 492};
     for (double beat : accents) {
         SCOPED_TRACE(testing::Message() << "beat " << beat);
-        // Compared with the beats around it that carry no accent of their own.
-        std::vector<double> around;
-        for (double other = beat - 4.0; other <= beat + 4.0; other += 1.0) {
-            const bool accented = std::any_of(std::begin(accents), std::end(accents),
-                                              [&](double a) { return std::fabs(a - other) < 0.7; });
-            if (!accented) {
-                around.push_back(onset(highEnergy_, other));
-            }
-        }
-        ASSERT_FALSE(around.empty());
         EXPECT_GT(onset(highEnergy_, beat), 1.0);
-        EXPECT_GT(onset(highEnergy_, beat), 2.0 * median(around));
+        // Compared with the beats around it that carry no accent of their own.
+        EXPECT_GT(accentContrast(highEnergy_, beat, accents), 2.0);
+    }
+}
+
+TEST_F(Soundtrack, CutsAndAccentsAttackHarderThanTheBeatsAroundThem)
+{
+    // Across the whole spectrum, not only where the crashes live: over a four-on-the-floor kick
+    // or a snare roll an accent must still rise well above its neighbours' attacks.
+    const double beats[] = {180, 276, 291, 297, 315, 316, 320, 368.66, 369.33, 370.66, 432};
+    for (double beat : beats) {
+        EXPECT_GT(fluxContrast(flux_, beat), 1.6) << "beat " << beat;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/image/Image.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <bit>
@@ -240,8 +241,27 @@ ContextOptions contextOptions(const DeviceOptions& options)
 
 }  // namespace
 
+namespace {
+
+// Software GL drivers (llvmpipe) allocate and free large vertex and binning buffers on every
+// draw. With glibc's default trimming the heap top goes back to the system after each free and
+// is faulted in again on the next draw, which costs more than the draw itself in a scene of a
+// hundred meshes. Keeping freed memory for reuse removes that churn.
+void keepFreedHeapForReuse()
+{
+    static const bool done = [] {
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+        mallopt(M_TOP_PAD, 32 << 20);
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace
+
 std::unique_ptr<Device> Device::create(const DeviceOptions& options, std::string& error)
 {
+    keepFreedHeapForReuse();
     if (options.width == 0 || options.height == 0) {
         error = "the back buffer needs a non-zero size";
         return nullptr;

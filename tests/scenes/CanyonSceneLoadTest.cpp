@@ -1,0 +1,88 @@
+#include "engine/ScreenQuad.h"
+#include "pack/ResourcePack.h"
+#include "platform/os/MessageBox.h"
+#include "scene/RandomGenerator.h"
+#include "scenes/CanyonScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace vorna;
+
+namespace {
+
+std::vector<std::uint8_t> readFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// Every later scene's layout depends on how many numbers this load takes from the shared generator, so the
+// count is part of the scene's contract.
+TEST(CanyonSceneLoad, TakesItsFixedNumberOfRandomDrawsAndDrawsUnderWater)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    os::setMessageBoxMode(os::MessageBoxMode::Console);
+    gfx::DeviceOptions options;
+    options.width = 160;
+    options.height = 120;
+    options.visible = false;
+    std::string error;
+    std::unique_ptr<gfx::Device> device = gfx::Device::create(options, error);
+    ASSERT_NE(device, nullptr) << error;
+    pack::ResourcePack pack;
+    pack.load(readFile(VORNA_PACK_FILE));
+    ScreenQuad::create(*device);
+
+    struct Step {
+        const char* what;
+        int draws;
+    };
+    const Step steps[] = {
+        {"plankton seeds and spreads (particle system)", 2 * canyon::planktonCount},
+        {"plankton homes and speeds", 6 * canyon::planktonCount},
+    };
+    RandomGenerator expected = RandomGenerator::instance();
+    for (const Step& step : steps) {
+        for (int i = 0; i < step.draws; ++i) {
+            expected.next32();
+        }
+    }
+
+    CanyonScene scene;
+    ASSERT_EQ(scene.load(160, 120, 4.0f / 3.0f, device.get()), 0);
+    EXPECT_EQ(RandomGenerator::instance().next32(), expected.next32());
+
+    scene.setSchedule(320.0f, 376.0f);
+    ASSERT_TRUE(scene.isActive(340.0f));
+    ASSERT_TRUE(device->beginScene());
+    scene.update(0.0f, 0.0f, 340.0f);
+    scene.render(0.0f, 0.0f, 340.0f);
+    device->endScene();
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(device->readBackBuffer(rgba));
+    double red = 0.0, blue = 0.0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        red += rgba[i];
+        blue += rgba[i + 2];
+    }
+    const double pixels = static_cast<double>(rgba.size() / 4);
+    EXPECT_GT(blue / pixels, 40.0);
+    EXPECT_GT(blue, 1.2 * red);
+
+    // Plankton stays inside the wrapped box along x and y.
+    const std::vector<float>& centres = scene.planktonCentres();
+    for (std::size_t i = 0; i < centres.size(); i += 4) {
+        EXPECT_LE(centres[i], 0.0f);
+        EXPECT_GE(centres[i + 1], 0.0f);
+        EXPECT_LE(centres[i + 1], 1500.0f);
+    }
+    ScreenQuad::destroy();
+}
