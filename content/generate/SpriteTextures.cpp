@@ -70,10 +70,13 @@ Bytes spotlight() {
 }
 
 Bytes leaf() {
-    // A single leaf on transparency: pointed oval, a midrib and side veins, a short stem.
+    // A single leaf on transparency: pointed oval, a midrib and side veins, a short stem. The
+    // leaf fills only the middle of its sprite: the finale's leaves are sprites hundreds of units
+    // wide, and a leaf that filled them would wall off the camera when it drifts close.
     Canvas c(128, 128, {0, 0, 0, 0});
     const Noise noise(61);
-    c.paint([&](float u, float v) {
+    c.paint([&](float su, float sv) {
+        const float u = (su - 0.5f) * 1.8f + 0.5f, v = (sv - 0.5f) * 1.8f + 0.5f;
         // Leaf axis from the stem (bottom left) to the tip (top right).
         const float ax = (u - 0.5f) * 0.7071f - (v - 0.5f) * 0.7071f;  // along the leaf
         const float ay = (u - 0.5f) * 0.7071f + (v - 0.5f) * 0.7071f;  // across
