@@ -82,7 +82,7 @@ float4 FlickerPS(TreeOut i) : COLOR
     float light = saturate(dot(n, moon)) * 0.5 + saturate(-n.y) * 0.6 + 0.25;
     // A failed light leaves the bark faintly moonlit: a trunk near the camera then stays a tree
     // instead of a black slab across the picture.
-    float lamp = lerp(0.2, 1.0, ampl.x);
+    float lamp = lerp(0.4, 1.0, ampl.x);
     float3 bark = BarkColour * light * float3(0.7, 0.8, 1.0) * lamp + color.rgb;
     float tip = saturate(1.0 - left * 30.0) * step(Grown(), 0.999);
     float3 c = bark + tip * float3(0.35, 0.55, 0.9) * ampl.x;
