@@ -34,9 +34,10 @@ Bytes credit(const std::string& text) {
 }
 
 // The finale draws the title through a fixed world matrix that would leave it kilometres off,
-// behind the grove; so the lettering is stood where the last cameras look, turned half towards
-// the fourth and fully towards the last, and written back through that matrix's inverse. The
-// texture u carries the reading position 0..1, which the title's shader writes the word in by.
+// behind the grove; so the lettering is stood on the last camera's line of sight, in front of
+// the trees there, facing that camera and turned a little towards the one before, and written
+// back through that matrix's inverse. Unlike the credits, the title leaves the file x-z plane.
+// The texture u carries the reading position 0..1, which the title's shader writes it in by.
 Bytes title() {
     MeshBuilder mesh = textMesh("VORNA", 80, 8.0f, 10);
     float left = 1e30f, right = -1e30f;
