@@ -4,8 +4,8 @@
 // that go drift off along their normals by up to "growOffset". "growSpeed" only seeds the
 // dissolve's noise so each mesh breaks up differently.
 // "DemoName": the title, solid and lit, written in from its left end: "grow" = (beats the
-// sweep takes, beat it starts, half the lettering's width in the mesh, -), with a pale glow
-// on the growing edge. The title mesh carries no growth values; the sweep runs along its x.
+// sweep takes, beat it starts, -, -), with a pale glow on the growing edge. The title mesh
+// carries its reading position (0 at the left end, 1 at the right) in texture u.
 
 float4x4 World;
 float4x4 WorldMatrix;
@@ -86,8 +86,7 @@ MobOut DemoNameVS(MeshVertex v)
     o.pos = mul(v.pos, WorldViewProj);
     o.tc = v.tc.xy;
     o.normal = mul(v.normal.xyz, (float3x3)WorldMatrix);
-    // Position along the lettering, 0 at its left end and 1 at its right.
-    o.growth = v.pos.x / max(2.0 * grow.z, 1e-3) + 0.5;
+    o.growth = v.tc.x;
     o.world = mul(v.pos, World).xyz;
     return o;
 }

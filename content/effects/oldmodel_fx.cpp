@@ -3,8 +3,8 @@
 // later, with a pale glow at the growing tips. "color" is the bark's ambient floor, "ampl.x"
 // switches the tree's light for the finale's flicker, and "World" (the sky's turn) carries the
 // moon round with the sky. Tree meshes stand along their y axis. "Trees" (the finale) lights
-// the bark in its own colour from the moon and from the light pool at the foot, all of it
-// going out while "ampl.x" is 0, like a failing lamp.
+// the bark in its own colour from the moon and from the light pool at the foot, nearly all of
+// it going out while "ampl.x" is 0, like a failing lamp.
 
 float4x4 World = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 float4x4 WorldViewProj;
@@ -80,7 +80,10 @@ float4 FlickerPS(TreeOut i) : COLOR
     float3 moon = normalize(mul(MoonDir, (float3x3)World));
     // Light from the pool below reaches the undersides (the mesh's -y).
     float light = saturate(dot(n, moon)) * 0.5 + saturate(-n.y) * 0.6 + 0.25;
-    float3 bark = BarkColour * light * float3(0.7, 0.8, 1.0) * ampl.x + color.rgb;
+    // A failed light leaves the bark faintly moonlit: a trunk near the camera then stays a tree
+    // instead of a black slab across the picture.
+    float lamp = lerp(0.4, 1.0, ampl.x);
+    float3 bark = BarkColour * light * float3(0.7, 0.8, 1.0) * lamp + color.rgb;
     float tip = saturate(1.0 - left * 30.0) * step(Grown(), 0.999);
     float3 c = bark + tip * float3(0.35, 0.55, 0.9) * ampl.x;
     float fog = saturate((i.depth - fogPos.x) / max(fogPos.y - fogPos.x, 1.0)) * fogColor.a;

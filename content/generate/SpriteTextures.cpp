@@ -72,10 +72,13 @@ Bytes spotlight() {
 }
 
 Bytes leaf() {
-    // A single leaf on transparency: pointed oval, a midrib and side veins, a short stem.
+    // A single leaf on transparency: pointed oval, a midrib and side veins, a short stem. The
+    // leaf fills only the middle of its sprite: the finale's leaves are sprites hundreds of units
+    // wide, and a leaf that filled them would wall off the camera when it drifts close.
     Canvas c(128, 128, {0, 0, 0, 0});
     const Noise noise(61);
-    c.paint([&](float u, float v) {
+    c.paint([&](float su, float sv) {
+        const float u = (su - 0.5f) * 1.8f + 0.5f, v = (sv - 0.5f) * 1.8f + 0.5f;
         // Leaf axis from the stem (bottom left) to the tip (top right).
         const float ax = (u - 0.5f) * 0.7071f - (v - 0.5f) * 0.7071f;  // along the leaf
         const float ay = (u - 0.5f) * 0.7071f + (v - 0.5f) * 0.7071f;  // across
@@ -99,16 +102,19 @@ Bytes leaf() {
 }
 
 Bytes pale() {
-    // A huge pale sprite: a faint luminous haze with a brighter heart and soft streaks.
+    // A huge pale glow: a broad luminous haze with a brighter heart and soft streaks. The
+    // finale adds it at less than half strength, so the haze keeps most of its brightness far
+    // out from the heart to read as a glow rather than a dim smudge.
     Canvas c(256, 256);
     const Noise noise(71);
     c.paint([&](float u, float v) {
         const float dx = u - 0.5f, dy = v - 0.5f;
         const float r = std::sqrt(dx * dx + dy * dy) * 2;
         const float angle = std::atan2(dy, dx);
-        const float streaks = 0.75f + 0.25f * noise.fbm(std::cos(angle) * 2 + 5, std::sin(angle) * 2 + 5, r * 3, 4);
-        const float k = clamp01(std::exp(-r * r * 3.5f) * streaks * smoothstep(1.0f, 0.7f, r));
-        return Rgba{0.92f, 0.9f, 0.98f, k};
+        const float streaks = 0.8f + 0.2f * noise.fbm(std::cos(angle) * 2 + 5, std::sin(angle) * 2 + 5, r * 3, 4);
+        const float haze = 0.7f * smoothstep(1.0f, 0.15f, r) + 0.3f * std::exp(-r * r * 12.0f);
+        const float k = clamp01(haze * streaks * 1.1f);
+        return Rgba{1.0f, 0.97f, 0.92f, k};
     });
     return encodePng(c, 4);
 }

@@ -94,7 +94,7 @@ private:
     std::array<float, 2> farSize_{};
     // The title is written in from its left end over 20 beats from beat 62, as its camera fades
     // in; z is half the lettering's width in the mesh (373 units of text plus the strokes).
-    math::Vector4 titleGrow_{20.0f, 62.0f, 195.0f, 0.0f};
+    math::Vector4 titleGrow_{20.0f, 72.0f, 0.0f, 0.0f};
 };
 
 }  // namespace vorna

@@ -134,6 +134,7 @@ TEST_F(FinaleSceneTest, FromBeat118OnlyTheTitleIsDrawnOnBlack)
     // Scene time 112 still shows the land around the title; 122 the title alone.
     std::size_t lit[2] = {};
     std::size_t bright[2] = {};
+    int titleLeft = 160, titleRight = -1;
     const float beats[] = {408.0f + 112.0f, 408.0f + 122.0f};
     for (int shot = 0; shot < 2; ++shot) {
         finale->update(0, 0, beats[shot]);
@@ -144,10 +145,18 @@ TEST_F(FinaleSceneTest, FromBeat118OnlyTheTitleIsDrawnOnBlack)
             const int level = std::max({rgba[p], rgba[p + 1], rgba[p + 2]});
             lit[shot] += level > 2 ? 1 : 0;
             bright[shot] += level > 100 ? 1 : 0;
+            if (shot == 1 && level > 100) {
+                const int x = static_cast<int>(p / 4 % 160);
+                titleLeft = std::min(titleLeft, x);
+                titleRight = std::max(titleRight, x);
+            }
         }
     }
     const std::size_t pixels = 160 * 120;
     EXPECT_GT(lit[0], pixels * 9 / 10) << "sky, land and vignette cover the picture";
     EXPECT_GT(bright[1], pixels / 200) << "the title shows";
     EXPECT_LT(lit[1], pixels / 5) << "nothing but the title";
+    // The closing picture is the word itself: wide across the middle, not a far sign to one side.
+    EXPECT_GT(titleRight - titleLeft, 160 / 2) << "the title spans " << titleLeft << ".." << titleRight;
+    EXPECT_NEAR((titleLeft + titleRight) / 2, 80, 16) << "the title spans " << titleLeft << ".." << titleRight;
 }
