@@ -75,9 +75,8 @@ std::optional<std::vector<std::uint8_t>> ArchiveReader::extract(std::string_view
             return std::nullopt;
 
         const std::uint64_t available = bytes.size() - std::min<std::uint64_t>(file->dataOffset, bytes.size());
-        const auto packed =
-            bytes.subspan(static_cast<std::size_t>(std::min<std::uint64_t>(file->dataOffset, bytes.size())),
-                          static_cast<std::size_t>(std::min<std::uint64_t>(file->packSize, available)));
+        const auto packed = bytes.subspan(static_cast<std::size_t>(std::min<std::uint64_t>(file->dataOffset, bytes.size())),
+                                          static_cast<std::size_t>(std::min<std::uint64_t>(file->packSize, available)));
         std::vector<std::uint8_t> output;
         if (file->stored()) {
             if (found) {
@@ -90,8 +89,7 @@ std::optional<std::vector<std::uint8_t>> ArchiveReader::extract(std::string_view
             if (found)
                 output.reserve(std::min<std::size_t>(file->unpackedSize, std::size_t(file->packSize) * 16 + 4096));
             const bool continuation = (header->flags & block::kFileContinues) != 0;
-            const auto status =
-                decoder->unpackMember(packed, file->unpackedSize, continuation, found ? &output : nullptr);
+            const auto status = decoder->unpackMember(packed, file->unpackedSize, continuation, found ? &output : nullptr);
             if (status != ArchiveDecoder::Status::Complete)
                 return std::nullopt;
         }

@@ -17,7 +17,7 @@ class ArchiveReader {
 public:
     static constexpr std::size_t kMaxNameLength = 259;
 
-    explicit ArchiveReader(PackImage& image) : image_(image) { }
+    explicit ArchiveReader(PackImage& image) : image_(image) {}
 
     // The member's bytes, or nothing when the image is not a pack, the name is not in it, or the
     // member cannot be unpacked (encrypted, unknown version, data cut short, corrupt stream).

@@ -26,8 +26,7 @@ public:
     {
         for (const Entry& entry : entries_)
             if (entry.name == name)
-                return entry.type == std::type_index(typeid(Object)) ? static_cast<Object*>(entry.object.get())
-                                                                     : nullptr;
+                return entry.type == std::type_index(typeid(Object)) ? static_cast<Object*>(entry.object.get()) : nullptr;
         return nullptr;
     }
 
@@ -35,8 +34,7 @@ public:
     Object* add(std::string name, std::unique_ptr<Object> object)
     {
         Object* raw = object.get();
-        entries_.push_back(
-            {std::move(name), std::type_index(typeid(Object)), std::shared_ptr<void>(std::move(object))});
+        entries_.push_back({std::move(name), std::type_index(typeid(Object)), std::shared_ptr<void>(std::move(object))});
         return raw;
     }
 

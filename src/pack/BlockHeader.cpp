@@ -71,8 +71,12 @@ std::string decodeUnicodeName(std::string_view plain, const std::uint8_t* enc, s
                 break;
         }
         switch (flags >> 6) {
-        case 0: name.push_back(enc[pos++]); break;
-        case 1: name.push_back(enc[pos++] + (high << 8)); break;
+        case 0:
+            name.push_back(enc[pos++]);
+            break;
+        case 1:
+            name.push_back(enc[pos++] + (high << 8));
+            break;
         case 2:
             if (pos + 1 >= size)
                 return {};

@@ -66,8 +66,8 @@ struct FileHeader {
     std::uint8_t version = 0;
     std::uint8_t method = 0;
     std::uint32_t attributes = 0;
-    std::string rawName;  // the name bytes as stored (before any NUL of a Unicode name)
-    std::string unicodeName;  // UTF-8, only when the header carries a Unicode name
+    std::string rawName;       // the name bytes as stored (before any NUL of a Unicode name)
+    std::string unicodeName;   // UTF-8, only when the header carries a Unicode name
     std::uint64_t dataOffset = 0;
 
     bool stored() const { return method == block::kStoredMethod; }

@@ -14,11 +14,11 @@ inline constexpr unsigned kBitLengthSymbols = 19;
 inline constexpr unsigned kAudioSymbols = 257;
 inline constexpr unsigned kLzTableSize = kMainSymbols + kDistanceSymbols + kRepeatSymbols;
 
-inline constexpr unsigned kRepeatLast = 256;  // repeat the last match
-inline constexpr unsigned kRecentFirst = 257;  // 257..260: one of the four recent distances
-inline constexpr unsigned kShortFirst = 261;  // 261..268: length 2, short distance
-inline constexpr unsigned kNewTables = 269;  // LZ mode: a table set follows
-inline constexpr unsigned kLongFirst = 270;  // 270..297: length slot of a new match
+inline constexpr unsigned kRepeatLast = 256;     // repeat the last match
+inline constexpr unsigned kRecentFirst = 257;    // 257..260: one of the four recent distances
+inline constexpr unsigned kShortFirst = 261;     // 261..268: length 2, short distance
+inline constexpr unsigned kNewTables = 269;      // LZ mode: a table set follows
+inline constexpr unsigned kLongFirst = 270;      // 270..297: length slot of a new match
 inline constexpr unsigned kAudioNewTables = 256;
 
 inline constexpr std::uint32_t kMaxMatch = 260;  // with the distance bonuses

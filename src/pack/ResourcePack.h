@@ -22,8 +22,7 @@ public:
     using Factory = std::function<std::unique_ptr<Object>(std::span<const std::uint8_t> bytes)>;
     // Also called for a missing member (with no bytes), to make what stands in for it.
     template <typename Object>
-    using StandInFactory =
-        std::function<std::unique_ptr<Object>(const std::optional<std::vector<std::uint8_t>>& bytes)>;
+    using StandInFactory = std::function<std::unique_ptr<Object>(const std::optional<std::vector<std::uint8_t>>& bytes)>;
 
     static constexpr std::size_t kMaxNameLength = 79;
 
