@@ -43,8 +43,8 @@ fi
 hyperfine --warmup 1 --runs 5 --export-json times.json \
     --prepare 'rm -rf out-packtool' -n 'packtool extract' "'$packtool' extract bench.rar out-packtool" \
     --prepare 'rm -rf out-unar' -n 'unar' "unar -q -D -o out-unar bench.rar" \
-    -n 'packtool verify' "'$packtool' verify bench.rar" \
-    -n 'gzip -d' "gzip -d -c corpus.gz"
+    --prepare ':' -n 'packtool verify' "'$packtool' verify bench.rar" \
+    --prepare ':' -n 'gzip -d' "gzip -d -c corpus.gz"
 
 diff -r corpus out-packtool > /dev/null || { echo "bench: packtool extract output differs from the corpus"; exit 1; }
 diff -r corpus out-unar > /dev/null || { echo "bench: unar output differs from the corpus"; exit 1; }
@@ -55,7 +55,11 @@ echo "bench: both extractions are byte-identical to the corpus; verify passed; g
 python3 - "$corpus_bytes" <<'PY'
 import json, os, sys
 corpus = int(sys.argv[1])
-results = {r["command"]: r["mean"] for r in json.load(open("times.json"))["results"]}
+runs = {r["command"]: r for r in json.load(open("times.json"))["results"]}
+results = {name: r["mean"] for name, r in runs.items()}
+# On a shared machine wall time mostly measures the other programs; CPU time (user + system)
+# is what each decoder itself spent.
+cpu = {name: r["user"] + r["system"] for name, r in runs.items()}
 rar, zipped, gz = os.path.getsize("bench.rar"), os.path.getsize("bench.zip"), os.path.getsize("corpus.gz")
 print("bench: corpus            %10d bytes" % corpus)
 print("bench: RAR 2.0 archive   %10d bytes (%.1f%% of the corpus)" % (rar, 100.0 * rar / corpus))
@@ -63,7 +67,9 @@ print("bench: zip -9            %10d bytes" % zipped)
 print("bench: gzip -6 stream    %10d bytes" % gz)
 print("bench: archive / zip -9  %.3f   (target <= 0.95)" % (rar / zipped))
 for name in ("packtool extract", "unar", "packtool verify", "gzip -d"):
-    print("bench: %-17s %.3f s  (%.1f MB/s)" % (name, results[name], corpus / results[name] / 1e6))
-print("bench: unar / packtool extract    %.2fx  (target >= 3)" % (results["unar"] / results["packtool extract"]))
-print("bench: gzip -d / packtool verify  %.2fx  (target >= 2.5)" % (results["gzip -d"] / results["packtool verify"]))
+    print("bench: %-17s %.3f s wall (%.1f MB/s), %.3f s CPU" % (name, results[name], corpus / results[name] / 1e6,
+                                                              cpu[name]))
+for label, times in (("wall", results), ("CPU", cpu)):
+    print("bench: unar / packtool extract    %.2fx %-4s (target >= 3)" % (times["unar"] / times["packtool extract"], label))
+    print("bench: gzip -d / packtool verify  %.2fx %-4s (target >= 2.5)" % (times["gzip -d"] / times["packtool verify"], label))
 PY
