@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with tests and runs all tests headless.
+# usage: test.sh [--sanitize] [ctest options...]
+#   --sanitize  builds into build/sanitize with AddressSanitizer (leaks included) and
+#               UndefinedBehaviorSanitizer and runs the tests there; any finding fails.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$root/build/test"
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_WERROR=ON -DVORNA_TESTS=ON)
+if [[ "${1:-}" == "--sanitize" ]]; then
+    shift
+    build="$root/build/sanitize"
+    options+=(-DVORNA_SANITIZE=ON)
+    # Also in force while building: the generators and test discovery run sanitized programs.
+    export ASAN_OPTIONS="detect_leaks=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppressions=0"
+fi
+
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_WERROR=ON -DVORNA_TESTS=ON
+"$root/scripts/build.sh" "$build" "${options[@]}"
 
 # Tests never need a display: GL runs on SDL's offscreen (EGL) driver, audio on the dummy driver.
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-cd "$root/build/test"
+cd "$build"
 ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Decoder throughput: packtool extract against unar on the same RAR 2.0 archive of a ~50 MB mixed
-# corpus, plus the archive size against zip -9 of the same files.
+# Decoder throughput on the same RAR 2.0 archive of a ~80 MB mixed corpus: packtool extract
+# against unar (both writing the files), and packtool verify (decoding and checking in memory)
+# against gzip -d decoding the same bytes as one gzip stream. Also the archive size against
+# zip -9 of the same files.
 # usage: bench/pack/run.sh [BUILD_DIR] [WORK_DIR]
 set -euo pipefail
 
@@ -8,13 +10,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build/bench}"
 work="${2:-${TMPDIR:-/tmp}/vorna-pack-bench}"
 
-if [[ ! -x "$build/bin/packtool" ]]; then
-    echo "bench: building packtool in $build"
+# Always brought up to date: a stale tool would measure old code.
+if [[ ! -f "$build/build.ninja" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNA_TESTS=OFF > /dev/null
-    cmake --build "$build" -j2 --target packtool
 fi
+cmake --build "$build" --target packtool > /dev/null
 packtool="$build/bin/packtool"
-for tool in unar hyperfine zip python3; do
+for tool in unar hyperfine zip gzip python3; do
     command -v "$tool" > /dev/null || { echo "bench: $tool is missing (scripts/deps/pack.txt)"; exit 1; }
 done
 
@@ -26,32 +28,48 @@ if [[ ! -d corpus ]]; then
 fi
 corpus_bytes=$(du -sb corpus | cut -f1)
 
-echo "bench: packing $(ls corpus | wc -l) files, $corpus_bytes bytes"
-rm -f bench.rar bench.zip
-start=$(date +%s.%N)
-(cd corpus && "$packtool" create --marker rar ../bench.rar * 2> ../create.log)
-echo "bench: packtool create took $(echo "$(date +%s.%N) - $start" | bc) s"
-(cd corpus && zip -q -9 ../bench.zip *)
+# The archive is rebuilt only when the tool changed, so decoder work does not wait for the
+# compressor every run.
+if [[ ! -f bench.rar || "$packtool" -nt bench.rar ]]; then
+    echo "bench: packing $(ls corpus | wc -l) files, $corpus_bytes bytes"
+    rm -f bench.rar bench.zip
+    start=$(date +%s.%N)
+    (cd corpus && "$packtool" create --marker rar ../bench.rar * 2> ../create.log)
+    echo "bench: packtool create took $(echo "$(date +%s.%N) - $start" | bc) s"
+fi
+[[ -f bench.zip ]] || (cd corpus && zip -q -9 ../bench.zip *)
+[[ -f corpus.gz ]] || (cd corpus && cat * | gzip -6 > ../corpus.gz)
 
 hyperfine --warmup 1 --runs 5 --export-json times.json \
     --prepare 'rm -rf out-packtool' -n 'packtool extract' "'$packtool' extract bench.rar out-packtool" \
-    --prepare 'rm -rf out-unar' -n 'unar' "unar -q -D -o out-unar bench.rar"
+    --prepare 'rm -rf out-unar' -n 'unar' "unar -q -D -o out-unar bench.rar" \
+    --prepare ':' -n 'packtool verify' "'$packtool' verify bench.rar" \
+    --prepare ':' -n 'gzip -d' "gzip -d -c corpus.gz"
 
 diff -r corpus out-packtool > /dev/null || { echo "bench: packtool extract output differs from the corpus"; exit 1; }
 diff -r corpus out-unar > /dev/null || { echo "bench: unar output differs from the corpus"; exit 1; }
-echo "bench: both extractions are byte-identical to the corpus"
+"$packtool" verify bench.rar > /dev/null || { echo "bench: packtool verify failed"; exit 1; }
+(cd corpus && cat *) | cmp -s - <(gzip -d -c corpus.gz) || { echo "bench: gzip -d output differs from the corpus"; exit 1; }
+echo "bench: both extractions are byte-identical to the corpus; verify passed; gzip -d gives the corpus"
 
 python3 - "$corpus_bytes" <<'PY'
 import json, os, sys
 corpus = int(sys.argv[1])
-results = {r["command"]: r for r in json.load(open("times.json"))["results"]}
-ours, theirs = results["packtool extract"]["mean"], results["unar"]["mean"]
-rar, zipped = os.path.getsize("bench.rar"), os.path.getsize("bench.zip")
+runs = {r["command"]: r for r in json.load(open("times.json"))["results"]}
+results = {name: r["mean"] for name, r in runs.items()}
+# On a shared machine wall time mostly measures the other programs; CPU time (user + system)
+# is what each decoder itself spent.
+cpu = {name: r["user"] + r["system"] for name, r in runs.items()}
+rar, zipped, gz = os.path.getsize("bench.rar"), os.path.getsize("bench.zip"), os.path.getsize("corpus.gz")
 print("bench: corpus            %10d bytes" % corpus)
 print("bench: RAR 2.0 archive   %10d bytes (%.1f%% of the corpus)" % (rar, 100.0 * rar / corpus))
 print("bench: zip -9            %10d bytes" % zipped)
+print("bench: gzip -6 stream    %10d bytes" % gz)
 print("bench: archive / zip -9  %.3f   (target <= 0.95)" % (rar / zipped))
-print("bench: packtool extract  %.3f s  (%.1f MB/s)" % (ours, corpus / ours / 1e6))
-print("bench: unar              %.3f s  (%.1f MB/s)" % (theirs, corpus / theirs / 1e6))
-print("bench: unar / packtool   %.2fx  (target >= 2)" % (theirs / ours))
+for name in ("packtool extract", "unar", "packtool verify", "gzip -d"):
+    print("bench: %-17s %.3f s wall (%.1f MB/s), %.3f s CPU" % (name, results[name], corpus / results[name] / 1e6,
+                                                              cpu[name]))
+for label, times in (("wall", results), ("CPU", cpu)):
+    print("bench: unar / packtool extract    %.2fx %-4s (target >= 3)" % (times["unar"] / times["packtool extract"], label))
+    print("bench: gzip -d / packtool verify  %.2fx %-4s (target >= 2.5)" % (times["gzip -d"] / times["packtool verify"], label))
 PY

@@ -35,19 +35,58 @@ void writeWholeFile(const std::filesystem::path& path, const std::vector<std::ui
         throw std::runtime_error("cannot write '" + path.string() + "': " + std::strerror(errno));
 }
 
+StagedFile::StagedFile(std::filesystem::path path) : path_(std::move(path)), staging_(path_.string() + ".part")
+{
+    fd_ = ::open(staging_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0)
+        throw std::runtime_error("cannot create '" + staging_.string() + "': " + std::strerror(errno));
+}
+
+StagedFile::~StagedFile()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(staging_.c_str());
+    }
+}
+
+void StagedFile::write(std::span<const std::uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw std::runtime_error("cannot write '" + staging_.string() + "': " + std::strerror(errno));
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+}
+
+void StagedFile::commit()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || ::rename(staging_.c_str(), path_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(staging_.c_str());
+        throw std::runtime_error("cannot write '" + path_.string() + "': " + std::strerror(error));
+    }
+}
+
 MappedFile::MappedFile(const std::filesystem::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error("cannot open '" + path.string() + "': " + std::strerror(errno));
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         throw std::runtime_error("'" + path.string() + "' is not a regular file");
     }
     size_ = static_cast<std::size_t>(info.st_size);
     if (size_ > 0) {
-        void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+        // Populated at once: one call instead of a page fault every few kilobytes.
+        void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (map == MAP_FAILED) {
             const int error = errno;
             ::close(fd);

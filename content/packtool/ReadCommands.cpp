@@ -74,13 +74,32 @@ bool safeRelative(const fs::path& p)
     return true;
 }
 
-// Unpacks entry index; the reason when that fails or the bytes do not match their CRC.
-std::optional<std::string> unpackVerified(ArchiveCatalog& catalog, std::size_t index, std::vector<std::uint8_t>& bytes)
+// Checks the CRC of a member's bytes as they come and passes them on to a file, if any.
+class CheckingSink final : public pack::ByteSink {
+public:
+    explicit CheckingSink(StagedFile* file) : file_(file) { }
+    void write(std::span<const std::uint8_t> bytes) override
+    {
+        crc_ = pack::crc32(bytes, crc_);
+        if (file_ != nullptr)
+            file_->write(bytes);
+    }
+    std::uint32_t crc() const { return crc_; }
+
+private:
+    StagedFile* file_;
+    std::uint32_t crc_ = 0;
+};
+
+// Unpacks entry index into file (or only checks it when file is null); the reason when that
+// fails or the bytes do not match their CRC.
+std::optional<std::string> unpackVerified(ArchiveCatalog& catalog, std::size_t index, StagedFile* file)
 {
+    CheckingSink sink(file);
     std::string error;
-    if (!catalog.unpack(index, bytes, error))
+    if (!catalog.unpack(index, sink, error))
         return error;
-    if (pack::crc32(bytes) != catalog.entries()[index].file.crc)
+    if (sink.crc() != catalog.entries()[index].file.crc)
         return std::string("CRC mismatch");
     return std::nullopt;
 }
@@ -100,7 +119,8 @@ int visitMembers(OpenArchive& a, const std::function<bool(std::size_t, const Cat
 std::string requireOne(const std::vector<std::string>& args, const char* command, std::size_t maxArgs)
 {
     if (args.empty() || args.size() > maxArgs)
-        throw std::runtime_error(std::string(command) + " needs an archive" + (maxArgs > 1 ? " and optionally a destination folder" : ""));
+        throw std::runtime_error(std::string(command) + " needs an archive" +
+                                 (maxArgs > 1 ? " and optionally a destination folder" : ""));
     return args[0];
 }
 
@@ -125,7 +145,6 @@ int extractCommand(const std::vector<std::string>& args)
     const fs::path dest = args.size() > 1 ? fs::path(args[1]) : fs::current_path();
     OpenArchive a;
     openArchive(path, a);
-    std::vector<std::uint8_t> bytes;
     const std::size_t count = a.catalog->entries().size();
     const int failures = visitMembers(a, [&](std::size_t i, const CatalogEntry& e) {
         const fs::path relative = fs::path(e.displayName()).lexically_normal();
@@ -139,13 +158,14 @@ int extractCommand(const std::vector<std::string>& args)
             fs::create_directories(target);
             return true;
         }
-        if (const auto problem = unpackVerified(*a.catalog, i, bytes)) {
+        fs::create_directories(target.parent_path());
+        StagedFile file(target);
+        if (const auto problem = unpackVerified(*a.catalog, i, &file)) {
             std::fprintf(stderr, "packtool: '%s': cannot extract '%s': %s\n", path.c_str(), e.displayName().c_str(),
                          problem->c_str());
             return false;
         }
-        fs::create_directories(target.parent_path());
-        writeWholeFile(target, bytes);
+        file.commit();
         std::fprintf(stderr, "packtool: [%zu/%zu] %s\n", i + 1, count, target.c_str());
         return true;
     });
@@ -157,11 +177,10 @@ int verifyCommand(const std::vector<std::string>& args)
     const std::string path = requireOne(args, "verify", 1);
     OpenArchive a;
     openArchive(path, a);
-    std::vector<std::uint8_t> bytes;
     const int failures = visitMembers(a, [&](std::size_t i, const CatalogEntry& e) {
         if (e.directory())
             return true;
-        if (const auto problem = unpackVerified(*a.catalog, i, bytes)) {
+        if (const auto problem = unpackVerified(*a.catalog, i, nullptr)) {
             std::printf("FAILED  %s: %s\n", e.displayName().c_str(), problem->c_str());
             return false;
         }

@@ -54,6 +54,14 @@ std::optional<ArchiveCatalog> ArchiveCatalog::open(std::span<const std::uint8_t>
 bool ArchiveCatalog::unpack(std::size_t index, std::vector<std::uint8_t>& output, std::string& error)
 {
     output.clear();
+    const FileHeader& file = entries_.at(index).file;
+    output.reserve(std::min<std::size_t>(file.unpackedSize, std::size_t(file.packSize) * 16 + 4096));
+    AppendingSink sink(output);
+    return unpack(index, sink, error);
+}
+
+bool ArchiveCatalog::unpack(std::size_t index, ByteSink& sink, std::string& error)
+{
     const CatalogEntry& entry = entries_.at(index);
     if (solid_) {
         if (index < nextInSequence_)
@@ -69,10 +77,10 @@ bool ArchiveCatalog::unpack(std::size_t index, std::vector<std::uint8_t>& output
         }
         nextInSequence_ = index + 1;
     }
-    return decode(entry, &output, error);
+    return decode(entry, &sink, error);
 }
 
-bool ArchiveCatalog::decode(const CatalogEntry& entry, std::vector<std::uint8_t>* output, std::string& error)
+bool ArchiveCatalog::decode(const CatalogEntry& entry, ByteSink* sink, std::string& error)
 {
     if (entry.directory())
         return true;
@@ -89,21 +97,19 @@ bool ArchiveCatalog::decode(const CatalogEntry& entry, std::vector<std::uint8_t>
     if (file.stored()) {
         if (file.packSize != file.unpackedSize) {
             error = "stored member with packed size " + std::to_string(file.packSize) + " but unpacked size " +
-                    std::to_string(file.unpackedSize);
+                std::to_string(file.unpackedSize);
             return false;
         }
-        if (output)
-            output->assign(packed.begin(), packed.end());
+        if (sink)
+            sink->write(packed);
         return true;
     }
     if (file.version != 20 && file.version != 26) {
         error = "compression method of RAR version " + std::to_string(file.version / 10) + "." +
-                std::to_string(file.version % 10) + " is not supported (only 2.0)";
+            std::to_string(file.version % 10) + " is not supported (only 2.0)";
         return false;
     }
-    if (output)
-        output->reserve(std::min<std::size_t>(file.unpackedSize, std::size_t(file.packSize) * 16 + 4096));
-    if (decoder_->unpackMember(packed, file.unpackedSize, entry.continuation(), output) !=
+    if (decoder_->unpackMember(packed, file.unpackedSize, entry.continuation(), sink) !=
         ArchiveDecoder::Status::Complete) {
         error = "the compressed data ended early (corrupt or truncated member)";
         return false;

@@ -35,13 +35,15 @@ public:
     bool solid() const { return solid_; }
     const std::vector<CatalogEntry>& entries() const { return entries_; }
 
-    // Unpacks entry index into output (replacing its content). In a solid archive the members
-    // before it are decoded first unless they were just unpacked in order. False with a message
-    // in error when the member cannot be unpacked.
+    // Unpacks entry index into sink. In a solid archive the members before it are decoded first
+    // unless they were just unpacked in order. False with a message in error when the member
+    // cannot be unpacked; sink may have had part of it by then.
+    bool unpack(std::size_t index, ByteSink& sink, std::string& error);
+    // The same into output, replacing its content.
     bool unpack(std::size_t index, std::vector<std::uint8_t>& output, std::string& error);
 
 private:
-    bool decode(const CatalogEntry& entry, std::vector<std::uint8_t>* output, std::string& error);
+    bool decode(const CatalogEntry& entry, ByteSink* sink, std::string& error);
 
     std::span<const std::uint8_t> image_;
     Marker marker_ = Marker::Rar;

@@ -11,14 +11,18 @@ using namespace rar20;
 
 namespace {
 
-// Matches are at most 260 bytes, so flushing this close to the unflushed data keeps every
-// pending byte from being overwritten.
-constexpr std::uint32_t kFlushDistance = 270;
+// Every symbol writes at most kMaxMatch bytes plus the 15 a word-wise copy may run over, so
+// flushing this close to the unflushed data keeps every pending byte from being overwritten.
+constexpr std::uint32_t kFlushDistance = kMaxMatch + 32;
+
+// Multimedia symbols are decoded this many at a time before the predictor turns them into bytes.
+constexpr std::uint32_t kAudioChunk = 256;
 
 }  // namespace
 
-// The window is cleared at the start of every fresh member, not here.
-ArchiveDecoder::ArchiveDecoder() : window_(new std::uint8_t[kWindowSize]) {}
+// Neither here nor at a fresh member is the window cleared: a match reaching before the first
+// byte yields zeros without reading it, and every other match reads bytes already written.
+ArchiveDecoder::ArchiveDecoder() : window_(new std::uint8_t[kRingSize]) { }
 
 void ArchiveDecoder::reset()
 {
@@ -28,7 +32,6 @@ void ArchiveDecoder::reset()
     currentChannel_ = 0;
     lastDistance_ = 0;
     lastLength_ = 0;
-    std::memset(window_.get(), 0, kWindowSize);
     previousLengths_.fill(0);
     unpackPos_ = 0;
     flushedPos_ = 0;
@@ -38,9 +41,18 @@ void ArchiveDecoder::reset()
 ArchiveDecoder::Status ArchiveDecoder::unpackMember(std::span<const std::uint8_t> packed, std::uint32_t unpackedSize,
                                                     bool continuation, std::vector<std::uint8_t>* output)
 {
+    if (output == nullptr)
+        return unpackMember(packed, unpackedSize, continuation, static_cast<ByteSink*>(nullptr));
+    AppendingSink sink(*output);
+    return unpackMember(packed, unpackedSize, continuation, &sink);
+}
+
+ArchiveDecoder::Status ArchiveDecoder::unpackMember(std::span<const std::uint8_t> packed, std::uint32_t unpackedSize,
+                                                    bool continuation, ByteSink* sink)
+{
     BitReader bits(packed);
-    output_ = output;
-    outputLimit_ = output ? output->size() + unpackedSize : 0;
+    sink_ = sink;
+    sinkRoom_ = unpackedSize;
     if (!continuation) {
         reset();
         // An empty member may come without any packed data at all.
@@ -73,43 +85,59 @@ ArchiveDecoder::Status ArchiveDecoder::unpackMember(std::span<const std::uint8_t
     return Status::Complete;
 }
 
-// Bytes that may be decoded before the window must be flushed. Every symbol writes at most 260
-// bytes, so starting symbols only while below this keeps unflushed bytes from being overwritten.
+// Bytes that may be decoded before the window must be flushed. Starting symbols only while below
+// this keeps unflushed bytes from being overwritten.
 std::uint32_t ArchiveDecoder::roomBeforeFlush() const
 {
-    const std::uint32_t gap = (flushedPos_ - unpackPos_) & kWindowMask;
-    const std::uint32_t free = gap == 0 ? kWindowSize : gap;
+    const std::uint32_t gap = (flushedPos_ - unpackPos_) & kRingMask;
+    const std::uint32_t free = gap == 0 ? kRingSize : gap;
     return free > kFlushDistance ? free - kFlushDistance : 0;
 }
 
 // The hot loops work on local copies of the position and the bit reader: stores into the byte
-// window would otherwise force every member to be reloaded after each byte.
+// window would otherwise force every member to be reloaded after each byte. A stream that ends
+// early is seen at the next fill; the few symbols decoded from the zero bits after the end never
+// matter, since such a member fails as a whole.
 std::uint32_t ArchiveDecoder::audioRun(BitReader& input, std::uint32_t budget, RunEnd& end)
 {
     BitReader bits = input;
-    std::uint8_t* const window = window_.get();
     std::uint32_t pos = unpackPos_;
     unsigned channel = currentChannel_;
     AudioPredictor audio = audio_;
     std::uint32_t produced = 0;
-    while (produced < budget) {
-        if (bits.overrun()) {
-            end = RunEnd::Overrun;
-            break;
+    std::array<std::uint16_t, kAudioChunk> symbols;
+    // Symbols first, then bytes: two short loops instead of one that keeps too much state.
+    while (produced < budget && end == RunEnd::Budget) {
+        const std::uint32_t want = std::min({budget - produced, kAudioChunk, kRingSize - pos});
+        std::uint32_t count = 0;
+        unsigned tableChannel = channel;
+        while (count < want) {
+            if (!bits.fill()) {
+                end = RunEnd::Overrun;
+                break;
+            }
+            // One fill holds three codes of at most 15 bits.
+            const std::uint32_t last = std::min(count + 3, want);
+            for (; count < last; ++count) {
+                const std::uint32_t symbol = audioTables_[tableChannel].decodeFilled(bits);
+                if (symbol == kAudioNewTables) {
+                    end = RunEnd::NewTables;
+                    break;
+                }
+                symbols[count] = static_cast<std::uint16_t>(symbol);
+                if (++tableChannel == channels_)
+                    tableChannel = 0;
+            }
+            if (end != RunEnd::Budget)
+                break;
         }
-        const std::uint32_t symbol = audioTables_[channel].decode(bits);
-        if (symbol == kAudioNewTables) {
-            end = RunEnd::NewTables;
-            break;
-        }
-        window[pos] = audio.decode(channel, symbol);
-        if (++pos == kWindowSize) {
+        channel = audio.decodeRun(symbols.data(), count, channel, channels_, window_.get() + pos);
+        pos += count;
+        if (pos == kRingSize) {
             pos = 0;
             windowFull_ = true;
         }
-        if (++channel == channels_)
-            channel = 0;
-        ++produced;
+        produced += count;
     }
     input = bits;
     unpackPos_ = pos;
@@ -123,93 +151,120 @@ std::uint32_t ArchiveDecoder::lzRun(BitReader& input, std::uint32_t budget, RunE
     BitReader bits = input;
     std::uint8_t* const window = window_.get();
     std::uint32_t pos = unpackPos_;
+    std::array<std::uint32_t, 4> recent = recentDistances_;
+    std::uint32_t recentIndex = recentIndex_;
+    std::uint32_t lastDistance = lastDistance_;
+    std::uint32_t lastLength = lastLength_;
     std::uint32_t produced = 0;
     while (produced < budget) {
-        // Also ends runs of zero-length repeats that a hostile stream could send forever.
-        if (bits.overrun()) {
+        // One fill holds the longest symbol: a 15-bit code, 5 extra length bits, a 15-bit distance
+        // code and 16 extra distance bits. Failing, it also ends runs of zero-length repeats that
+        // a hostile stream could send forever.
+        if (!bits.fill()) {
             end = RunEnd::Overrun;
             break;
         }
-        const std::uint32_t symbol = mainTable_.decode(bits);
+        const std::uint32_t symbol = mainTable_.decodeFilled(bits);
         if (symbol < 256) {
             window[pos] = static_cast<std::uint8_t>(symbol);
-            if (++pos == kWindowSize) {
+            if (++pos == kRingSize) {
                 pos = 0;
                 windowFull_ = true;
             }
-            ++produced;
+            // Literals come in runs; a short one right behind needs no fill of its own.
+            const std::uint16_t next = mainTable_.shortCode(bits);
+            if (++produced < budget && next != 0 && next < (256u << 4)) {
+                bits.skip(next & 15u);
+                window[pos] = static_cast<std::uint8_t>(next >> 4);
+                if (++pos == kRingSize) {
+                    pos = 0;
+                    windowFull_ = true;
+                }
+                ++produced;
+            }
             continue;
         }
         std::uint32_t length;
         std::uint32_t distance;
         if (symbol >= kLongFirst) {
             const unsigned slot = symbol - kLongFirst;
-            length = kLengthSlots.base[slot] + 3 + readExtra(bits, kLengthSlots.bits[slot]);
-            const std::uint32_t distanceSlot = distanceTable_.decode(bits);
-            distance = kDistanceSlots.base[distanceSlot] + 1 + readExtra(bits, kDistanceSlots.bits[distanceSlot]);
+            length = kLengthSlots.base[slot] + 3 + bits.take(kLengthSlots.bits[slot]);
+            const std::uint32_t distanceSlot = distanceTable_.decodeFilled(bits);
+            distance = kDistanceSlots.base[distanceSlot] + 1 + bits.take(kDistanceSlots.bits[distanceSlot]);
             length += longMatchBonus(distance);
         } else if (symbol == kNewTables) {
             end = RunEnd::NewTables;
             break;
         } else if (symbol == kRepeatLast) {
-            length = lastLength_;
-            distance = lastDistance_;
+            length = lastLength;
+            distance = lastDistance;
         } else if (symbol < kShortFirst) {
-            distance = recentDistances_[(recentIndex_ - (symbol - 256)) & 3];
-            const std::uint32_t slot = repeatTable_.decode(bits);
-            length = kLengthSlots.base[slot] + 2 + readExtra(bits, kLengthSlots.bits[slot]);
+            distance = recent[(recentIndex - (symbol - 256)) & 3];
+            const std::uint32_t slot = repeatTable_.decodeFilled(bits);
+            length = kLengthSlots.base[slot] + 2 + bits.take(kLengthSlots.bits[slot]);
             length += recentMatchBonus(distance);
         } else {
             const unsigned slot = symbol - kShortFirst;
-            distance = kShortBase[slot] + 1 + readExtra(bits, kShortBits[slot]);
+            distance = kShortBase[slot] + 1 + bits.take(kShortBits[slot]);
             length = 2;
         }
-        recentDistances_[recentIndex_++ & 3] = distance;
-        lastDistance_ = distance;
-        lastLength_ = length;
-        pos = copyMatch(pos, length, distance);
+        recent[recentIndex++ & 3] = distance;
+        lastDistance = distance;
+        lastLength = length;
         produced += length;
+        // Distance 0 (from the cleared distance history) reads the byte a whole window back.
+        const std::uint32_t reach = ((distance - 1) & (kWindowSize - 1)) + 1;
+        // The common case: the source lies wholly behind pos and the copy stays clear of the ring's
+        // end, so it may move whole words and run past its end, into bytes that are rewritten
+        // before anything reads them. Distances shorter than a word repeat their pattern.
+        if (reach <= pos && pos + length + 16 <= kRingSize) [[likely]] {
+            std::uint8_t* const to = window + pos;
+            const std::uint8_t* const from = to - reach;
+            if (reach >= 16) {
+                for (std::uint32_t i = 0; i < length; i += 16)
+                    std::memcpy(to + i, from + i, 16);
+            } else if (reach >= 8) {
+                for (std::uint32_t i = 0; i < length; i += 8)
+                    std::memcpy(to + i, from + i, 8);
+            } else {
+                for (std::uint32_t i = 0; i < length; ++i)
+                    to[i] = from[i];
+            }
+            pos += length;
+        } else {
+            pos = copyMatchAnywhere(pos, length, reach);
+        }
     }
     input = bits;
     unpackPos_ = pos;
+    recentDistances_ = recent;
+    recentIndex_ = recentIndex;
+    lastDistance_ = lastDistance;
+    lastLength_ = lastLength;
     return produced;
 }
 
-std::uint32_t ArchiveDecoder::readExtra(BitReader& bits, unsigned count)
-{
-    if (count == 0)
-        return 0;
-    const std::uint32_t value = bits.peek16() >> (16 - count);
-    bits.skip(count);
-    return value;
-}
-
-std::uint32_t ArchiveDecoder::copyMatch(std::uint32_t pos, std::uint32_t length, std::uint32_t distance)
+// Any match (distance 1 to kWindowSize), byte by byte: near the ring's end, from a source that
+// wraps, or reaching before the first byte of the data.
+std::uint32_t ArchiveDecoder::copyMatchAnywhere(std::uint32_t pos, std::uint32_t length, std::uint32_t distance)
 {
     std::uint8_t* const window = window_.get();
     if (!windowFull_ && distance > pos) {
-        // The match reaches before the first byte of the data: there is nothing to copy, so it
-        // yields zeros, as the format's reference decoder does.
+        // There is nothing to copy, so it yields zeros, as the format's reference decoder does.
         for (; length > 0; --length) {
             window[pos] = 0;
-            if (++pos == kWindowSize) {
+            if (++pos == kRingSize) {
                 pos = 0;
                 windowFull_ = true;
             }
         }
         return pos;
     }
-    std::uint32_t source = (pos - distance) & kWindowMask;
-    // The common case needs no wrap and no overlap; everything else repeats byte by byte, which is
-    // what makes a short distance repeat its pattern.
-    if (distance >= length && source + length <= kWindowSize && pos + length < kWindowSize) {
-        std::memcpy(window + pos, window + source, length);
-        return pos + length;
-    }
+    std::uint32_t source = (pos - distance) & kRingMask;
     for (; length > 0; --length) {
         window[pos] = window[source];
-        source = (source + 1) & kWindowMask;
-        if (++pos == kWindowSize) {
+        source = (source + 1) & kRingMask;
+        if (++pos == kRingSize) {
             pos = 0;
             windowFull_ = true;
         }
@@ -295,17 +350,18 @@ void ArchiveDecoder::readLastTables(BitReader& bits)
 
 void ArchiveDecoder::flush()
 {
-    if (output_ != nullptr) {
-        auto append = [this](std::uint32_t from, std::uint32_t to) {
-            const std::size_t room = outputLimit_ - output_->size();
-            const std::size_t count = std::min<std::size_t>(to - from, room);
-            output_->insert(output_->end(), window_.get() + from, window_.get() + from + count);
+    if (sink_ != nullptr) {
+        auto hand = [this](std::uint32_t from, std::uint32_t to) {
+            const std::uint32_t count = std::min(to - from, sinkRoom_);
+            if (count > 0)
+                sink_->write({window_.get() + from, count});
+            sinkRoom_ -= count;
         };
         if (unpackPos_ >= flushedPos_) {
-            append(flushedPos_, unpackPos_);
+            hand(flushedPos_, unpackPos_);
         } else {
-            append(flushedPos_, kWindowSize);
-            append(0, unpackPos_);
+            hand(flushedPos_, kRingSize);
+            hand(0, unpackPos_);
         }
     }
     flushedPos_ = unpackPos_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pack/AudioPredictor.h"
+#include "pack/ByteSink.h"
 #include "pack/HuffmanTable.h"
 
 #include <array>
@@ -16,20 +17,26 @@ namespace vorna::pack {
 // carries its state from member to member, which is what solid archives need.
 class ArchiveDecoder {
 public:
-    static constexpr std::uint32_t kWindowSize = 1u << 20;
-    static constexpr std::uint32_t kWindowMask = kWindowSize - 1;
+    static constexpr std::uint32_t kWindowSize = 1u << 20;  // the farthest a match reaches back
+    // The bytes are kept in a ring twice the window: the half ahead of the write position is
+    // never read, so match copies may run a few bytes past their end in whole words.
+    static constexpr std::uint32_t kRingSize = 2 * kWindowSize;
+    static constexpr std::uint32_t kRingMask = kRingSize - 1;
 
     enum class Status {
-        Complete,        // the member's unpacked size was produced
+        Complete,  // the member's unpacked size was produced
         InputExhausted,  // the packed data ended first: the member is truncated or corrupt
     };
 
     ArchiveDecoder();
 
     // Decodes one member from its packed bytes. continuation: the member goes on from the state
-    // the previous member left (solid archives); otherwise all state starts cleared. output may
-    // be null to decode only for the state; otherwise the member's bytes are appended to it, never
-    // more than unpackedSize even when the stream claims more.
+    // the previous member left (solid archives); otherwise all state starts cleared. sink may be
+    // null to decode only for the state; otherwise it receives the member's bytes, never more
+    // than unpackedSize even when the stream claims more.
+    Status unpackMember(std::span<const std::uint8_t> packed, std::uint32_t unpackedSize, bool continuation,
+                        ByteSink* sink);
+    // The same, appending the bytes to output when it is not null.
     Status unpackMember(std::span<const std::uint8_t> packed, std::uint32_t unpackedSize, bool continuation,
                         std::vector<std::uint8_t>* output);
 
@@ -43,17 +50,16 @@ private:
     // Decode symbols while fewer than budget bytes were produced; return the bytes produced.
     std::uint32_t audioRun(BitReader& bits, std::uint32_t budget, RunEnd& end);
     std::uint32_t lzRun(BitReader& bits, std::uint32_t budget, RunEnd& end);
-    std::uint32_t copyMatch(std::uint32_t pos, std::uint32_t length, std::uint32_t distance);
+    std::uint32_t copyMatchAnywhere(std::uint32_t pos, std::uint32_t length, std::uint32_t distance);
     void flush();
-    static std::uint32_t readExtra(BitReader& bits, unsigned count);
 
     std::unique_ptr<std::uint8_t[]> window_;
     std::uint32_t unpackPos_ = 0;
     std::uint32_t flushedPos_ = 0;
     bool windowFull_ = false;  // the window has wrapped once: every distance reaches written data
 
-    std::vector<std::uint8_t>* output_ = nullptr;
-    std::size_t outputLimit_ = 0;  // output_ size at which the member is complete
+    ByteSink* sink_ = nullptr;
+    std::uint32_t sinkRoom_ = 0;  // bytes the sink still takes for this member
 
     HuffmanTable mainTable_;
     HuffmanTable distanceTable_;

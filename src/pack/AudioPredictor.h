@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -22,16 +23,34 @@ public:
     // Turns a decoded symbol into the output byte of the channel.
     std::uint8_t decode(unsigned channel, unsigned delta)
     {
-        const int prediction = predict(channels_[channel]);
-        return finish(channels_[channel], prediction, delta);
+        return step(channels_[channel], channelDelta_, [delta](int) { return delta; });
+    }
+
+    // Decodes count symbols into out, one byte each, the channels taking turns from channel;
+    // returns the channel of the byte after the last. out must not overlap the predictor.
+    unsigned decodeRun(const std::uint16_t* symbols, std::size_t count, unsigned channel, unsigned channels,
+                       std::uint8_t* __restrict out)
+    {
+        // The shared delta lives in a register here rather than in the object every byte.
+        int shared = channelDelta_;
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned delta = symbols[i];
+            out[i] = step(channels_[channel], shared, [delta](int) { return delta; });
+            if (++channel == channels)
+                channel = 0;
+        }
+        channelDelta_ = shared;
+        return channel;
     }
 
     // Turns a plain byte into the symbol that decodes to it.
     unsigned encode(unsigned channel, std::uint8_t byte)
     {
-        const int prediction = predict(channels_[channel]);
-        const unsigned delta = static_cast<unsigned>(prediction - byte) & 0xFFu;
-        finish(channels_[channel], prediction, delta);
+        unsigned delta = 0;
+        step(channels_[channel], channelDelta_, [&delta, byte](int prediction) {
+            delta = static_cast<unsigned>(prediction - byte) & 0xFFu;
+            return delta;
+        });
         return delta;
     }
 
@@ -42,10 +61,11 @@ private:
     static constexpr unsigned kBatch = 32;
     using Lanes = std::int16_t __attribute__((vector_size(16)));
     using Sums = std::uint16_t __attribute__((vector_size(16)));
+    using Halves = std::uint64_t __attribute__((vector_size(16)));
 
     struct Channel {
         std::array<int, 5> weights{};
-        int d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        int d1 = 0;  // the last delta before lastDelta
         int lastDelta = 0;
         std::uint32_t byteCount = 0;
         int lastByte = 0;  // keeps the full difference, not only its low 8 bits
@@ -58,31 +78,32 @@ private:
         std::array<std::int16_t, kBatch + 2> delta2{};
     };
 
-    int predict(Channel& c)
+    // One byte of a channel: the prediction from the channel's last bytes and the shared delta,
+    // then the byte, prediction - deltaFor(prediction).
+    template <typename DeltaFor>
+    static std::uint8_t step(Channel& c, int& channelDelta, DeltaFor deltaFor)
     {
-        ++c.byteCount;
-        c.d4 = c.d3;
-        c.d3 = c.d2;
-        c.d2 = c.lastDelta - c.d1;
-        c.d1 = c.lastDelta;
-        const int sum = 8 * c.lastByte + c.weights[0] * c.d1 + c.weights[1] * c.d2 + c.weights[2] * c.d3 +
-                        c.weights[3] * c.d4 + c.weights[4] * channelDelta_;
-        return (sum >> 3) & 0xFF;
-    }
-
-    std::uint8_t finish(Channel& c, int prediction, unsigned delta)
-    {
+        const unsigned slot = c.byteCount++ % kBatch;
+        const int d1 = c.lastDelta;
+        const int d2 = d1 - c.d1;
+        const int d3 = c.delta2[slot + 1];
+        const int d4 = c.delta2[slot];
+        const int sum = 8 * c.lastByte + c.weights[0] * d1 + c.weights[1] * d2 + c.weights[2] * d3 + c.weights[3] * d4 +
+            c.weights[4] * channelDelta;
+        const int prediction = (sum >> 3) & 0xFF;
+        const unsigned delta = deltaFor(prediction);
         const int value = prediction - static_cast<int>(delta);
-        const unsigned slot = (c.byteCount - 1) % kBatch;
-        c.scaled[slot] = static_cast<std::int16_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(delta)) * 8);
-        c.delta1[slot] = static_cast<std::int16_t>(c.d1);
-        c.delta2[slot + 2] = static_cast<std::int16_t>(c.d2);
-        c.shared[slot] = static_cast<std::int16_t>(channelDelta_);
 
+        c.scaled[slot] = static_cast<std::int16_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(delta)) * 8);
+        c.delta1[slot] = static_cast<std::int16_t>(d1);
+        c.delta2[slot + 2] = static_cast<std::int16_t>(d2);
+        c.shared[slot] = static_cast<std::int16_t>(channelDelta);
+
+        c.d1 = d1;
         c.lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(value - c.lastByte));
-        channelDelta_ = c.lastDelta;
+        channelDelta = c.lastDelta;
         c.lastByte = value;
-        if (slot == kBatch - 1)
+        if (slot == kBatch - 1) [[unlikely]]
             adaptWeights(c);
         return static_cast<std::uint8_t>(value);
     }
@@ -92,6 +113,23 @@ private:
         Lanes v;
         std::memcpy(&v, p, sizeof v);
         return v;
+    }
+
+    static Sums absolute(Lanes v)
+    {
+        const Lanes sign = v >> 15;
+        return reinterpret_cast<Sums>((v ^ sign) - sign);
+    }
+
+    // The sum of the eight lanes: the total fits in 16 bits, so the lanes can be folded as
+    // plain 64-bit numbers.
+    static unsigned total(Sums v)
+    {
+        const Halves halves = reinterpret_cast<Halves>(v);
+        std::uint64_t x = halves[0] + halves[1];
+        x += x >> 32;
+        x += x >> 16;
+        return static_cast<unsigned>(x & 0xFFFF);
     }
 
     // Sums of |D - x| and |D + x| over the batch, for x from terms.
@@ -104,17 +142,8 @@ private:
             m += absolute(d - x);
             p += absolute(d + x);
         }
-        minus = plus = 0;
-        for (unsigned lane = 0; lane < 8; ++lane) {
-            minus += m[lane];
-            plus += p[lane];
-        }
-    }
-
-    static Sums absolute(Lanes v)
-    {
-        const Lanes sign = v >> 15;
-        return reinterpret_cast<Sums>((v ^ sign) - sign);
+        minus = total(m);
+        plus = total(p);
     }
 
     static void adaptWeights(Channel& c)

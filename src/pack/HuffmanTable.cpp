@@ -49,13 +49,12 @@ std::uint32_t HuffmanTable::symbolAt(unsigned length, std::uint32_t value) const
     return index < size_ ? sorted_[index] : sorted_[0];
 }
 
-std::uint32_t HuffmanTable::decodeLong(std::uint32_t value, BitReader& bits) const
+std::uint32_t HuffmanTable::decodeLong(std::uint32_t value) const
 {
     unsigned length = kFastBits + 1;
     while (length < 15 && value >= limit_[length])
         ++length;
-    bits.skip(length);
-    return symbolAt(length, value);
+    return symbolAt(length, value) << 4 | length;
 }
 
 }  // namespace vorna::pack

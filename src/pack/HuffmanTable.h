@@ -22,18 +22,29 @@ public:
 
     std::uint32_t decode(BitReader& bits) const
     {
-        const std::uint32_t value = bits.peek16() & 0xFFFE;
-        const std::uint16_t entry = fast_[value >> (16 - kFastBits)];
-        if (entry != 0) {
-            bits.skip(entry & 15u);
-            return entry >> 4;
-        }
-        return decodeLong(value, bits);
+        bits.peek16();
+        return decodeFilled(bits);
     }
+
+    // Without refilling: bits must hold a whole code (see BitReader::show16).
+    std::uint32_t decodeFilled(BitReader& bits) const
+    {
+        const std::uint32_t value = bits.show16() & 0xFFFE;
+        std::uint32_t entry = fast_[value >> (16 - kFastBits)];
+        if (entry == 0) [[unlikely]]
+            entry = decodeLong(value);
+        bits.skip(entry & 15u);
+        return entry >> 4;
+    }
+
+    // The symbol << 4 | length of a code of at most kFastBits bits at the reader's position, or
+    // 0 for a longer code; nothing is consumed.
+    std::uint16_t shortCode(const BitReader& bits) const { return fast_[bits.show16() >> (16 - kFastBits)]; }
 
 private:
     std::uint32_t symbolAt(unsigned length, std::uint32_t value) const;
-    std::uint32_t decodeLong(std::uint32_t value, BitReader& bits) const;
+    // A code longer than kFastBits: symbol << 4 | length, like a fast entry.
+    std::uint32_t decodeLong(std::uint32_t value) const;
 
     std::array<std::uint32_t, 16> limit_{};
     std::array<std::uint32_t, 16> start_{};

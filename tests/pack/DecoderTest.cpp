@@ -3,6 +3,7 @@
 #include "TableSetWriter.h"
 #include "pack/ArchiveDecoder.h"
 #include "pack/AudioPredictor.h"
+#include "pack/Rar20Format.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,64 @@ TEST(ArchiveDecoder, FarDistancesLengthenMatches)
     const Result r = decode(s.finish(), static_cast<std::uint32_t>(expected.size()));
     EXPECT_EQ(r.status, ArchiveDecoder::Status::Complete);
     EXPECT_EQ(r.text.substr(0x2000 - 4), expected.substr(0x2000 - 4));
+}
+
+// A long match (symbols 270..297 and a distance slot) of the given length and distance,
+// applied to expected the way the format defines it: byte after byte.
+void longMatch(Stream& s, std::string& expected, std::uint32_t length, std::uint32_t distance)
+{
+    using namespace vorna::pack::rar20;
+    const std::uint32_t bonus = longMatchBonus(distance);
+    unsigned lengthSlot = 27;
+    while (kLengthSlots.base[lengthSlot] + 3 + bonus > length)
+        --lengthSlot;
+    unsigned distanceSlot = 47;
+    while (kDistanceSlots.base[distanceSlot] + 1 > distance)
+        --distanceSlot;
+    s.symbol(270 + lengthSlot).bits(length - bonus - 3 - kLengthSlots.base[lengthSlot], kLengthSlots.bits[lengthSlot]);
+    s.bits(distanceSlot, kDistanceBits)
+        .bits(distance - 1 - kDistanceSlots.base[distanceSlot], kDistanceSlots.bits[distanceSlot]);
+    for (std::uint32_t i = 0; i < length; ++i)
+        expected += expected[expected.size() - distance];
+}
+
+TEST(ArchiveDecoder, OverlappingMatchesOfEveryShortDistance)
+{
+    for (std::uint32_t distance : {1u, 2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 40u}) {
+        Stream s;
+        std::string expected;
+        for (std::uint32_t i = 0; i < distance; ++i) {
+            expected += static_cast<char>('a' + i % 26);
+            s.literal(expected.back());
+        }
+        longMatch(s, expected, 258, distance);
+        longMatch(s, expected, 37, distance);  // ends where the first one's word copies ran over
+        s.literal('z');
+        expected += 'z';
+        const Result r = decode(s.finish(), static_cast<std::uint32_t>(expected.size()));
+        EXPECT_EQ(r.status, ArchiveDecoder::Status::Complete) << distance;
+        EXPECT_EQ(r.text, expected) << distance;
+    }
+}
+
+TEST(ArchiveDecoder, MatchesAcrossTheEndOfTheRingAndAWholeWindowBack)
+{
+    // Literals up to just before the ring's end, then matches that cross it, one that reads
+    // from before it after the wrap, and one that reaches exactly a whole window back.
+    Stream s;
+    std::string expected;
+    for (std::uint32_t i = 0; i + 100 < ArchiveDecoder::kRingSize; ++i) {
+        expected += static_cast<char>((i * 7 + i / 251) % 251);
+        s.literal(expected.back());
+    }
+    longMatch(s, expected, 250, 3000);
+    longMatch(s, expected, 120, 400);
+    longMatch(s, expected, 200, ArchiveDecoder::kWindowSize);
+    longMatch(s, expected, 30, 17);
+    const Result r = decode(s.finish(), static_cast<std::uint32_t>(expected.size()));
+    EXPECT_EQ(r.status, ArchiveDecoder::Status::Complete);
+    ASSERT_EQ(r.text.size(), expected.size());
+    EXPECT_TRUE(r.text == expected);
 }
 
 class AudioChannels : public ::testing::TestWithParam<unsigned> {};

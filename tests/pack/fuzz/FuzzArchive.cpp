@@ -35,15 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (size >= 4) {
-        // First three bytes: the unpacked size (up to 2 MiB, enough to wrap the window); the rest
-        // is the packed stream, decoded twice, the second time as a continuation of the first.
+        // First three bytes: the unpacked size (up to 4 MiB, enough to wrap the decoder's ring);
+        // the rest is the packed stream, decoded twice, the second time as a continuation of the
+        // first.
         const std::uint32_t unpacked =
-            (std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16) & 0x1FFFFF;
+            (std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16) & 0x3FFFFF;
         ArchiveDecoder decoder;
         std::vector<std::uint8_t> out;
         for (bool continuation : {false, true}) {
             out.clear();
-            if (decoder.unpackMember(bytes.subspan(3), unpacked, continuation, &out) == ArchiveDecoder::Status::Complete &&
+            if (decoder.unpackMember(bytes.subspan(3), unpacked, continuation, &out) ==
+                    ArchiveDecoder::Status::Complete &&
                 out.size() != unpacked)
                 __builtin_trap();
         }
