@@ -3,6 +3,7 @@
 #include "engine/PackAssets.h"
 #include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
+#include "scenes/MirrorWater.h"
 
 #include <cmath>
 
@@ -105,7 +106,8 @@ void CaveScene::render(float, float, float time)
 
     const math::Matrix4 viewProjection = view * projection;
     drawCave(t, viewProjection, false);
-    drawWater(t, view, projection);
+    const MirrorWater water{effects_.get(), waterEffect_, water_, 3.0f, normals_, &mirror_};
+    drawMirrorWater(water, camera_, t, view, projection);
     if (t >= cave::creaturesFrom) {
         drawCreatures(t, viewProjection, false);
     }
@@ -212,33 +214,6 @@ void CaveScene::drawStatue(float t, const math::Matrix4& viewProjection, bool mi
         effects_->endPass(statueEffect_);
     }
     effects_->end(statueEffect_);
-}
-
-void CaveScene::drawWater(float t, const math::Matrix4& view, const math::Matrix4& projection)
-{
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(waterEffect_, "Reflective", effect);
-    if (effect != nullptr) {
-        const math::Matrix4 world = math::scaling(3, 3, 3);
-        const math::Matrix4 camera = math::inverse(camera_.cameraMatrix()).value_or(math::Matrix4::identity());
-        effect->setMatrix("inv_view_matrix", math::inverse(view).value_or(math::Matrix4::identity()));
-        effect->setMatrix("viewmatrix", view);
-        effect->setVector("eye_position", {camera(3, 0), camera(3, 1), camera(3, 2), 1.0f});
-        effect->setMatrix("WorldMatrix", world);
-        effect->setTexture("ReflectiveTexture", mirror_.texture());
-        effect->setTexture("CloudNormalTexture", normals_);
-        effect->setMatrix("WorldView", world * view);
-        effect->setMatrix("WorldViewProj", world * view * projection);
-        effect->setFloat("fTime", t);
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(waterEffect_, pass);
-        if (effect != nullptr && water_ != nullptr) {
-            water_->draw(*effect);
-        }
-        effects_->endPass(waterEffect_);
-    }
-    effects_->end(waterEffect_);
 }
 
 void CaveScene::drawPipes(float t, const math::Matrix4& viewProjection)

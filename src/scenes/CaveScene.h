@@ -32,7 +32,6 @@ private:
     void drawCave(float t, const math::Matrix4& viewProjection, bool mirrored);
     void drawCreatures(float t, const math::Matrix4& viewProjection, bool mirrored);
     void drawStatue(float t, const math::Matrix4& viewProjection, bool mirrored);
-    void drawWater(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawPipes(float t, const math::Matrix4& viewProjection);
     void drawFrame(float t);
 

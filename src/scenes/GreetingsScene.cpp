@@ -3,6 +3,7 @@
 #include "engine/DemoSystem.h"
 #include "engine/PackAssets.h"
 #include "scene/RandomGenerator.h"
+#include "scenes/MirrorWater.h"
 
 #include <cmath>
 #include <string>
@@ -127,7 +128,8 @@ void GreetingsScene::render(float, float, float time)
     mirror_.end();
 
     const math::Matrix4 viewProjection = view * projection;
-    drawWater(t, view, projection);
+    const MirrorWater water{effects_.get(), waterEffect_, water_, 95.0f, waterNormals_, &mirror_};
+    drawMirrorWater(water, camera_, t, view, projection);
     drawPipes(viewProjection, false);
     drawLogos(t, panelWorld_ * viewProjection, 0.4f);
     drawParticles(t, viewProjection, false);
@@ -215,33 +217,6 @@ void GreetingsScene::drawLogos(float t, const math::Matrix4& worldViewProjection
         }
     }
     effects_->end(logoEffect_);
-}
-
-void GreetingsScene::drawWater(float t, const math::Matrix4& view, const math::Matrix4& projection)
-{
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(waterEffect_, "Reflective", effect);
-    if (effect != nullptr) {
-        const math::Matrix4 world = math::scaling(95, 95, 95);
-        const math::Matrix4 camera = math::inverse(camera_.cameraMatrix()).value_or(math::Matrix4::identity());
-        effect->setMatrix("inv_view_matrix", math::inverse(view).value_or(math::Matrix4::identity()));
-        effect->setMatrix("viewmatrix", view);
-        effect->setVector("eye_position", {camera(3, 0), camera(3, 1), camera(3, 2), 1.0f});
-        effect->setMatrix("WorldMatrix", world);
-        effect->setTexture("ReflectiveTexture", mirror_.texture());
-        effect->setTexture("CloudNormalTexture", waterNormals_);
-        effect->setMatrix("WorldView", world * view);
-        effect->setMatrix("WorldViewProj", world * view * projection);
-        effect->setFloat("fTime", t);
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(waterEffect_, pass);
-        if (effect != nullptr && water_ != nullptr) {
-            water_->draw(*effect);
-        }
-        effects_->endPass(waterEffect_);
-    }
-    effects_->end(waterEffect_);
 }
 
 void GreetingsScene::drawParticles(float t, const math::Matrix4& viewProjection, bool mirrored)

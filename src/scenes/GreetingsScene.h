@@ -33,7 +33,6 @@ private:
     void drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawPipes(const math::Matrix4& viewProjection, bool mirrored);
     void drawLogos(float t, const math::Matrix4& worldViewProjection, float strength);
-    void drawWater(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawParticles(float t, const math::Matrix4& viewProjection, bool mirrored);
 
     std::unique_ptr<EffectSet> effects_;
