@@ -29,6 +29,10 @@ private:
     int index_ = stateSize + 1;  // not seeded yet
 };
 
+// One draw narrowed to the single precision the layouts are computed in.
+inline float signedDraw(RandomGenerator& random) { return static_cast<float>(random.uniformSigned()); }
+inline float unitDraw(RandomGenerator& random) { return static_cast<float>(random.uniform()); }
+
 // low when value < low, else high when value > high, else value (tested in that order).
 float clampValue(float value, float low, float high);
 

@@ -20,6 +20,10 @@ public:
     Scene& operator=(const Scene&) = delete;
     virtual ~Scene() = default;
 
+    // What load returns when a resource (a target, a buffer, a particle system) could not be
+    // created; 1 means an effect did not compile.
+    static constexpr int loadFailed = static_cast<int>(0x80004005U);
+
     virtual void render(float deltaSeconds, float deltaBeats, float time) = 0;
     // Loads every asset of the scene; 0 on success. Overrides start by calling this base, which
     // stores the four values.

@@ -11,7 +11,6 @@ namespace vorna {
 
 namespace {
 
-constexpr int loadFailed = static_cast<int>(0x80004005U);  // a resource could not be created
 constexpr float fieldOfView = 1.7453278f;
 
 math::Vector4 point(math::Vector3 v) { return {v.x, v.y, v.z, 1.0f}; }

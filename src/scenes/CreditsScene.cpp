@@ -17,7 +17,6 @@ namespace vorna {
 namespace {
 
 constexpr float pi = 3.1415927f;
-constexpr int loadFailed = static_cast<int>(0x80004005U);  // a resource could not be created
 
 // The viewer. The two keys at 60 on each track make a hard cut: the path passes the first at once.
 constexpr CameraKey viewerKeys[] = {
@@ -80,8 +79,6 @@ math::Matrix4 worldOf(const MeshObject* mesh)
     return first;
 }
 
-float signedDraw(RandomGenerator& random) { return static_cast<float>(random.uniformSigned()); }
-float unitDraw(RandomGenerator& random) { return static_cast<float>(random.uniform()); }
 
 }  // namespace
 

@@ -67,8 +67,6 @@ constexpr math::Vector3 rockOffset{-3692.0f, 2109.0f, -299.0f};
 constexpr float rockScale = 12.5f;
 constexpr float rockTurnPerInstance = 0.15702182f;
 
-float signedDraw(RandomGenerator& random) { return static_cast<float>(random.uniformSigned()); }
-float unitDraw(RandomGenerator& random) { return static_cast<float>(random.uniform()); }
 
 // The sub-scene schedule: each entry holds one camera alone, then fades to the next over eight
 // beats; the last one holds to the end.

@@ -11,7 +11,6 @@ namespace vorna {
 
 namespace {
 
-constexpr int loadFailed = static_cast<int>(0x80004005U);  // a crossfade target could not be created
 constexpr float pi = 3.14159265f;
 constexpr std::uint32_t clearFlags = gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer;
 

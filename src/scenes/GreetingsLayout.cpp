@@ -19,8 +19,6 @@ constexpr CameraKey keys[] = {
 };
 // clang-format on
 
-float signedDraw(RandomGenerator& random) { return static_cast<float>(random.uniformSigned()); }
-float unitDraw(RandomGenerator& random) { return static_cast<float>(random.uniform()); }
 
 }  // namespace
 

@@ -12,7 +12,6 @@ namespace vorna {
 
 namespace {
 
-constexpr int loadFailed = static_cast<int>(0x80004005U);  // a resource could not be created
 constexpr float twoPi = 6.2831855f;
 constexpr float fieldOfView = 1.5707951f;
 

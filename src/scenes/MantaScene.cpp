@@ -27,7 +27,6 @@ constexpr CameraKey cloudCameraKeys[] = {
     {CameraPath::Rotation, 44, {80, -25, 0}, {0, 0, 0}},
 };
 
-constexpr int loadFailed = static_cast<int>(0x80004005U);  // a resource could not be created
 constexpr float twoPi = 6.2831855f;
 
 }  // namespace

@@ -25,7 +25,6 @@ constexpr CameraKey cameraKeys[] = {
 };
 
 constexpr float pi = 3.14159265f;
-constexpr int loadFailed = static_cast<int>(0x80004005U);  // a resource could not be created
 const math::Vector4 sparkColour{0.88235295f, 0.45882353f, 0.0f, 1.0f};
 
 // 0 at or below 0, 1 at or above 1, rising along half a cosine wave in between.
