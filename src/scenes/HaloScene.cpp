@@ -202,21 +202,18 @@ void HaloScene::drawTubes(float t, const math::Matrix4& viewProjection)
 
 void HaloScene::drawRays(const math::Matrix4& viewProjection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(lineEffect_, "ThinLine", effect);
-    if (effect != nullptr) {
-        effect->setMatrix("WorldMatrix", math::Matrix4::identity());
-        effect->setMatrix("WorldViewProj", viewProjection);
-        effect->setVector("vDiffuse", {0.25f, 0.35f, 0.75f, 1.0f});
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(lineEffect_, pass);
-        for (const std::unique_ptr<PathLine>& ray : rayLines_) {
-            ray->draw();
-        }
-        effects_->endPass(lineEffect_);
-    }
-    effects_->end(lineEffect_);
+    effects_->drawTechnique(
+        lineEffect_, "ThinLine",
+        [&](fx::Effect& effect) {
+            effect.setMatrix("WorldMatrix", math::Matrix4::identity());
+            effect.setMatrix("WorldViewProj", viewProjection);
+            effect.setVector("vDiffuse", {0.25f, 0.35f, 0.75f, 1.0f});
+        },
+        [&](fx::Effect&) {
+            for (const std::unique_ptr<PathLine>& ray : rayLines_) {
+                ray->draw();
+            }
+        });
 }
 
 void HaloScene::drawRings(float t, const math::Matrix4& viewProjection)

@@ -225,21 +225,18 @@ void MushroomScene::drawMushroom(float t, const math::Matrix4& view, const math:
 
 void MushroomScene::drawGills(const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(lineEffect_, "ThinLine", effect);
-    if (effect != nullptr) {
-        effect->setMatrix("WorldMatrix", mushroomTransform_);
-        effect->setMatrix("WorldViewProj", mushroomTransform_ * view * projection);
-        effect->setVector("vDiffuse", {0.4745098f, 0.5647059f, 1.0f, 1.0f});
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(lineEffect_, pass);
-        for (const std::unique_ptr<PathLine>& line : gillLines_) {
-            line->draw();
-        }
-        effects_->endPass(lineEffect_);
-    }
-    effects_->end(lineEffect_);
+    effects_->drawTechnique(
+        lineEffect_, "ThinLine",
+        [&](fx::Effect& effect) {
+            effect.setMatrix("WorldMatrix", mushroomTransform_);
+            effect.setMatrix("WorldViewProj", mushroomTransform_ * view * projection);
+            effect.setVector("vDiffuse", {0.4745098f, 0.5647059f, 1.0f, 1.0f});
+        },
+        [&](fx::Effect&) {
+            for (const std::unique_ptr<PathLine>& line : gillLines_) {
+                line->draw();
+            }
+        });
 }
 
 }  // namespace vorna
