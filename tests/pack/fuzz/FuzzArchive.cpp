@@ -25,8 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         [](const CatalogEntry& e) { return e.file.unpackedSize > (4u << 20); }))
             return 0;
         for (std::size_t i = 0; i < count; ++i) {
-            if (catalog->unpack(i, out, error) && out.size() != catalog->entries()[i].file.unpackedSize)
-                __builtin_trap();  // a successful unpack always yields the declared size
+            // A successful unpack yields the declared size, except for a directory, which has no
+            // data whatever its header claims.
+            const CatalogEntry& entry = entries[i];
+            if (catalog->unpack(i, out, error) && !entry.directory() && out.size() != entry.file.unpackedSize)
+                __builtin_trap();
         }
         PackImage image(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         ArchiveReader reader(image);

@@ -2,13 +2,16 @@
 # Builds the archive fuzzer and the truncation driver with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, then fuzzes the reader and the decoder for a while and decodes
 # truncated real members. Any finding fails the run.
-# usage: run-fuzz.sh SOURCE_DIR WORK_DIR PACKTOOL [SECONDS]
+# usage: run-fuzz.sh SOURCE_DIR WORK_DIR PACKTOOL [RUNS]
+# The test suite runs a fixed number of inputs from a fixed seed, so a run is the same on every
+# machine and a failure can be replayed; VORNA_FUZZ_SECONDS=N fuzzes for N seconds from a fresh
+# seed instead, for hunting.
 set -euo pipefail
 
 src="$1"
 work="$2"
 packtool="$3"
-seconds="${4:-60}"
+runs="${4:-12000}"
 
 mkdir -p "$work/seeds" "$work/corpus"
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all -I"$src/src")
@@ -41,6 +44,14 @@ with open('$work/pcm.raw', 'wb') as f:
 echo "run-fuzz: decoding truncated members"
 "$work/truncated_members" "${real[@]}" "$work/seeds/solid.rar" "$work/seeds/pack.bin"
 
-echo "run-fuzz: fuzzing for ${seconds} s"
-"$work/fuzz_archive" -max_total_time="$seconds" -max_len=16384 -timeout=20 -rss_limit_mb=2048 \
+if [[ -n "${VORNA_FUZZ_SECONDS:-}" ]]; then
+    budget=(-max_total_time="$VORNA_FUZZ_SECONDS")
+    echo "run-fuzz: fuzzing for $VORNA_FUZZ_SECONDS s"
+else
+    # Inputs found by earlier runs would change the sequence: start from the seeds alone.
+    rm -rf "${work:?}/corpus" && mkdir -p "$work/corpus"
+    budget=(-runs="$runs" -seed=1)
+    echo "run-fuzz: fuzzing $runs inputs from seed 1"
+fi
+"$work/fuzz_archive" "${budget[@]}" -max_len=16384 -timeout=20 -rss_limit_mb=2048 \
     -print_final_stats=1 "$work/corpus" "$work/seeds"
