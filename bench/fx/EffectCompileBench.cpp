@@ -1,5 +1,5 @@
-// Measures what effects cost at load time: translating and building distinct effects cold
-// (with and without the warm-up draw), and compiling a source that was compiled before.
+// Measures what effects cost at load time: translating and building distinct effects cold, and
+// compiling a source that was compiled before.
 
 #include "platform/fx/Effect.h"
 
@@ -63,23 +63,20 @@ struct Cost {
     double wall = 0, cpu = 0;
 };
 
-bool compileMany(gfx::Device& device, int first, int count, bool warmUp, std::vector<std::unique_ptr<fx::Effect>>& keep,
-                 Cost& cost)
+bool compileMany(gfx::Device& device, int count, std::vector<std::unique_ptr<fx::Effect>>& keep, Cost& cost)
 {
-    fx::EffectOptions options;
-    options.warmUp = warmUp;
     const auto start = Clock::now();
     const double cpuStart = cpuMilliseconds();
-    for (int i = first; i < first + count; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::string error;
-        auto effect = fx::Effect::create(device, effectSource(i), "bench_" + std::to_string(i), error, options);
+        auto effect = fx::Effect::create(device, effectSource(i), "bench_" + std::to_string(i), error);
         if (!effect) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }
         keep.push_back(std::move(effect));
-        if ((i - first + 1) % 25 == 0) {
-            std::fprintf(stderr, "  %d/%d\n", i - first + 1, count);
+        if ((i + 1) % 25 == 0) {
+            std::fprintf(stderr, "  %d/%d\n", i + 1, count);
         }
     }
     cost = {milliseconds(Clock::now() - start), cpuMilliseconds() - cpuStart};
@@ -94,8 +91,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("usage: fx_compile_bench [--keep-disk-cache]\n"
-                        "Times translating and building 100 distinct two-technique effects cold, with and without\n"
-                        "the warm-up draw, and compiling an already compiled source again. Runs headless.\n"
+                        "Times translating and building 100 distinct two-technique effects cold, and compiling an\n"
+                        "already compiled source again. Runs headless.\n"
                         "Mesa's on-disk shader cache is switched off unless --keep-disk-cache is given.\n");
             return 0;
         }
@@ -124,13 +121,9 @@ int main(int argc, char** argv)
 
     constexpr int count = 100;
     std::vector<std::unique_ptr<fx::Effect>> effects;
-    Cost coldNoWarmUp, coldWarmUp;
-    std::fprintf(stderr, "building %d effects without warm-up\n", count);
-    if (!compileMany(*device, 0, count, false, effects, coldNoWarmUp)) {
-        return 1;
-    }
-    std::fprintf(stderr, "building %d other effects with warm-up\n", count);
-    if (!compileMany(*device, count, count, true, effects, coldWarmUp)) {
+    Cost cold;
+    std::fprintf(stderr, "building %d effects\n", count);
+    if (!compileMany(*device, count, effects, cold)) {
         return 1;
     }
 
@@ -148,10 +141,8 @@ int main(int argc, char** argv)
 
     std::printf("effects (2 techniques, 2 programs each), Mesa disk cache %s\n", keepDiskCache ? "on" : "off");
     std::printf("                                        wall per effect   CPU per effect\n");
-    std::printf("cold, translate + GL build:             %10.2f ms    %10.2f ms\n", coldNoWarmUp.wall / count,
-                coldNoWarmUp.cpu / count);
-    std::printf("cold, translate + GL build + warm-up:   %10.2f ms    %10.2f ms\n", coldWarmUp.wall / count,
-                coldWarmUp.cpu / count);
+    std::printf("cold, translate + GL build:             %10.2f ms    %10.2f ms\n", cold.wall / count,
+                cold.cpu / count);
     std::printf("same source again (effect alive):       %10.3f ms    %10.3f ms\n", repeated.wall, repeated.cpu);
     return 0;
 }

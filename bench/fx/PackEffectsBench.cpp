@@ -1,6 +1,7 @@
 // Where the start-up time of the show's own effects goes: translating every effect file of the
-// pack (glslang + SPIRV-Cross, CPU only), the GL driver's compile and link of the translated
-// programs, and the warm-up draw in which llvmpipe builds the shaders it really runs.
+// pack (glslang + SPIRV-Cross, CPU only) and the GL driver's compile and link of the translated
+// programs. (llvmpipe builds its machine code at each program's first draw with the real state;
+// engine_bench's first frame shows that part.)
 
 #include "engine/ShowEffects.h"
 #include "pack/ResourcePack.h"
@@ -39,7 +40,7 @@ std::unique_ptr<gfx::Device> makeDevice(std::string& error)
 }
 
 // Builds every source on a fresh device (so no program is shared with an earlier run).
-bool buildAll(const std::vector<std::string>& sources, bool warmUp, gfx::Format format, double& milliseconds)
+bool buildAll(const std::vector<std::string>& sources, double& milliseconds)
 {
     std::string error;
     const std::unique_ptr<gfx::Device> device = makeDevice(error);
@@ -47,13 +48,10 @@ bool buildAll(const std::vector<std::string>& sources, bool warmUp, gfx::Format 
         std::fprintf(stderr, "cannot create the device: %s\n", error.c_str());
         return false;
     }
-    fx::EffectOptions options;
-    options.warmUp = warmUp;
-    options.warmUpFormat = format;
     std::vector<std::unique_ptr<fx::Effect>> effects;
     const Clock::time_point start = Clock::now();
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        auto effect = fx::Effect::create(*device, sources[i], std::string(showEffectFiles[i]), error, options);
+        auto effect = fx::Effect::create(*device, sources[i], std::string(showEffectFiles[i]), error);
         if (!effect) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
@@ -70,7 +68,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1) {
         std::printf("usage: fx_pack_bench\n"
-                    "Times translating, GL building and warming up every effect file of the built pack,\n"
+                    "Times translating and GL building every effect file of the built pack,\n"
                     "headless. Set MESA_SHADER_CACHE_DISABLE=true to measure a cold shader cache.\n");
         return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
     }
@@ -98,17 +96,12 @@ int main(int argc, char** argv)
         }
     }
     const double translate = millisecondsSince(start);
-    double build = 0.0, buildAndWarm = 0.0, warmOther = 0.0;
-    if (!buildAll(sources, false, gfx::Format::A16B16G16R16F, build) ||
-        !buildAll(sources, true, gfx::Format::A16B16G16R16F, buildAndWarm) ||
-        !buildAll(sources, true, gfx::Format::X8R8G8B8, warmOther)) {
+    double build = 0.0;
+    if (!buildAll(sources, build)) {
         return 1;
     }
     std::printf("%zu effect files of the pack\n", sources.size());
     std::printf("translate (glslang + SPIRV-Cross)   %8.1f ms\n", translate);
     std::printf("GL compile + link                   %8.1f ms\n", build);
-    std::printf("warm-up draws, RGBA16F targets      %8.1f ms\n", buildAndWarm - build);
-    std::printf("warm-up draws, X8R8G8B8 targets     %8.1f ms (another format builds new shaders)\n",
-                warmOther - build);
     return 0;
 }

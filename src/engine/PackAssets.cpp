@@ -1,6 +1,5 @@
 #include "engine/PackAssets.h"
 
-#include "engine/DemoSystem.h"
 #include "pack/ResourcePack.h"
 #include "platform/image/ImageDecoder.h"
 
@@ -20,14 +19,8 @@ std::unique_ptr<fx::Effect> loadPackEffect(gfx::Device& device, const std::strin
     const pack::ResourcePack::Factory<fx::Effect> compile = [&](std::span<const std::uint8_t> bytes) {
         found = true;
         const std::string source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        // Warmed up in the format the show draws into, so the driver's shaders built now are
-        // the ones the first frames use.
-        fx::EffectOptions options;
-        if (const DemoSystem* system = DemoSystem::instance()) {
-            options.warmUpFormat = system->renderTargetFormat();
-        }
         std::string error;
-        std::unique_ptr<fx::Effect> effect = fx::Effect::create(device, source, name, error, options);
+        std::unique_ptr<fx::Effect> effect = fx::Effect::create(device, source, name, error);
         if (!effect) {
             std::fprintf(stderr, "vorna: effect %s does not compile: %s\n", name.c_str(), error.c_str());
         }

@@ -141,10 +141,8 @@ bool translationKnown(const std::string& source)
     return translations.contains(source);
 }
 
-std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const std::string& source, bool& built,
-                                                    std::string& error)
+std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const std::string& source, std::string& error)
 {
-    built = false;
     const std::shared_ptr<const Translation> translation = translate(source, error);
     if (!translation) {
         return nullptr;
@@ -176,7 +174,6 @@ std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const s
         }
     }
     effect->initialConstants = initialConstants(effect->uniforms, translation->description);
-    built = true;
     programs[key] = effect;
     return effect;
 }

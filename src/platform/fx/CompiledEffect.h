@@ -40,11 +40,9 @@ bool pretranslateEffect(const std::string& source, std::string& error);
 // Whether the source has been translated or is being translated.
 bool translationKnown(const std::string& source);
 
-// The compiled effect for this device and source, built when needed (`built` says whether it
-// was). Null with `error` ("technique 'T' pass 'P': vertex shader 'VS' (vs_2_0): line N:
+// The compiled effect for this device and source, built when needed. Null with `error` ("technique 'T' pass 'P': vertex shader 'VS' (vs_2_0): line N:
 // message") on failure.
-std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const std::string& source, bool& built,
-                                                    std::string& error);
+std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const std::string& source, std::string& error);
 
 // Writes `count` floats into a parameter the way D3DX's setters do: element after element,
 // each element's components in order; matrices given row by row (D3DX order) go into HLSL's

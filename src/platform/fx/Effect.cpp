@@ -8,11 +8,10 @@
 namespace vorna::fx {
 
 std::unique_ptr<Effect> Effect::create(gfx::Device& device, const std::string& source, const std::string& name,
-                                       std::string& error, const EffectOptions& options)
+                                       std::string& error)
 {
-    bool built = false;
     std::string problem;
-    std::shared_ptr<const CompiledEffect> compiled = compileEffect(device, source, built, problem);
+    std::shared_ptr<const CompiledEffect> compiled = compileEffect(device, source, problem);
     if (!compiled) {
         error = "effect '" + name + "': " + problem;
         return nullptr;
@@ -21,9 +20,6 @@ std::unique_ptr<Effect> Effect::create(gfx::Device& device, const std::string& s
     if (effect->compiled_->uniforms.size != 0 && !effect->buffer_) {
         error = "effect '" + name + "': cannot create its constant buffer";
         return nullptr;
-    }
-    if (built && options.warmUp) {
-        effect->warmUp(options.warmUpFormat);
     }
     return effect;
 }
@@ -254,43 +250,6 @@ void Effect::setTexture(std::string_view parameter, gfx::BaseTexturePtr texture)
     if (hasParameter(parameter)) {
         textures_[std::string(parameter)] = std::move(texture);
     }
-}
-
-void Effect::warmUp(gfx::Format format)
-{
-    const gfx::TexturePtr target = device_.createTexture(4, 4, 1, gfx::Usage::RenderTarget, format);
-    const gfx::SurfacePtr depth = device_.createDepthStencilSurface(4, 4, gfx::Format::D24S8);
-    if (!target || !depth) {
-        return;
-    }
-    const gfx::SurfacePtr savedTarget = device_.getRenderTarget(0);
-    const gfx::SurfacePtr savedDepth = device_.getDepthStencilSurface();
-    const gfx::Viewport savedViewport = device_.getViewport();
-    const gfx::VertexDeclarationPtr savedDeclaration = device_.getVertexDeclaration();
-    const gfx::ShaderProgramPtr savedProgram = device_.getShaderProgram();
-    const gfx::ConstantBufferPtr savedConstants = device_.getConstantBuffer();
-    const int savedTechnique = technique_;
-
-    device_.setRenderTarget(0, target->surfaceLevel(0));
-    device_.setDepthStencilSurface(depth);
-    device_.setVertexDeclaration(device_.createVertexDeclaration({}));
-    for (std::size_t t = 0; t < compiled_->techniques.size(); ++t) {
-        setTechnique(static_cast<int>(t));
-        const std::uint32_t passes = begin();
-        for (std::uint32_t p = 0; p < passes; ++p) {
-            beginPass(p);
-            device_.drawPrimitive(gfx::PrimitiveType::TriangleList, 0, 1);
-            endPass();
-        }
-        end();
-    }
-    technique_ = savedTechnique;
-    device_.setRenderTarget(0, savedTarget);
-    device_.setViewport(savedViewport);
-    device_.setDepthStencilSurface(savedDepth);
-    device_.setVertexDeclaration(savedDeclaration);
-    device_.setShaderProgram(savedProgram);
-    device_.setConstantBuffer(savedConstants);
 }
 
 }  // namespace vorna::fx

@@ -21,18 +21,11 @@ namespace vorna::fx {
 struct CompiledEffect;
 struct UniformMember;
 
-struct EffectOptions {
-    // Draw each pass once off screen at creation, so the driver builds its shaders now and
-    // not at the first real frame. The format is that of the targets the effect will draw into.
-    bool warmUp = true;
-    gfx::Format warmUpFormat = gfx::Format::X8R8G8B8;
-};
-
 class Effect {
 public:
     // Null with `error` naming the effect, technique, pass, entry point and line on failure.
     static std::unique_ptr<Effect> create(gfx::Device& device, const std::string& source, const std::string& name,
-                                          std::string& error, const EffectOptions& options = {});
+                                          std::string& error);
     ~Effect();
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
@@ -72,7 +65,6 @@ private:
     const UniformMember* member(std::string_view parameter) const;
     void write(std::string_view parameter, const float* values, std::uint32_t count);
     void applyParameters();
-    void warmUp(gfx::Format format);
 
     gfx::Device& device_;
     std::shared_ptr<const CompiledEffect> compiled_;

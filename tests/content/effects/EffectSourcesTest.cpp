@@ -89,8 +89,8 @@ TEST(EffectFolder, HoldsExactlyTheFilesTheShowCompiles)
     EXPECT_EQ(present, expected);
 }
 
-// Every pass of every technique is compiled, linked and drawn once off screen (the effect's
-// warm-up), so a file that only fails in the driver fails here too.
+// Every pass of every technique is translated, compiled and linked by the GL driver, so a file
+// that only fails in the driver fails here too.
 TEST_P(EffectSourceTest, CompilesAndProvidesEveryTechniqueAndParameter)
 {
     const test::EffectNeeds& needs = GetParam();
@@ -105,8 +105,7 @@ TEST_P(EffectSourceTest, CompilesAndProvidesEveryTechniqueAndParameter)
         EXPECT_GE(effect->techniqueByName(technique), 0) << file << ": no technique \"" << technique << "\"";
     }
 
-    bool built = false;
-    const auto compiled = fx::compileEffect(*device, source, built, error);
+    const auto compiled = fx::compileEffect(*device, source, error);
     ASSERT_TRUE(compiled) << error;
     for (const test::ParameterNeed& need : needs.parameters) {
         const std::string what = file + ": parameter \"" + std::string(need.name) + "\" (" + kindName(need.kind) + ")";

@@ -341,8 +341,8 @@ TEST_F(EffectFixture, CreatingAnEffectLeavesTheDeviceAsItWas)
     device->setVertexDeclaration(declaration);
     device->setRenderState(RenderState::CullMode, CullMode::Clockwise);
 
-    // A source no other test compiles, so it is built and warmed up here.
-    auto effect = compile(simpleEffect("float warmUpOnly;", "float4(1, 0, 0, 1)", "CullMode = None;"));
+    // A source no other test compiles, so its programs are built here.
+    auto effect = compile(simpleEffect("float builtHereOnly;", "float4(1, 0, 0, 1)", "CullMode = None;"));
     ASSERT_TRUE(effect);
     EXPECT_EQ(device->getRenderTarget(0), target);
     EXPECT_EQ(device->getViewport(), viewport);
