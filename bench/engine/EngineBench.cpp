@@ -136,9 +136,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<std::uint8_t> rgba;
+    const Clock::time_point started = Clock::now();
     system.frame();
     system.device()->readBackBuffer(rgba);  // waits for the frame to be finished
     const double firstFrame = millisecondsSince(launch);
+    const double firstFrameAlone = millisecondsSince(started);
     const double firstFrameCpu = processCpuMilliseconds() - launchCpu;
     const double firstFrameMainCpu = threadCpuMilliseconds() - launchMainCpu;
 
@@ -167,6 +169,7 @@ int main(int argc, char** argv)
     std::printf("size %ux%u, beat %g, %d frames\n", width, height, static_cast<double>(beat), frames);
     std::printf("launch to first frame   %8.1f ms (CPU: main thread %.1f ms, all threads %.1f ms)\n", firstFrame,
                 firstFrameMainCpu, firstFrameCpu);
+    std::printf("  of which the first frame %5.1f ms (the driver builds what the loads did not)\n", firstFrameAlone);
     if (allEffects) {
         std::printf("  of which all %zu effects %6.1f ms (compiled and warmed in one scene load)\n",
                     vorna::showEffectFiles.size(), AllEffectsScene::loadMilliseconds);

@@ -56,11 +56,21 @@ int DemoSystem::fail(int code, std::string text)
 
 void DemoSystem::loadingStep()
 {
-    if (loadingRing_) {
+    const std::uint32_t now = os::tickCountMs();
+    if (loadingRing_ && ringPacer_.due(now)) {
         loadingRing_->drawStep(loadingSteps_);
+        lastStepTicks_ = now;
     }
     ++loadingSteps_;
-    lastStepTicks_ = os::tickCountMs();
+}
+
+void DemoSystem::showFinishedRing()
+{
+    if (loadingRing_ && ringPacer_.behind()) {
+        loadingRing_->drawStep(loadingSteps_ - 1);
+        lastStepTicks_ = os::tickCountMs();
+        ringPacer_.caughtUp(lastStepTicks_);
+    }
 }
 
 void DemoSystem::startShow()

@@ -2,6 +2,7 @@
 
 #include "engine/BlurTables.h"
 #include "engine/EffectSet.h"
+#include "engine/FramePacer.h"
 #include "engine/LoadingRing.h"
 #include "engine/RenderStateHelper.h"
 #include "platform/gfx/Device.h"
@@ -72,7 +73,8 @@ public:
     // Without drawing, only time and the scenes' updates advance (and the random draws a drawn
     // frame makes), so a later drawn frame shows what it would after drawing every frame.
     void frame(bool draw = true);
-    // Draws and presents one more step of the loading ring (start-up only).
+    // Counts one more step of the loading ring and draws and presents it when a display refresh
+    // has passed since the ring was last drawn (start-up only).
     void loadingStep();
     void startShow();
     // What stops the music for good when the show ends early; empty when the show plays
@@ -106,6 +108,8 @@ private:
     int createTargets(std::uint32_t width, std::uint32_t height);
     int createNoiseTextures();
     int loadScenes();
+    // Draws the last loading step if the pacer skipped it.
+    void showFinishedRing();
     void renderScenes(float sceneTime);
     void postProcess(float time);
     std::pair<float, float> drawGrainOffsets();
@@ -120,6 +124,9 @@ private:
     DisplayMode displayMode_;
     std::string lastError_;
     int loadingSteps_ = 0;
+    // A loading step often takes far less than a display refresh: the ring is redrawn at most
+    // once a refresh, so loading waits neither for the display nor for hundreds of frames.
+    FramePacer ringPacer_{16};
     std::uint32_t lastStepTicks_ = 0;  // when the ring last changed on screen
     bool running_ = false;
     bool quitFlag_ = false;

@@ -139,6 +139,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     noiseAmplitudeTrack_ = makeNoiseAmplitudeTrack();
     amplitudeTrack_ = makeAmplitudeTrack();
 
+    showFinishedRing();
     if (settings.visible) {
         // The finished ring stays on screen for a second before the show begins.
         while (os::tickCountMs() - lastStepTicks_ < 1000) {

@@ -1,5 +1,6 @@
 #include "app/ShowKeys.h"
 #include "engine/DemoSystem.h"
+#include "engine/LoadingRing.h"
 
 #include "TestPack.h"
 
@@ -146,6 +147,23 @@ TEST_F(DemoSystemTest, TheLastRingFrameStaysASecondAfterASlowLoad)
     ASSERT_EQ(system.startEngine(settings, makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 0)
         << system.lastError();
     EXPECT_GE(Steady::now() - loaded, std::chrono::milliseconds(990));
+}
+
+TEST_F(DemoSystemTest, TheRingOfTheLastLoadingStepIsOnScreenWhenLoadingEnds)
+{
+    DemoSystem system(clock, 0.0f);
+    withoutScenes(system);
+    ASSERT_EQ(system.startEngine(smallOffscreen(), makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 0)
+        << system.lastError();
+    // Loading this little takes a few milliseconds, so most steps were never drawn.
+    std::vector<std::uint8_t> shown, expected;
+    ASSERT_TRUE(system.device()->readBackBuffer(shown));
+    std::string error;
+    const std::unique_ptr<LoadingRing> ring = LoadingRing::create(*system.device(), error);
+    ASSERT_TRUE(ring) << error;
+    ring->drawStep(system.loadingSteps() - 1);
+    ASSERT_TRUE(system.device()->readBackBuffer(expected));
+    EXPECT_TRUE(shown == expected);
 }
 
 TEST_F(DemoSystemTest, ThePointerIsHiddenWhileTheShowLoads)
