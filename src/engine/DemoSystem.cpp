@@ -1,6 +1,7 @@
 #include "engine/DemoSystem.h"
 
 #include "engine/EffectPretranslation.h"
+#include "engine/ImagePrefetch.h"
 #include "engine/ScreenQuad.h"
 #include "pack/ResourcePack.h"
 #include "timing/music/MusicPlayer.h"
@@ -20,6 +21,7 @@ DemoSystem::~DemoSystem()
 {
     // Owners first, then the targets and shared resources they drew with, the device last.
     pretranslation_.reset();
+    imagePrefetch_.reset();
     musicPlayer_.reset();
     effects_.reset();
     sceneManager_.reset();
