@@ -15,7 +15,10 @@ if [[ "${1:-}" == "--sanitize" ]]; then
     # Also in force while building: the generators and test discovery run sanitized programs.
     export ASAN_OPTIONS="detect_leaks=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    export LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppressions=0"
+    # Thread-local storage is not scanned: under load this toolchain's leak checker reads bogus bounds
+    # for the dynamic TLS of libraries the GL stack loads and crashes ("Tracer caught signal 11"). Not
+    # scanning it can only add reports, never hide one; the few it adds are suppressed.
+    export LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppressions=0:use_tls=0"
 fi
 
 "$root/scripts/install-deps.sh"
