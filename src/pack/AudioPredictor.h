@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace vorna::pack {
 
@@ -26,23 +28,6 @@ public:
         return step(channels_[channel], channelDelta_, [delta](int) { return delta; });
     }
 
-    // Decodes count symbols into out, one byte each, the channels taking turns from channel;
-    // returns the channel of the byte after the last. out must not overlap the predictor.
-    unsigned decodeRun(const std::uint16_t* symbols, std::size_t count, unsigned channel, unsigned channels,
-                       std::uint8_t* __restrict out)
-    {
-        // The shared delta lives in a register here rather than in the object every byte.
-        int shared = channelDelta_;
-        for (std::size_t i = 0; i < count; ++i) {
-            const unsigned delta = symbols[i];
-            out[i] = step(channels_[channel], shared, [delta](int) { return delta; });
-            if (++channel == channels)
-                channel = 0;
-        }
-        channelDelta_ = shared;
-        return channel;
-    }
-
     // Turns a plain byte into the symbol that decodes to it.
     unsigned encode(unsigned channel, std::uint8_t byte)
     {
@@ -54,58 +39,147 @@ public:
         return delta;
     }
 
+    // Whether decodeFrames may go on from here: the next byte is channel 0's and the channels
+    // are all at the same point of their batch, as they are unless the channel count changed.
+    bool framesAligned(unsigned channel, unsigned channels) const
+    {
+        if (channel != 0)
+            return false;
+        for (unsigned c = 1; c < channels; ++c)
+            if ((channels_[c].byteCount - channels_[0].byteCount) % kBatch != 0)
+                return false;
+        return true;
+    }
+
+    // The same bytes as decode() for frames of one byte per channel, channel 0 first, but with
+    // the channel of every byte known in advance and one batch count for all channels. The
+    // symbols come from source:
+    //   source.fill()     before every kCodesPerFill symbols; false stops before the frame;
+    //   source.symbol(c)  the symbol of channel c's next byte, or a negative number to stop
+    //                     before that byte. Codes of up to 10 bits may rely on the last fill;
+    //                     the source refills itself for longer ones.
+    // Returns the bytes written to out: frames * Channels unless the source stopped.
+    template <unsigned Channels, typename Source>
+    std::size_t decodeFrames(std::size_t frames, std::uint8_t* __restrict out, Source& caller)
+    {
+        static_assert(Channels >= 1 && Channels <= kMaxChannels);
+        constexpr unsigned kFramesPerFill = Channels >= 3 ? 1 : kCodesPerFill / Channels;
+        static_assert(kBatch % kFramesPerFill == 0);
+        // A local source and shared delta can live in registers; the caller's could change with
+        // every store into the channels.
+        Source source = caller;
+        int shared = channelDelta_;
+        std::size_t slot = channels_[0].byteCount % kBatch;
+        std::uint8_t* const end = out + frames * Channels;
+        std::uint8_t* frame = out;
+        unsigned partial = 0;  // bytes of the frame the source stopped in
+        bool stopped = !source.fill();
+        while (!stopped && frame != end) {
+            std::uint8_t* const begin = frame;
+            std::uint8_t* const batchEnd = std::min<std::uint8_t*>(end, frame + (kBatch - slot) * Channels);
+            for (; frame != batchEnd; frame += Channels, ++slot) {
+                if (slot % kFramesPerFill == 0 && !source.fill()) {
+                    stopped = true;
+                    break;
+                }
+                const bool whole = [&]<unsigned... C>(std::integer_sequence<unsigned, C...>) {
+                    return ([&] {
+                        const int symbol = source.symbol(C);
+                        if (symbol < 0) {
+                            partial = C;
+                            return false;
+                        }
+                        const auto delta = static_cast<unsigned>(symbol);
+                        frame[C] = predict(channels_[C], shared, slot, [delta](int) { return delta; });
+                        return true;
+                    }() && ...);
+                }(std::make_integer_sequence<unsigned, Channels>{});
+                if (!whole) {
+                    stopped = true;
+                    break;
+                }
+            }
+            const auto framesDone = static_cast<std::uint32_t>((frame - begin) / Channels);
+            for (unsigned c = 0; c < Channels; ++c)
+                channels_[c].byteCount += framesDone + (c < partial ? 1 : 0);
+            // A channel's weights are next used at its byte in the following frame, so the
+            // channels of a frame adapt together at its end.
+            if (slot == kBatch) {
+                for (unsigned c = 0; c < Channels; ++c)
+                    adaptWeights(channels_[c]);
+                slot = 0;
+            } else if (slot == kBatch - 1) {
+                for (unsigned c = 0; c < partial; ++c)
+                    adaptWeights(channels_[c]);
+            }
+        }
+        channelDelta_ = shared;
+        caller = source;
+        return static_cast<std::size_t>(frame - out) + partial;
+    }
+
 private:
+    static constexpr unsigned kCodesPerFill = 4;
     // The weights adapt every 32 bytes of a channel to whichever of eleven error sums is smallest.
     // Rather than updating eleven sums per byte, each byte's terms are kept and the sums are
     // formed for the whole batch of 32 at once, eight lanes at a time.
     static constexpr unsigned kBatch = 32;
+    // D1 of the batch's bytes is kept behind the last three of the previous batch: D2, D3 and
+    // D4 of a byte are differences of its D1 and the three before.
+    static constexpr unsigned kHistory = 8;
     using Lanes = std::int16_t __attribute__((vector_size(16)));
-    using Sums = std::uint16_t __attribute__((vector_size(16)));
-    using Halves = std::uint64_t __attribute__((vector_size(16)));
+    using Words = std::uint16_t __attribute__((vector_size(16)));
 
     struct Channel {
+        // The prediction weighs D1 to D4 and the channel delta; with D2 to D4 written out as
+        // differences of D1 and the three before, the weights become these factors of D1, the
+        // three earlier D1 and the channel delta, formed once per batch.
         std::array<int, 5> weights{};
-        int d1 = 0;  // the last delta before lastDelta
-        int lastDelta = 0;
+        std::array<int, 5> factors{};
+        int lastDelta = 0;  // D1 of the channel's next byte
         std::uint32_t byteCount = 0;
         int lastByte = 0;  // keeps the full difference, not only its low 8 bits
-        // This batch's terms: the scaled delta D, D1, the channel delta, and D2 behind the last
-        // two D2 of the previous batch (D3 and D4 of a byte are the D2 one and two bytes back).
-        // Every term is within +-1024 + 2 * 255, so 16 bits hold them and any 32-term sum.
+        // This batch's terms: the scaled delta D, the channel delta and D1, each at its slot
+        // (D1 kHistory further on). Every term and D2 to D4 are within +-1024 + 2 * 255, so 16
+        // bits hold them and any 32-term sum.
         std::array<std::int16_t, kBatch> scaled{};
-        std::array<std::int16_t, kBatch> delta1{};
         std::array<std::int16_t, kBatch> shared{};
-        std::array<std::int16_t, kBatch + 2> delta2{};
+        std::array<std::int16_t, kHistory + kBatch> delta1{};
     };
 
-    // One byte of a channel: the prediction from the channel's last bytes and the shared delta,
-    // then the byte, prediction - deltaFor(prediction).
+    // One byte of a channel at slot of its batch: the prediction from the channel's last bytes
+    // and the shared delta, then the byte, prediction - deltaFor(prediction).
     template <typename DeltaFor>
-    static std::uint8_t step(Channel& c, int& channelDelta, DeltaFor deltaFor)
+    static std::uint8_t predict(Channel& c, int& channelDelta, std::size_t slot, DeltaFor deltaFor)
     {
-        const unsigned slot = c.byteCount++ % kBatch;
         const int d1 = c.lastDelta;
-        const int d2 = d1 - c.d1;
-        const int d3 = c.delta2[slot + 1];
-        const int d4 = c.delta2[slot];
-        const int sum = 8 * c.lastByte + c.weights[0] * d1 + c.weights[1] * d2 + c.weights[2] * d3 + c.weights[3] * d4 +
-            c.weights[4] * channelDelta;
-        const int prediction = (sum >> 3) & 0xFF;
+        const int p1 = c.delta1[kHistory + slot - 1];
+        const int p2 = c.delta1[kHistory + slot - 2];
+        const int p3 = c.delta1[kHistory + slot - 3];
+        // The shared delta comes from the byte just before, so its product is added last.
+        const int own = 8 * c.lastByte + c.factors[0] * d1 + c.factors[1] * p1 + c.factors[2] * p2 + c.factors[3] * p3;
+        const int prediction = ((own + c.factors[4] * channelDelta) >> 3) & 0xFF;
         const unsigned delta = deltaFor(prediction);
         const int value = prediction - static_cast<int>(delta);
 
         c.scaled[slot] = static_cast<std::int16_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(delta)) * 8);
-        c.delta1[slot] = static_cast<std::int16_t>(d1);
-        c.delta2[slot + 2] = static_cast<std::int16_t>(d2);
+        c.delta1[kHistory + slot] = static_cast<std::int16_t>(d1);
         c.shared[slot] = static_cast<std::int16_t>(channelDelta);
 
-        c.d1 = d1;
         c.lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(value - c.lastByte));
         channelDelta = c.lastDelta;
         c.lastByte = value;
+        return static_cast<std::uint8_t>(value);
+    }
+
+    template <typename DeltaFor>
+    static std::uint8_t step(Channel& c, int& channelDelta, DeltaFor deltaFor)
+    {
+        const unsigned slot = c.byteCount++ % kBatch;
+        const std::uint8_t byte = predict(c, channelDelta, slot, deltaFor);
         if (slot == kBatch - 1) [[unlikely]]
             adaptWeights(c);
-        return static_cast<std::uint8_t>(value);
+        return byte;
     }
 
     static Lanes load(const std::int16_t* p)
@@ -115,51 +189,66 @@ private:
         return v;
     }
 
-    static Sums absolute(Lanes v)
-    {
-        const Lanes sign = v >> 15;
-        return reinterpret_cast<Sums>((v ^ sign) - sign);
-    }
+    // |y| as the larger of y and -y, as a sum term.
+    static Words larger(Lanes y, Lanes minusY) { return reinterpret_cast<Words>(y > minusY ? y : minusY); }
 
-    // The sum of the eight lanes: the total fits in 16 bits, so the lanes can be folded as
-    // plain 64-bit numbers.
-    static unsigned total(Sums v)
+    // Adds the lanes of two vectors in pairs, interleaved: the tree that turns eight vectors into
+    // one vector of their eight totals.
+    static Words foldWords(Words a, Words b)
     {
-        const Halves halves = reinterpret_cast<Halves>(v);
-        std::uint64_t x = halves[0] + halves[1];
-        x += x >> 32;
-        x += x >> 16;
-        return static_cast<unsigned>(x & 0xFFFF);
+        return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11) +
+            __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
     }
-
-    // Sums of |D - x| and |D + x| over the batch, for x from terms.
-    static void sumPair(const Channel& c, const std::int16_t* terms, unsigned& minus, unsigned& plus)
+    static Words foldPairs(Words a, Words b)
     {
-        Sums m{}, p{};
-        for (unsigned i = 0; i < kBatch; i += 8) {
-            const Lanes d = load(c.scaled.data() + i);
-            const Lanes x = load(terms + i);
-            m += absolute(d - x);
-            p += absolute(d + x);
-        }
-        minus = total(m);
-        plus = total(p);
+        return __builtin_shufflevector(a, b, 0, 1, 8, 9, 2, 3, 10, 11) +
+            __builtin_shufflevector(a, b, 4, 5, 12, 13, 6, 7, 14, 15);
+    }
+    static Words foldQuads(Words a, Words b)
+    {
+        return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11) +
+            __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+    static Words totals(const Words* v)
+    {
+        return foldQuads(foldPairs(foldWords(v[0], v[1]), foldWords(v[2], v[3])),
+                         foldPairs(foldWords(v[4], v[5]), foldWords(v[6], v[7])));
     }
 
     static void adaptWeights(Channel& c)
     {
-        static constexpr std::array<std::int16_t, kBatch> kZero{};
-        std::array<unsigned, 11> errors{};
-        unsigned unused = 0;
-        sumPair(c, kZero.data(), errors[0], unused);
-        sumPair(c, c.delta1.data(), errors[1], errors[2]);
-        sumPair(c, c.delta2.data() + 2, errors[3], errors[4]);
-        sumPair(c, c.delta2.data() + 1, errors[5], errors[6]);
-        sumPair(c, c.delta2.data(), errors[7], errors[8]);
-        sumPair(c, c.shared.data(), errors[9], errors[10]);
-        c.delta2[0] = c.delta2[kBatch];
-        c.delta2[1] = c.delta2[kBatch + 1];
+        // Sums of |D|, then of |D - x| and |D + x| for x = D1, D2, D3, D4 and the channel delta,
+        // eight lanes at a time.
+        constexpr int kVectors = kBatch / 8;
+        std::array<Lanes, kVectors> d;
+        std::array<Lanes, kVectors> minusD;
+        std::array<Words, 16> sums{};
+        for (int v = 0; v < kVectors; ++v) {
+            d[v] = load(c.scaled.data() + 8 * v);
+            minusD[v] = -d[v];
+            sums[0] += larger(d[v], minusD[v]);
+        }
+        auto pair = [&](unsigned index, auto termOf) {
+            for (int v = 0; v < kVectors; ++v) {
+                const Lanes x = termOf(v);
+                sums[index] += larger(d[v] - x, x - d[v]);
+                sums[index + 1] += larger(d[v] + x, minusD[v] - x);
+            }
+        };
+        // D1 n bytes further back, for the eight bytes of vector v.
+        auto back = [&c](int v, int n) { return load(c.delta1.data() + kHistory + 8 * v - n); };
+        pair(1, [&](int v) { return back(v, 0); });
+        pair(3, [&](int v) { return back(v, 0) - back(v, 1); });
+        pair(5, [&](int v) { return back(v, 1) - back(v, 2); });
+        pair(7, [&](int v) { return back(v, 2) - back(v, 3); });
+        pair(9, [&c](int v) { return load(c.shared.data() + 8 * v); });
+        for (unsigned i = 1; i <= 3; ++i)
+            c.delta1[kHistory - i] = c.delta1[kHistory + kBatch - i];
 
+        // Each total is at most 32 * (1024 + 255), so the unsigned lanes hold it.
+        std::array<std::uint16_t, 16> errors;
+        const std::array<Words, 2> folded = {totals(sums.data()), totals(sums.data() + 8)};
+        std::memcpy(errors.data(), folded.data(), sizeof errors);
         unsigned best = 0;
         for (unsigned i = 1; i < 11; ++i)
             if (errors[i] < errors[best])
@@ -174,6 +263,8 @@ private:
         } else if (weight < 16) {
             ++weight;
         }
+        const std::array<int, 5>& w = c.weights;
+        c.factors = {w[0] + w[1], w[2] - w[1], w[3] - w[2], -w[3], w[4]};
     }
 
     std::array<Channel, kMaxChannels> channels_{};
