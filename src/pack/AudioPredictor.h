@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 namespace vorna::pack {
 
@@ -65,11 +64,13 @@ public:
         static_assert(Channels >= 1 && Channels <= kMaxChannels);
         constexpr unsigned kFramesPerFill = Channels >= 3 ? 1 : kCodesPerFill / Channels;
         static_assert(kBatch % kFramesPerFill == 0);
-        // A local source and shared delta can live in registers; the caller's could change with
-        // every store into the channels.
+        // Local copies: the source and the shared delta can live in registers (the caller's could
+        // change with every store into the channels), and the channels sit at fixed places.
         Source source = caller;
         int shared = channelDelta_;
-        std::size_t slot = channels_[0].byteCount % kBatch;
+        std::array<Channel, Channels> channels;
+        std::copy_n(channels_.begin(), Channels, channels.begin());
+        std::size_t slot = channels[0].byteCount % kBatch;
         std::uint8_t* const end = out + frames * Channels;
         std::uint8_t* frame = out;
         unsigned partial = 0;  // bytes of the frame the source stopped in
@@ -82,37 +83,36 @@ public:
                     stopped = true;
                     break;
                 }
-                const bool whole = [&]<unsigned... C>(std::integer_sequence<unsigned, C...>) {
-                    return ([&] {
-                        const int symbol = source.symbol(C);
-                        if (symbol < 0) {
-                            partial = C;
-                            return false;
-                        }
-                        const auto delta = static_cast<unsigned>(symbol);
-                        frame[C] = predict(channels_[C], shared, slot, [delta](int) { return delta; });
-                        return true;
-                    }() && ...);
-                }(std::make_integer_sequence<unsigned, Channels>{});
-                if (!whole) {
-                    stopped = true;
-                    break;
+                // Fully unrolled, so that every channel's tables and state sit at fixed places.
+#pragma GCC unroll 4
+                for (unsigned c = 0; c < Channels; ++c) {
+                    const int symbol = source.symbol(c);
+                    if (symbol < 0) {
+                        partial = c;
+                        stopped = true;
+                        break;
+                    }
+                    const auto delta = static_cast<unsigned>(symbol);
+                    frame[c] = predict(channels[c], shared, slot, [delta](int) { return delta; });
                 }
+                if (stopped)
+                    break;
             }
             const auto framesDone = static_cast<std::uint32_t>((frame - begin) / Channels);
             for (unsigned c = 0; c < Channels; ++c)
-                channels_[c].byteCount += framesDone + (c < partial ? 1 : 0);
+                channels[c].byteCount += framesDone + (c < partial ? 1 : 0);
             // A channel's weights are next used at its byte in the following frame, so the
             // channels of a frame adapt together at its end.
             if (slot == kBatch) {
                 for (unsigned c = 0; c < Channels; ++c)
-                    adaptWeights(channels_[c]);
+                    adaptWeights(channels[c]);
                 slot = 0;
             } else if (slot == kBatch - 1) {
                 for (unsigned c = 0; c < partial; ++c)
-                    adaptWeights(channels_[c]);
+                    adaptWeights(channels[c]);
             }
         }
+        std::copy_n(channels.begin(), Channels, channels_.begin());
         channelDelta_ = shared;
         caller = source;
         return static_cast<std::size_t>(frame - out) + partial;
