@@ -145,8 +145,10 @@ TEST_F(Cli, CorruptMemberAmongGoodOnesIsReportedInItsPlace)
         const RunResult verified = tool("verify " + quote(damaged));
         EXPECT_EQ(verified.status, 1);
         std::vector<std::string> lines;
-        for (unsigned i = 0; i < 6; ++i)
-            lines.push_back((i == broken ? "FAILED  " : "OK      ") + std::string(names[i]) + (i == broken ? ": " : "\n"));
+        for (unsigned i = 0; i < 6; ++i) {
+            const std::string name = names[i];
+            lines.push_back(i == broken ? "FAILED  " + name + ": " : "OK      " + name + "\n");
+        }
         lines.push_back("6 members, 1 failed");
         expectInOrder(verified.output, lines);
 
