@@ -111,10 +111,10 @@ public:
         const std::uint32_t entry = table.shortCode(bits_);
         // One test for both: a long code has entry 0, and the new-table symbol is the only one
         // from 256 on.
-        if (entry - 1 >= (kAudioNewTables << 4) - 1) [[unlikely]]
+        if (entry - 1 >= (kAudioNewTables << HuffmanTable::kSymbolShift) - 1) [[unlikely]]
             return slowSymbol(table);
-        bits_.skip(entry & 15u);
-        return static_cast<int>(entry >> 4);
+        bits_.skip(HuffmanTable::lengthOf(entry));
+        return static_cast<int>(HuffmanTable::symbolOf(entry));
     }
 
     const BitReader& bits() const { return bits_; }
@@ -224,9 +224,9 @@ std::uint32_t ArchiveDecoder::lzRun(BitReader& input, std::uint32_t budget, RunE
             }
             // Literals come in runs; a short one right behind needs no fill of its own.
             const std::uint16_t next = mainTable_.shortCode(bits);
-            if (++produced < budget && next != 0 && next < (256u << 4)) {
-                bits.skip(next & 15u);
-                window[pos] = static_cast<std::uint8_t>(next >> 4);
+            if (++produced < budget && next != 0 && next < (256u << HuffmanTable::kSymbolShift)) {
+                bits.skip(HuffmanTable::lengthOf(next));
+                window[pos] = static_cast<std::uint8_t>(HuffmanTable::symbolOf(next));
                 if (++pos == kRingSize) {
                     pos = 0;
                     windowFull_ = true;

@@ -24,16 +24,20 @@ public:
     // Turns a decoded symbol into the output byte of the channel.
     std::uint8_t decode(unsigned channel, unsigned delta)
     {
-        return step(channels_[channel], channelDelta_, [delta](int) { return delta; });
+        Channel& c = channels_[channel];
+        return step(c, [&](std::size_t slot) { return decodeAt(c, channelDelta_, slot, delta); });
     }
 
     // Turns a plain byte into the symbol that decodes to it.
     unsigned encode(unsigned channel, std::uint8_t byte)
     {
+        Channel& c = channels_[channel];
         unsigned delta = 0;
-        step(channels_[channel], channelDelta_, [&delta, byte](int prediction) {
-            delta = static_cast<unsigned>(prediction - byte) & 0xFFu;
-            return delta;
+        step(c, [&](std::size_t slot) {
+            return predict(c, channelDelta_, slot, [&delta, byte](int prediction) {
+                delta = static_cast<unsigned>(prediction - byte) & 0xFFu;
+                return delta;
+            });
         });
         return delta;
     }
@@ -92,8 +96,7 @@ public:
                         stopped = true;
                         break;
                     }
-                    const auto delta = static_cast<unsigned>(symbol);
-                    frame[c] = predict(channels[c], shared, slot, [delta](int) { return delta; });
+                    frame[c] = decodeAt(channels[c], shared, slot, static_cast<unsigned>(symbol));
                 }
                 if (stopped)
                     break;
@@ -172,11 +175,39 @@ private:
         return static_cast<std::uint8_t>(value);
     }
 
-    template <typename DeltaFor>
-    static std::uint8_t step(Channel& c, int& channelDelta, DeltaFor deltaFor)
+    // predict() with the delta known beforehand, as when decoding: the same arithmetic in an
+    // order that gives the next byte's shared delta in as few steps after this one's as it can,
+    // since that chain runs through every byte. With s the sum of the weighted terms without the
+    // last byte, t = (s - 8 * delta) >> 3 is the prediction - delta - last byte, which is the new
+    // delta, and the prediction is t + delta + last byte.
+    static std::uint8_t decodeAt(Channel& c, int& channelDelta, std::size_t slot, unsigned delta)
+    {
+        const int d1 = c.lastDelta;
+        const int p1 = c.delta1[kHistory + slot - 1];
+        const int p2 = c.delta1[kHistory + slot - 2];
+        const int p3 = c.delta1[kHistory + slot - 3];
+        const int signedDelta = static_cast<int>(delta);
+        const int own = c.factors[0] * d1 + c.factors[1] * p1 + c.factors[2] * p2 + c.factors[3] * p3 - 8 * signedDelta;
+        const int t = (own + c.factors[4] * channelDelta) >> 3;
+        const int value = ((t + signedDelta + c.lastByte) & 0xFF) - signedDelta;
+
+        c.scaled[slot] = static_cast<std::int16_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(delta)) * 8);
+        c.delta1[kHistory + slot] = static_cast<std::int16_t>(d1);
+        c.shared[slot] = static_cast<std::int16_t>(channelDelta);
+
+        c.lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(t));
+        channelDelta = c.lastDelta;
+        c.lastByte = value;
+        return static_cast<std::uint8_t>(value);
+    }
+
+    // One byte of a channel: byteAt(slot) at its place in the batch, then the weights adapt when
+    // the batch is full.
+    template <typename ByteAt>
+    static std::uint8_t step(Channel& c, ByteAt byteAt)
     {
         const unsigned slot = c.byteCount++ % kBatch;
-        const std::uint8_t byte = predict(c, channelDelta, slot, deltaFor);
+        const std::uint8_t byte = byteAt(slot);
         if (slot == kBatch - 1) [[unlikely]]
             adaptWeights(c);
         return byte;

@@ -37,7 +37,7 @@ void HuffmanTable::build(const std::uint8_t* lengths, std::size_t count)
     for (unsigned length = 1; length <= kFastBits; ++length) {
         const std::uint32_t end = (limit_[length] + (1u << shift) - 1) >> shift;
         for (; prefix < end; ++prefix)
-            fast_[prefix] = static_cast<std::uint16_t>(symbolAt(length, prefix << shift) << 4 | length);
+            fast_[prefix] = static_cast<std::uint16_t>(symbolAt(length, prefix << shift) << kSymbolShift | length);
     }
     for (; prefix < fast_.size(); ++prefix)
         fast_[prefix] = 0;
@@ -54,7 +54,7 @@ std::uint32_t HuffmanTable::decodeLong(std::uint32_t value) const
     unsigned length = kFastBits + 1;
     while (length < 15 && value >= limit_[length])
         ++length;
-    return symbolAt(length, value) << 4 | length;
+    return symbolAt(length, value) << kSymbolShift | length;
 }
 
 }  // namespace vorna::pack
