@@ -125,13 +125,11 @@ private:
     static constexpr unsigned kCodesPerFill = 4;
     // The weights adapt every 32 bytes of a channel to whichever of eleven error sums is smallest.
     // Rather than updating eleven sums per byte, each byte's terms are kept and the sums are
-    // formed for the whole batch of 32 at once, eight lanes at a time.
+    // formed for the whole batch of 32 at once (AudioPredictor.cpp).
     static constexpr unsigned kBatch = 32;
     // D1 of the batch's bytes is kept behind the last three of the previous batch: D2, D3 and
     // D4 of a byte are differences of its D1 and the three before.
     static constexpr unsigned kHistory = 8;
-    using Lanes = std::int16_t __attribute__((vector_size(16)));
-    using Words = std::uint16_t __attribute__((vector_size(16)));
 
     struct Channel {
         // The prediction weighs D1 to D4 and the channel delta; with D2 to D4 written out as
@@ -142,12 +140,11 @@ private:
         int lastDelta = 0;  // D1 of the channel's next byte
         std::uint32_t byteCount = 0;
         int lastByte = 0;  // keeps the full difference, not only its low 8 bits
-        // This batch's terms: the scaled delta D, the channel delta and D1, each at its slot
-        // (D1 kHistory further on). Every term and D2 to D4 are within +-1024 + 2 * 255, so 16
-        // bits hold them and any 32-term sum.
-        std::array<std::int16_t, kBatch> scaled{};
-        std::array<std::int16_t, kBatch> shared{};
-        std::array<std::int16_t, kHistory + kBatch> delta1{};
+        // This batch's terms, each at its slot (D1 kHistory further on): the delta symbol as a
+        // signed byte (the error term D is 8 times it), the channel delta and D1, all bytes.
+        std::array<std::int8_t, kBatch> deltas{};
+        std::array<std::int8_t, kBatch> shared{};
+        std::array<std::int8_t, kHistory + kBatch> delta1{};
     };
 
     // One byte of a channel at slot of its batch: the prediction from the channel's last bytes
@@ -165,9 +162,9 @@ private:
         const unsigned delta = deltaFor(prediction);
         const int value = prediction - static_cast<int>(delta);
 
-        c.scaled[slot] = static_cast<std::int16_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(delta)) * 8);
-        c.delta1[kHistory + slot] = static_cast<std::int16_t>(d1);
-        c.shared[slot] = static_cast<std::int16_t>(channelDelta);
+        c.deltas[slot] = static_cast<std::int8_t>(static_cast<std::uint8_t>(delta));
+        c.delta1[kHistory + slot] = static_cast<std::int8_t>(d1);
+        c.shared[slot] = static_cast<std::int8_t>(channelDelta);
 
         c.lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(value - c.lastByte));
         channelDelta = c.lastDelta;
@@ -191,9 +188,9 @@ private:
         const int t = (own + c.factors[4] * channelDelta) >> 3;
         const int value = ((t + signedDelta + c.lastByte) & 0xFF) - signedDelta;
 
-        c.scaled[slot] = static_cast<std::int16_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(delta)) * 8);
-        c.delta1[kHistory + slot] = static_cast<std::int16_t>(d1);
-        c.shared[slot] = static_cast<std::int16_t>(channelDelta);
+        c.deltas[slot] = static_cast<std::int8_t>(static_cast<std::uint8_t>(delta));
+        c.delta1[kHistory + slot] = static_cast<std::int8_t>(d1);
+        c.shared[slot] = static_cast<std::int8_t>(channelDelta);
 
         c.lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(t));
         channelDelta = c.lastDelta;
@@ -213,90 +210,7 @@ private:
         return byte;
     }
 
-    static Lanes load(const std::int16_t* p)
-    {
-        Lanes v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-
-    // |y| as the larger of y and -y, as a sum term.
-    static Words larger(Lanes y, Lanes minusY) { return reinterpret_cast<Words>(y > minusY ? y : minusY); }
-
-    // Adds the lanes of two vectors in pairs, interleaved: the tree that turns eight vectors into
-    // one vector of their eight totals.
-    static Words foldWords(Words a, Words b)
-    {
-        return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11) +
-            __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
-    }
-    static Words foldPairs(Words a, Words b)
-    {
-        return __builtin_shufflevector(a, b, 0, 1, 8, 9, 2, 3, 10, 11) +
-            __builtin_shufflevector(a, b, 4, 5, 12, 13, 6, 7, 14, 15);
-    }
-    static Words foldQuads(Words a, Words b)
-    {
-        return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11) +
-            __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
-    }
-    static Words totals(const Words* v)
-    {
-        return foldQuads(foldPairs(foldWords(v[0], v[1]), foldWords(v[2], v[3])),
-                         foldPairs(foldWords(v[4], v[5]), foldWords(v[6], v[7])));
-    }
-
-    static void adaptWeights(Channel& c)
-    {
-        // Sums of |D|, then of |D - x| and |D + x| for x = D1, D2, D3, D4 and the channel delta,
-        // eight lanes at a time.
-        constexpr int kVectors = kBatch / 8;
-        std::array<Lanes, kVectors> d;
-        std::array<Lanes, kVectors> minusD;
-        std::array<Words, 16> sums{};
-        for (int v = 0; v < kVectors; ++v) {
-            d[v] = load(c.scaled.data() + 8 * v);
-            minusD[v] = -d[v];
-            sums[0] += larger(d[v], minusD[v]);
-        }
-        auto pair = [&](unsigned index, auto termOf) {
-            for (int v = 0; v < kVectors; ++v) {
-                const Lanes x = termOf(v);
-                sums[index] += larger(d[v] - x, x - d[v]);
-                sums[index + 1] += larger(d[v] + x, minusD[v] - x);
-            }
-        };
-        // D1 n bytes further back, for the eight bytes of vector v.
-        auto back = [&c](int v, int n) { return load(c.delta1.data() + kHistory + 8 * v - n); };
-        pair(1, [&](int v) { return back(v, 0); });
-        pair(3, [&](int v) { return back(v, 0) - back(v, 1); });
-        pair(5, [&](int v) { return back(v, 1) - back(v, 2); });
-        pair(7, [&](int v) { return back(v, 2) - back(v, 3); });
-        pair(9, [&c](int v) { return load(c.shared.data() + 8 * v); });
-        for (unsigned i = 1; i <= 3; ++i)
-            c.delta1[kHistory - i] = c.delta1[kHistory + kBatch - i];
-
-        // Each total is at most 32 * (1024 + 255), so the unsigned lanes hold it.
-        std::array<std::uint16_t, 16> errors;
-        const std::array<Words, 2> folded = {totals(sums.data()), totals(sums.data() + 8)};
-        std::memcpy(errors.data(), folded.data(), sizeof errors);
-        unsigned best = 0;
-        for (unsigned i = 1; i < 11; ++i)
-            if (errors[i] < errors[best])
-                best = i;
-        if (best == 0)
-            return;
-        // Odd sums favour a smaller weight, even ones a larger one.
-        int& weight = c.weights[(best - 1) / 2];
-        if (best % 2 == 1) {
-            if (weight >= -16)
-                --weight;
-        } else if (weight < 16) {
-            ++weight;
-        }
-        const std::array<int, 5>& w = c.weights;
-        c.factors = {w[0] + w[1], w[2] - w[1], w[3] - w[2], -w[3], w[4]};
-    }
+    static void adaptWeights(Channel& c);
 
     std::array<Channel, kMaxChannels> channels_{};
     int channelDelta_ = 0;
