@@ -211,6 +211,7 @@ private:
     }
 
     static void adaptWeights(Channel& c);
+    struct Adaptation;  // its versions per instruction set (AudioPredictor.cpp)
 
     std::array<Channel, kMaxChannels> channels_{};
     int channelDelta_ = 0;
