@@ -109,9 +109,8 @@ public:
     {
         const HuffmanTable& table = tables_[channel];
         const std::uint32_t entry = table.shortCode(bits_);
-        // One test for both: a long code has entry 0, and the new-table symbol is the only one
-        // from 256 on.
-        if (entry - 1 >= (kAudioNewTables << HuffmanTable::kSymbolShift) - 1) [[unlikely]]
+        // Long codes and the new-table symbol have no fast entry.
+        if (entry == 0) [[unlikely]]
             return slowSymbol(table);
         bits_.skip(HuffmanTable::lengthOf(entry));
         return static_cast<int>(HuffmanTable::symbolOf(entry));
@@ -376,7 +375,7 @@ bool ArchiveDecoder::readTables(BitReader& bits)
 
     if (audioMode_) {
         for (unsigned c = 0; c < channels_; ++c)
-            audioTables_[c].build(lengths.data() + c * kAudioSymbols, kAudioSymbols);
+            audioTables_[c].build(lengths.data() + c * kAudioSymbols, kAudioSymbols, kAudioNewTables);
     } else {
         mainTable_.build(lengths.data(), kMainSymbols);
         distanceTable_.build(lengths.data() + kMainSymbols, kDistanceSymbols);

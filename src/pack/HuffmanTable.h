@@ -22,8 +22,9 @@ public:
     static constexpr std::uint32_t lengthOf(std::uint32_t entry) { return entry & ((1u << kSymbolShift) - 1); }
     static constexpr std::uint32_t symbolOf(std::uint32_t entry) { return entry >> kSymbolShift; }
 
-    // lengths: count code lengths, only the low four bits of each count.
-    void build(const std::uint8_t* lengths, std::size_t count);
+    // lengths: count code lengths, only the low four bits of each count. Symbols from slowFrom
+    // on never get a fast entry, so a caller that sees one knows it is none of them.
+    void build(const std::uint8_t* lengths, std::size_t count, std::uint32_t slowFrom = kMaxSymbols);
 
     std::uint32_t decode(BitReader& bits) const
     {
@@ -48,13 +49,14 @@ public:
 
 private:
     std::uint32_t symbolAt(unsigned length, std::uint32_t value) const;
-    // A code longer than kFastBits: an entry like a fast one.
+    // A code without a fast entry: an entry like a fast one.
     std::uint32_t decodeLong(std::uint32_t value) const;
 
     std::array<std::uint32_t, 16> limit_{};
     std::array<std::uint32_t, 16> start_{};
     std::array<std::uint16_t, kMaxSymbols> sorted_{};
     std::uint32_t size_ = 0;
+    unsigned slowStart_ = kFastBits + 1;  // the shortest code length decodeLong may meet
     std::array<std::uint16_t, 1u << kFastBits> fast_{};  // entries; 0 = long code
 };
 
