@@ -174,9 +174,9 @@ private:
 
     // predict() with the delta known beforehand, as when decoding: the same arithmetic in an
     // order that gives the next byte's shared delta in as few steps after this one's as it can,
-    // since that chain runs through every byte. With s the sum of the weighted terms without the
-    // last byte, t = (s - 8 * delta) >> 3 is the prediction - delta - last byte, which is the new
-    // delta, and the prediction is t + delta + last byte.
+    // since that chain runs through every byte. With s the weighted terms without the last byte,
+    // t = (s - 8 * delta) >> 3 equals prediction - delta - last byte up to a multiple of 256, so
+    // its low byte is the new delta, and the prediction is the low byte of t + delta + last byte.
     static std::uint8_t decodeAt(Channel& c, int& channelDelta, std::size_t slot, unsigned delta)
     {
         const int d1 = c.lastDelta;
