@@ -1,13 +1,17 @@
 #include "Commands.h"
 #include "FileIo.h"
+#include "OrderedWork.h"
 #include "pack/ArchiveCatalog.h"
 #include "pack/Crc32.h"
 #include "pack/PackScramble.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
+#include <memory>
+#include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace vorna::packtool {
 
@@ -91,30 +95,50 @@ private:
     std::uint32_t crc_ = 0;
 };
 
-// Unpacks entry index into file (or only checks it when file is null); the reason when that
-// fails or the bytes do not match their CRC.
-std::optional<std::string> unpackVerified(ArchiveCatalog& catalog, std::size_t index, StagedFile* file)
-{
-    CheckingSink sink(file);
-    std::string error;
-    if (!catalog.unpack(index, sink, error))
-        return error;
-    if (sink.crc() != catalog.entries()[index].file.crc)
-        return std::string("CRC mismatch");
-    return std::nullopt;
-}
+// Unpacks the members of one archive, on as many threads as the machine runs when the members
+// are independent of each other (each thread with a decoder of its own), else one after the
+// other with the catalog's decoder.
+class MemberUnpacker {
+public:
+    MemberUnpacker(ArchiveCatalog& catalog, bool mayRunAtOnce)
+        : catalog_(catalog),
+          decoders_(mayRunAtOnce && catalog.independent() ? std::max(1u, std::thread::hardware_concurrency()) : 0)
+    {
+    }
 
-// Visits the members in archive order; visit returns false for a member that failed. Returns
-// the number of failures.
-int visitMembers(OpenArchive& a, const std::function<bool(std::size_t, const CatalogEntry&)>& visit)
-{
-    int failures = 0;
-    const auto& entries = a.catalog->entries();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (!visit(i, entries[i]))
-            ++failures;
-    return failures;
-}
+    unsigned workers() const { return std::max<unsigned>(1, static_cast<unsigned>(decoders_.size())); }
+
+    // Unpacks entry index on worker into file (or only checks it when file is null); the reason
+    // when that fails or the bytes do not match their CRC.
+    std::optional<std::string> unpackVerified(std::size_t index, unsigned worker, StagedFile* file)
+    {
+        CheckingSink sink(file);
+        std::string error;
+        bool unpacked;
+        if (decoders_.empty()) {
+            unpacked = catalog_.unpack(index, sink, error);
+        } else {
+            if (!decoders_[worker])
+                decoders_[worker] = std::make_unique<pack::ArchiveDecoder>();
+            unpacked = catalog_.unpackIndependent(index, *decoders_[worker], sink, error);
+        }
+        if (!unpacked)
+            return error;
+        if (sink.crc() != catalog_.entries()[index].file.crc)
+            return std::string("CRC mismatch");
+        return std::nullopt;
+    }
+
+private:
+    ArchiveCatalog& catalog_;
+    std::vector<std::unique_ptr<pack::ArchiveDecoder>> decoders_;  // one per worker, if any
+};
+
+// What became of one member: whether it worked out, and the line to show for it, if any.
+struct MemberOutcome {
+    bool ok = true;
+    std::string line;
+};
 
 std::string requireOne(const std::vector<std::string>& args, const char* command, std::size_t maxArgs)
 {
@@ -145,30 +169,45 @@ int extractCommand(const std::vector<std::string>& args)
     const fs::path dest = args.size() > 1 ? fs::path(args[1]) : fs::current_path();
     OpenArchive a;
     openArchive(path, a);
-    const std::size_t count = a.catalog->entries().size();
-    const int failures = visitMembers(a, [&](std::size_t i, const CatalogEntry& e) {
-        const fs::path relative = fs::path(e.displayName()).lexically_normal();
-        if (!safeRelative(relative)) {
-            std::fprintf(stderr, "packtool: '%s': member '%s' has an unsafe path; skipped\n", path.c_str(),
-                         e.displayName().c_str());
-            return false;
-        }
-        const fs::path target = dest / relative;
-        if (e.directory()) {
-            fs::create_directories(target);
-            return true;
-        }
-        fs::create_directories(target.parent_path());
-        StagedFile file(target);
-        if (const auto problem = unpackVerified(*a.catalog, i, &file)) {
-            std::fprintf(stderr, "packtool: '%s': cannot extract '%s': %s\n", path.c_str(), e.displayName().c_str(),
-                         problem->c_str());
-            return false;
-        }
-        file.commit();
-        std::fprintf(stderr, "packtool: [%zu/%zu] %s\n", i + 1, count, target.c_str());
-        return true;
-    });
+    const auto& entries = a.catalog->entries();
+    const std::size_t count = entries.size();
+    // Two members bound for the same file must be written in archive order.
+    std::set<fs::path> targets;
+    bool distinctTargets = true;
+    for (const CatalogEntry& e : entries)
+        if (!e.directory() && !targets.insert(fs::path(e.displayName()).lexically_normal()).second)
+            distinctTargets = false;
+    MemberUnpacker unpacker(*a.catalog, distinctTargets);
+
+    int failures = 0;
+    runInOrder<MemberOutcome>(
+        count, unpacker.workers(),
+        [&](std::size_t i, unsigned worker) {
+            const CatalogEntry& e = entries[i];
+            const fs::path relative = fs::path(e.displayName()).lexically_normal();
+            if (!safeRelative(relative))
+                return MemberOutcome{false, "packtool: '" + path + "': member '" + e.displayName() +
+                                                "' has an unsafe path; skipped"};
+            const fs::path target = dest / relative;
+            if (e.directory()) {
+                fs::create_directories(target);
+                return MemberOutcome{};
+            }
+            fs::create_directories(target.parent_path());
+            StagedFile file(target);
+            if (const auto problem = unpacker.unpackVerified(i, worker, &file))
+                return MemberOutcome{false, "packtool: '" + path + "': cannot extract '" + e.displayName() +
+                                                "': " + *problem};
+            file.commit();
+            return MemberOutcome{true, "packtool: [" + std::to_string(i + 1) + "/" + std::to_string(count) + "] " +
+                                           target.string()};
+        },
+        [&](std::size_t, MemberOutcome& outcome) {
+            if (!outcome.line.empty())
+                std::fprintf(stderr, "%s\n", outcome.line.c_str());
+            if (!outcome.ok)
+                ++failures;
+        });
     return failures == 0 ? 0 : 1;
 }
 
@@ -177,18 +216,27 @@ int verifyCommand(const std::vector<std::string>& args)
     const std::string path = requireOne(args, "verify", 1);
     OpenArchive a;
     openArchive(path, a);
-    const int failures = visitMembers(a, [&](std::size_t i, const CatalogEntry& e) {
-        if (e.directory())
-            return true;
-        if (const auto problem = unpackVerified(*a.catalog, i, nullptr)) {
-            std::printf("FAILED  %s: %s\n", e.displayName().c_str(), problem->c_str());
-            return false;
-        }
-        std::printf("OK      %s\n", e.displayName().c_str());
-        return true;
-    });
-    std::printf("%s: %s, %zu members, %d failed\n", path.c_str(), describe(a).c_str(), a.catalog->entries().size(),
-                failures);
+    const auto& entries = a.catalog->entries();
+    MemberUnpacker unpacker(*a.catalog, true);
+
+    int failures = 0;
+    runInOrder<MemberOutcome>(
+        entries.size(), unpacker.workers(),
+        [&](std::size_t i, unsigned worker) {
+            const CatalogEntry& e = entries[i];
+            if (e.directory())
+                return MemberOutcome{};
+            if (const auto problem = unpacker.unpackVerified(i, worker, nullptr))
+                return MemberOutcome{false, "FAILED  " + e.displayName() + ": " + *problem};
+            return MemberOutcome{true, "OK      " + e.displayName()};
+        },
+        [&](std::size_t, MemberOutcome& outcome) {
+            if (!outcome.line.empty())
+                std::printf("%s\n", outcome.line.c_str());
+            if (!outcome.ok)
+                ++failures;
+        });
+    std::printf("%s: %s, %zu members, %d failed\n", path.c_str(), describe(a).c_str(), entries.size(), failures);
     return failures == 0 ? 0 : 1;
 }
 

@@ -47,6 +47,8 @@ std::optional<ArchiveCatalog> ArchiveCatalog::open(std::span<const std::uint8_t>
         }
         offset = header->next;
     }
+    catalog.independent_ = !catalog.solid_ && std::none_of(catalog.entries_.begin(), catalog.entries_.end(),
+                                                           [](const CatalogEntry& e) { return e.continuation(); });
     catalog.decoder_ = std::make_unique<ArchiveDecoder>();
     return catalog;
 }
@@ -70,17 +72,28 @@ bool ArchiveCatalog::unpack(std::size_t index, ByteSink& sink, std::string& erro
             const CatalogEntry& earlier = entries_[nextInSequence_];
             if (earlier.directory() || earlier.file.stored())
                 continue;
-            if (!decode(earlier, nullptr, error)) {
+            if (!decode(earlier, *decoder_, nullptr, error)) {
                 error = "cannot unpack the solid archive up to this member: '" + earlier.displayName() + "': " + error;
                 return false;
             }
         }
         nextInSequence_ = index + 1;
     }
-    return decode(entry, &sink, error);
+    return decode(entry, *decoder_, &sink, error);
 }
 
-bool ArchiveCatalog::decode(const CatalogEntry& entry, ByteSink* sink, std::string& error)
+bool ArchiveCatalog::unpackIndependent(std::size_t index, ArchiveDecoder& decoder, ByteSink& sink,
+                                       std::string& error) const
+{
+    if (!independent_) {
+        error = "the members of a solid archive can only be unpacked in order";
+        return false;
+    }
+    return decode(entries_.at(index), decoder, &sink, error);
+}
+
+bool ArchiveCatalog::decode(const CatalogEntry& entry, ArchiveDecoder& decoder, ByteSink* sink,
+                            std::string& error) const
 {
     if (entry.directory())
         return true;
@@ -109,7 +122,7 @@ bool ArchiveCatalog::decode(const CatalogEntry& entry, ByteSink* sink, std::stri
             std::to_string(file.version % 10) + " is not supported (only 2.0)";
         return false;
     }
-    if (decoder_->unpackMember(packed, file.unpackedSize, entry.continuation(), sink) !=
+    if (decoder.unpackMember(packed, file.unpackedSize, entry.continuation(), sink) !=
         ArchiveDecoder::Status::Complete) {
         error = "the compressed data ended early (corrupt or truncated member)";
         return false;

@@ -41,13 +41,21 @@ public:
     bool unpack(std::size_t index, ByteSink& sink, std::string& error);
     // The same into output, replacing its content.
     bool unpack(std::size_t index, std::vector<std::uint8_t>& output, std::string& error);
+    // Whether every member unpacks on its own: the archive is not solid and no member claims to
+    // go on from the one before.
+    bool independent() const { return independent_; }
+    // Unpacks entry index of an independent archive with the caller's decoder and without
+    // touching the catalog, so that threads with a decoder each may unpack members at once.
+    // False with a message in error when the archive is not independent.
+    bool unpackIndependent(std::size_t index, ArchiveDecoder& decoder, ByteSink& sink, std::string& error) const;
 
 private:
-    bool decode(const CatalogEntry& entry, ByteSink* sink, std::string& error);
+    bool decode(const CatalogEntry& entry, ArchiveDecoder& decoder, ByteSink* sink, std::string& error) const;
 
     std::span<const std::uint8_t> image_;
     Marker marker_ = Marker::Rar;
     bool solid_ = false;
+    bool independent_ = false;
     std::vector<CatalogEntry> entries_;
     std::unique_ptr<ArchiveDecoder> decoder_;
     std::size_t nextInSequence_ = 0;  // solid archives: the decoder holds the state up to here

@@ -15,9 +15,6 @@ namespace {
 // flushing this close to the unflushed data keeps every pending byte from being overwritten.
 constexpr std::uint32_t kFlushDistance = kMaxMatch + 32;
 
-// Multimedia symbols are decoded this many at a time before the predictor turns them into bytes.
-constexpr std::uint32_t kAudioChunk = 256;
-
 }  // namespace
 
 // Neither here nor at a fresh member is the window cleared: a match reaching before the first
@@ -94,44 +91,96 @@ std::uint32_t ArchiveDecoder::roomBeforeFlush() const
     return free > kFlushDistance ? free - kFlushDistance : 0;
 }
 
+// Symbols of the audio tables for AudioPredictor::decodeFrames, from a local copy of the bit
+// reader. Symbol 256 (a new table set) and codes longer than a fast lookup take the slow path.
+class ArchiveDecoder::AudioSource {
+public:
+    AudioSource(const BitReader& bits, const HuffmanTable* tables) : bits_(bits), tables_(tables) { }
+
+    bool fill()
+    {
+        if (bits_.fill())
+            return true;
+        end_ = RunEnd::Overrun;
+        return false;
+    }
+
+    int symbol(unsigned channel)
+    {
+        const HuffmanTable& table = tables_[channel];
+        const std::uint32_t entry = table.shortCode(bits_);
+        // Long codes and the new-table symbol have no fast entry.
+        if (entry == 0) [[unlikely]]
+            return slowSymbol(table);
+        bits_.skip(HuffmanTable::lengthOf(entry));
+        return static_cast<int>(HuffmanTable::symbolOf(entry));
+    }
+
+    const BitReader& bits() const { return bits_; }
+    RunEnd end() const { return end_; }
+
+private:
+    int slowSymbol(const HuffmanTable& table)
+    {
+        if (!fill())
+            return -1;
+        const std::uint32_t symbol = table.decodeFilled(bits_);
+        if (symbol == kAudioNewTables) {
+            end_ = RunEnd::NewTables;
+            return -1;
+        }
+        return static_cast<int>(symbol);
+    }
+
+    BitReader bits_;
+    const HuffmanTable* tables_;
+    RunEnd end_ = RunEnd::Budget;
+};
+
 // The hot loops work on local copies of the position and the bit reader: stores into the byte
 // window would otherwise force every member to be reloaded after each byte. A stream that ends
 // early is seen at the next fill; the few symbols decoded from the zero bits after the end never
 // matter, since such a member fails as a whole.
 std::uint32_t ArchiveDecoder::audioRun(BitReader& input, std::uint32_t budget, RunEnd& end)
 {
-    BitReader bits = input;
+    AudioSource source(input, audioTables_.data());
     std::uint32_t pos = unpackPos_;
     unsigned channel = currentChannel_;
     AudioPredictor audio = audio_;
     std::uint32_t produced = 0;
-    std::array<std::uint16_t, kAudioChunk> symbols;
-    // Symbols first, then bytes: two short loops instead of one that keeps too much state.
-    while (produced < budget && end == RunEnd::Budget) {
-        const std::uint32_t want = std::min({budget - produced, kAudioChunk, kRingSize - pos});
-        std::uint32_t count = 0;
-        unsigned tableChannel = channel;
-        while (count < want) {
-            if (!bits.fill()) {
-                end = RunEnd::Overrun;
+    while (produced < budget && source.end() == RunEnd::Budget) {
+        const std::uint32_t want = std::min(budget - produced, kRingSize - pos);
+        std::uint32_t count;
+        if (want >= channels_ && audio.framesAligned(channel, channels_)) {
+            const std::uint32_t frames = want / channels_;
+            std::uint8_t* const out = window_.get() + pos;
+            switch (channels_) {
+            case 1:
+                count = static_cast<std::uint32_t>(audio.decodeFrames<1>(frames, out, source));
+                break;
+            case 2:
+                count = static_cast<std::uint32_t>(audio.decodeFrames<2>(frames, out, source));
+                break;
+            case 3:
+                count = static_cast<std::uint32_t>(audio.decodeFrames<3>(frames, out, source));
+                break;
+            default:
+                count = static_cast<std::uint32_t>(audio.decodeFrames<4>(frames, out, source));
                 break;
             }
-            // One fill holds three codes of at most 15 bits.
-            const std::uint32_t last = std::min(count + 3, want);
-            for (; count < last; ++count) {
-                const std::uint32_t symbol = audioTables_[tableChannel].decodeFilled(bits);
-                if (symbol == kAudioNewTables) {
-                    end = RunEnd::NewTables;
-                    break;
-                }
-                symbols[count] = static_cast<std::uint16_t>(symbol);
-                if (++tableChannel == channels_)
-                    tableChannel = 0;
-            }
-            if (end != RunEnd::Budget)
+            channel = count % channels_;
+        } else {
+            // Up to the next frame, or the few bytes before the ring's end, one at a time.
+            if (!source.fill())
                 break;
+            const int symbol = source.symbol(channel);
+            if (symbol < 0)
+                break;
+            window_[pos] = audio.decode(channel, static_cast<unsigned>(symbol));
+            if (++channel == channels_)
+                channel = 0;
+            count = 1;
         }
-        channel = audio.decodeRun(symbols.data(), count, channel, channels_, window_.get() + pos);
         pos += count;
         if (pos == kRingSize) {
             pos = 0;
@@ -139,7 +188,8 @@ std::uint32_t ArchiveDecoder::audioRun(BitReader& input, std::uint32_t budget, R
         }
         produced += count;
     }
-    input = bits;
+    input = source.bits();
+    end = source.end();
     unpackPos_ = pos;
     currentChannel_ = channel;
     audio_ = audio;
@@ -173,9 +223,9 @@ std::uint32_t ArchiveDecoder::lzRun(BitReader& input, std::uint32_t budget, RunE
             }
             // Literals come in runs; a short one right behind needs no fill of its own.
             const std::uint16_t next = mainTable_.shortCode(bits);
-            if (++produced < budget && next != 0 && next < (256u << 4)) {
-                bits.skip(next & 15u);
-                window[pos] = static_cast<std::uint8_t>(next >> 4);
+            if (++produced < budget && next != 0 && next < (256u << HuffmanTable::kSymbolShift)) {
+                bits.skip(HuffmanTable::lengthOf(next));
+                window[pos] = static_cast<std::uint8_t>(HuffmanTable::symbolOf(next));
                 if (++pos == kRingSize) {
                     pos = 0;
                     windowFull_ = true;
@@ -325,7 +375,7 @@ bool ArchiveDecoder::readTables(BitReader& bits)
 
     if (audioMode_) {
         for (unsigned c = 0; c < channels_; ++c)
-            audioTables_[c].build(lengths.data() + c * kAudioSymbols, kAudioSymbols);
+            audioTables_[c].build(lengths.data() + c * kAudioSymbols, kAudioSymbols, kAudioNewTables);
     } else {
         mainTable_.build(lengths.data(), kMainSymbols);
         distanceTable_.build(lengths.data() + kMainSymbols, kDistanceSymbols);

@@ -42,6 +42,7 @@ public:
 
 private:
     enum class RunEnd { Budget, NewTables, Overrun };
+    class AudioSource;
 
     void reset();
     bool readTables(BitReader& bits);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,158 +24,194 @@ public:
     // Turns a decoded symbol into the output byte of the channel.
     std::uint8_t decode(unsigned channel, unsigned delta)
     {
-        return step(channels_[channel], channelDelta_, [delta](int) { return delta; });
-    }
-
-    // Decodes count symbols into out, one byte each, the channels taking turns from channel;
-    // returns the channel of the byte after the last. out must not overlap the predictor.
-    unsigned decodeRun(const std::uint16_t* symbols, std::size_t count, unsigned channel, unsigned channels,
-                       std::uint8_t* __restrict out)
-    {
-        // The shared delta lives in a register here rather than in the object every byte.
-        int shared = channelDelta_;
-        for (std::size_t i = 0; i < count; ++i) {
-            const unsigned delta = symbols[i];
-            out[i] = step(channels_[channel], shared, [delta](int) { return delta; });
-            if (++channel == channels)
-                channel = 0;
-        }
-        channelDelta_ = shared;
-        return channel;
+        Channel& c = channels_[channel];
+        return step(c, [&](std::size_t slot) { return decodeAt(c, channelDelta_, slot, delta); });
     }
 
     // Turns a plain byte into the symbol that decodes to it.
     unsigned encode(unsigned channel, std::uint8_t byte)
     {
+        Channel& c = channels_[channel];
         unsigned delta = 0;
-        step(channels_[channel], channelDelta_, [&delta, byte](int prediction) {
-            delta = static_cast<unsigned>(prediction - byte) & 0xFFu;
-            return delta;
+        step(c, [&](std::size_t slot) {
+            return predict(c, channelDelta_, slot, [&delta, byte](int prediction) {
+                delta = static_cast<unsigned>(prediction - byte) & 0xFFu;
+                return delta;
+            });
         });
         return delta;
     }
 
+    // Whether decodeFrames may go on from here: the next byte is channel 0's and the channels
+    // are all at the same point of their batch, as they are unless the channel count changed.
+    bool framesAligned(unsigned channel, unsigned channels) const
+    {
+        if (channel != 0)
+            return false;
+        for (unsigned c = 1; c < channels; ++c)
+            if ((channels_[c].byteCount - channels_[0].byteCount) % kBatch != 0)
+                return false;
+        return true;
+    }
+
+    // The same bytes as decode() for frames of one byte per channel, channel 0 first, but with
+    // the channel of every byte known in advance and one batch count for all channels. The
+    // symbols come from source:
+    //   source.fill()     before every kCodesPerFill symbols; false stops before the frame;
+    //   source.symbol(c)  the symbol of channel c's next byte, or a negative number to stop
+    //                     before that byte. Codes of up to 10 bits may rely on the last fill;
+    //                     the source refills itself for longer ones.
+    // Returns the bytes written to out: frames * Channels unless the source stopped.
+    template <unsigned Channels, typename Source>
+    std::size_t decodeFrames(std::size_t frames, std::uint8_t* __restrict out, Source& caller)
+    {
+        static_assert(Channels >= 1 && Channels <= kMaxChannels);
+        constexpr unsigned kFramesPerFill = Channels >= 3 ? 1 : kCodesPerFill / Channels;
+        static_assert(kBatch % kFramesPerFill == 0);
+        // Local copies: the source and the shared delta can live in registers (the caller's could
+        // change with every store into the channels), and the channels sit at fixed places.
+        Source source = caller;
+        int shared = channelDelta_;
+        std::array<Channel, Channels> channels;
+        std::copy_n(channels_.begin(), Channels, channels.begin());
+        std::size_t slot = channels[0].byteCount % kBatch;
+        std::uint8_t* const end = out + frames * Channels;
+        std::uint8_t* frame = out;
+        unsigned partial = 0;  // bytes of the frame the source stopped in
+        bool stopped = !source.fill();
+        while (!stopped && frame != end) {
+            std::uint8_t* const begin = frame;
+            std::uint8_t* const batchEnd = std::min<std::uint8_t*>(end, frame + (kBatch - slot) * Channels);
+            for (; frame != batchEnd; frame += Channels, ++slot) {
+                if (slot % kFramesPerFill == 0 && !source.fill()) {
+                    stopped = true;
+                    break;
+                }
+                // Fully unrolled, so that every channel's tables and state sit at fixed places.
+#pragma GCC unroll 4
+                for (unsigned c = 0; c < Channels; ++c) {
+                    const int symbol = source.symbol(c);
+                    if (symbol < 0) {
+                        partial = c;
+                        stopped = true;
+                        break;
+                    }
+                    frame[c] = decodeAt(channels[c], shared, slot, static_cast<unsigned>(symbol));
+                }
+                if (stopped)
+                    break;
+            }
+            const auto framesDone = static_cast<std::uint32_t>((frame - begin) / Channels);
+            for (unsigned c = 0; c < Channels; ++c)
+                channels[c].byteCount += framesDone + (c < partial ? 1 : 0);
+            // A channel's weights are next used at its byte in the following frame, so the
+            // channels of a frame adapt together at its end.
+            if (slot == kBatch) {
+                for (unsigned c = 0; c < Channels; ++c)
+                    adaptWeights(channels[c]);
+                slot = 0;
+            } else if (slot == kBatch - 1) {
+                for (unsigned c = 0; c < partial; ++c)
+                    adaptWeights(channels[c]);
+            }
+        }
+        std::copy_n(channels.begin(), Channels, channels_.begin());
+        channelDelta_ = shared;
+        caller = source;
+        return static_cast<std::size_t>(frame - out) + partial;
+    }
+
 private:
+    static constexpr unsigned kCodesPerFill = 4;
     // The weights adapt every 32 bytes of a channel to whichever of eleven error sums is smallest.
     // Rather than updating eleven sums per byte, each byte's terms are kept and the sums are
-    // formed for the whole batch of 32 at once, eight lanes at a time.
+    // formed for the whole batch of 32 at once (AudioPredictor.cpp).
     static constexpr unsigned kBatch = 32;
-    using Lanes = std::int16_t __attribute__((vector_size(16)));
-    using Sums = std::uint16_t __attribute__((vector_size(16)));
-    using Halves = std::uint64_t __attribute__((vector_size(16)));
+    // D1 of the batch's bytes is kept behind the last three of the previous batch: D2, D3 and
+    // D4 of a byte are differences of its D1 and the three before.
+    static constexpr unsigned kHistory = 8;
 
     struct Channel {
+        // The prediction weighs D1 to D4 and the channel delta; with D2 to D4 written out as
+        // differences of D1 and the three before, the weights become these factors of D1, the
+        // three earlier D1 and the channel delta, formed once per batch.
         std::array<int, 5> weights{};
-        int d1 = 0;  // the last delta before lastDelta
-        int lastDelta = 0;
+        std::array<int, 5> factors{};
+        int lastDelta = 0;  // D1 of the channel's next byte
         std::uint32_t byteCount = 0;
         int lastByte = 0;  // keeps the full difference, not only its low 8 bits
-        // This batch's terms: the scaled delta D, D1, the channel delta, and D2 behind the last
-        // two D2 of the previous batch (D3 and D4 of a byte are the D2 one and two bytes back).
-        // Every term is within +-1024 + 2 * 255, so 16 bits hold them and any 32-term sum.
-        std::array<std::int16_t, kBatch> scaled{};
-        std::array<std::int16_t, kBatch> delta1{};
-        std::array<std::int16_t, kBatch> shared{};
-        std::array<std::int16_t, kBatch + 2> delta2{};
+        // This batch's terms, each at its slot (D1 kHistory further on): the delta symbol as a
+        // signed byte (the error term D is 8 times it), the channel delta and D1, all bytes.
+        std::array<std::int8_t, kBatch> deltas{};
+        std::array<std::int8_t, kBatch> shared{};
+        std::array<std::int8_t, kHistory + kBatch> delta1{};
     };
 
-    // One byte of a channel: the prediction from the channel's last bytes and the shared delta,
-    // then the byte, prediction - deltaFor(prediction).
+    // One byte of a channel at slot of its batch: the prediction from the channel's last bytes
+    // and the shared delta, then the byte, prediction - deltaFor(prediction).
     template <typename DeltaFor>
-    static std::uint8_t step(Channel& c, int& channelDelta, DeltaFor deltaFor)
+    static std::uint8_t predict(Channel& c, int& channelDelta, std::size_t slot, DeltaFor deltaFor)
     {
-        const unsigned slot = c.byteCount++ % kBatch;
         const int d1 = c.lastDelta;
-        const int d2 = d1 - c.d1;
-        const int d3 = c.delta2[slot + 1];
-        const int d4 = c.delta2[slot];
-        const int sum = 8 * c.lastByte + c.weights[0] * d1 + c.weights[1] * d2 + c.weights[2] * d3 + c.weights[3] * d4 +
-            c.weights[4] * channelDelta;
-        const int prediction = (sum >> 3) & 0xFF;
+        const int p1 = c.delta1[kHistory + slot - 1];
+        const int p2 = c.delta1[kHistory + slot - 2];
+        const int p3 = c.delta1[kHistory + slot - 3];
+        // The shared delta comes from the byte just before, so its product is added last.
+        const int own = 8 * c.lastByte + c.factors[0] * d1 + c.factors[1] * p1 + c.factors[2] * p2 + c.factors[3] * p3;
+        const int prediction = ((own + c.factors[4] * channelDelta) >> 3) & 0xFF;
         const unsigned delta = deltaFor(prediction);
         const int value = prediction - static_cast<int>(delta);
 
-        c.scaled[slot] = static_cast<std::int16_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(delta)) * 8);
-        c.delta1[slot] = static_cast<std::int16_t>(d1);
-        c.delta2[slot + 2] = static_cast<std::int16_t>(d2);
-        c.shared[slot] = static_cast<std::int16_t>(channelDelta);
+        c.deltas[slot] = static_cast<std::int8_t>(static_cast<std::uint8_t>(delta));
+        c.delta1[kHistory + slot] = static_cast<std::int8_t>(d1);
+        c.shared[slot] = static_cast<std::int8_t>(channelDelta);
 
-        c.d1 = d1;
         c.lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(value - c.lastByte));
         channelDelta = c.lastDelta;
         c.lastByte = value;
-        if (slot == kBatch - 1) [[unlikely]]
-            adaptWeights(c);
         return static_cast<std::uint8_t>(value);
     }
 
-    static Lanes load(const std::int16_t* p)
+    // predict() with the delta known beforehand, as when decoding: the same arithmetic in an
+    // order that gives the next byte's shared delta in as few steps after this one's as it can,
+    // since that chain runs through every byte. With s the weighted terms without the last byte,
+    // t = (s - 8 * delta) >> 3 equals prediction - delta - last byte up to a multiple of 256, so
+    // its low byte is the new delta, and the prediction is the low byte of t + delta + last byte.
+    static std::uint8_t decodeAt(Channel& c, int& channelDelta, std::size_t slot, unsigned delta)
     {
-        Lanes v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
+        const int d1 = c.lastDelta;
+        const int p1 = c.delta1[kHistory + slot - 1];
+        const int p2 = c.delta1[kHistory + slot - 2];
+        const int p3 = c.delta1[kHistory + slot - 3];
+        const int signedDelta = static_cast<int>(delta);
+        const int own = c.factors[0] * d1 + c.factors[1] * p1 + c.factors[2] * p2 + c.factors[3] * p3 - 8 * signedDelta;
+        const int t = (own + c.factors[4] * channelDelta) >> 3;
+        const int value = ((t + signedDelta + c.lastByte) & 0xFF) - signedDelta;
+
+        c.deltas[slot] = static_cast<std::int8_t>(static_cast<std::uint8_t>(delta));
+        c.delta1[kHistory + slot] = static_cast<std::int8_t>(d1);
+        c.shared[slot] = static_cast<std::int8_t>(channelDelta);
+
+        c.lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(t));
+        channelDelta = c.lastDelta;
+        c.lastByte = value;
+        return static_cast<std::uint8_t>(value);
     }
 
-    static Sums absolute(Lanes v)
+    // One byte of a channel: byteAt(slot) at its place in the batch, then the weights adapt when
+    // the batch is full.
+    template <typename ByteAt>
+    static std::uint8_t step(Channel& c, ByteAt byteAt)
     {
-        const Lanes sign = v >> 15;
-        return reinterpret_cast<Sums>((v ^ sign) - sign);
+        const unsigned slot = c.byteCount++ % kBatch;
+        const std::uint8_t byte = byteAt(slot);
+        if (slot == kBatch - 1) [[unlikely]]
+            adaptWeights(c);
+        return byte;
     }
 
-    // The sum of the eight lanes: the total fits in 16 bits, so the lanes can be folded as
-    // plain 64-bit numbers.
-    static unsigned total(Sums v)
-    {
-        const Halves halves = reinterpret_cast<Halves>(v);
-        std::uint64_t x = halves[0] + halves[1];
-        x += x >> 32;
-        x += x >> 16;
-        return static_cast<unsigned>(x & 0xFFFF);
-    }
-
-    // Sums of |D - x| and |D + x| over the batch, for x from terms.
-    static void sumPair(const Channel& c, const std::int16_t* terms, unsigned& minus, unsigned& plus)
-    {
-        Sums m{}, p{};
-        for (unsigned i = 0; i < kBatch; i += 8) {
-            const Lanes d = load(c.scaled.data() + i);
-            const Lanes x = load(terms + i);
-            m += absolute(d - x);
-            p += absolute(d + x);
-        }
-        minus = total(m);
-        plus = total(p);
-    }
-
-    static void adaptWeights(Channel& c)
-    {
-        static constexpr std::array<std::int16_t, kBatch> kZero{};
-        std::array<unsigned, 11> errors{};
-        unsigned unused = 0;
-        sumPair(c, kZero.data(), errors[0], unused);
-        sumPair(c, c.delta1.data(), errors[1], errors[2]);
-        sumPair(c, c.delta2.data() + 2, errors[3], errors[4]);
-        sumPair(c, c.delta2.data() + 1, errors[5], errors[6]);
-        sumPair(c, c.delta2.data(), errors[7], errors[8]);
-        sumPair(c, c.shared.data(), errors[9], errors[10]);
-        c.delta2[0] = c.delta2[kBatch];
-        c.delta2[1] = c.delta2[kBatch + 1];
-
-        unsigned best = 0;
-        for (unsigned i = 1; i < 11; ++i)
-            if (errors[i] < errors[best])
-                best = i;
-        if (best == 0)
-            return;
-        // Odd sums favour a smaller weight, even ones a larger one.
-        int& weight = c.weights[(best - 1) / 2];
-        if (best % 2 == 1) {
-            if (weight >= -16)
-                --weight;
-        } else if (weight < 16) {
-            ++weight;
-        }
-    }
+    static void adaptWeights(Channel& c);
+    struct Adaptation;  // its versions per instruction set (AudioPredictor.cpp)
 
     std::array<Channel, kMaxChannels> channels_{};
     int channelDelta_ = 0;

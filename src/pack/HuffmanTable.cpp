@@ -4,7 +4,7 @@
 
 namespace vorna::pack {
 
-void HuffmanTable::build(const std::uint8_t* lengths, std::size_t count)
+void HuffmanTable::build(const std::uint8_t* lengths, std::size_t count, std::uint32_t slowFrom)
 {
     size_ = static_cast<std::uint32_t>(std::min(count, kMaxSymbols));
     std::array<std::uint32_t, 16> counts{};
@@ -34,10 +34,15 @@ void HuffmanTable::build(const std::uint8_t* lengths, std::size_t count)
     // limit[length] and not below limit[length - 1] decode with that length.
     constexpr unsigned shift = 16 - kFastBits;
     std::uint32_t prefix = 0;
+    slowStart_ = kFastBits + 1;
     for (unsigned length = 1; length <= kFastBits; ++length) {
         const std::uint32_t end = (limit_[length] + (1u << shift) - 1) >> shift;
-        for (; prefix < end; ++prefix)
-            fast_[prefix] = static_cast<std::uint16_t>(symbolAt(length, prefix << shift) << 4 | length);
+        for (; prefix < end; ++prefix) {
+            const std::uint32_t symbol = symbolAt(length, prefix << shift);
+            fast_[prefix] = static_cast<std::uint16_t>(symbol < slowFrom ? symbol << kSymbolShift | length : 0);
+            if (symbol >= slowFrom)
+                slowStart_ = 1;
+        }
     }
     for (; prefix < fast_.size(); ++prefix)
         fast_[prefix] = 0;
@@ -51,10 +56,10 @@ std::uint32_t HuffmanTable::symbolAt(unsigned length, std::uint32_t value) const
 
 std::uint32_t HuffmanTable::decodeLong(std::uint32_t value) const
 {
-    unsigned length = kFastBits + 1;
+    unsigned length = slowStart_;
     while (length < 15 && value >= limit_[length])
         ++length;
-    return symbolAt(length, value) << 4 | length;
+    return symbolAt(length, value) << kSymbolShift | length;
 }
 
 }  // namespace vorna::pack

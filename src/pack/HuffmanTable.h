@@ -16,9 +16,15 @@ class HuffmanTable {
 public:
     static constexpr std::size_t kMaxSymbols = 298;
     static constexpr unsigned kFastBits = 10;
+    // Entries are symbol << kSymbolShift | code length. The length fills the low six bits, which
+    // is all a 64-bit shift looks at, so a skip by an entry needs no masking on the way.
+    static constexpr unsigned kSymbolShift = 6;
+    static constexpr std::uint32_t lengthOf(std::uint32_t entry) { return entry & ((1u << kSymbolShift) - 1); }
+    static constexpr std::uint32_t symbolOf(std::uint32_t entry) { return entry >> kSymbolShift; }
 
-    // lengths: count code lengths, only the low four bits of each count.
-    void build(const std::uint8_t* lengths, std::size_t count);
+    // lengths: count code lengths, only the low four bits of each count. Symbols from slowFrom
+    // on never get a fast entry, so a caller that sees one knows it is none of them.
+    void build(const std::uint8_t* lengths, std::size_t count, std::uint32_t slowFrom = kMaxSymbols);
 
     std::uint32_t decode(BitReader& bits) const
     {
@@ -33,24 +39,25 @@ public:
         std::uint32_t entry = fast_[value >> (16 - kFastBits)];
         if (entry == 0) [[unlikely]]
             entry = decodeLong(value);
-        bits.skip(entry & 15u);
-        return entry >> 4;
+        bits.skip(lengthOf(entry));
+        return symbolOf(entry);
     }
 
-    // The symbol << 4 | length of a code of at most kFastBits bits at the reader's position, or
+    // The entry (symbol and length) of a code of at most kFastBits bits at the reader's position, or
     // 0 for a longer code; nothing is consumed.
     std::uint16_t shortCode(const BitReader& bits) const { return fast_[bits.show16() >> (16 - kFastBits)]; }
 
 private:
     std::uint32_t symbolAt(unsigned length, std::uint32_t value) const;
-    // A code longer than kFastBits: symbol << 4 | length, like a fast entry.
+    // A code without a fast entry: an entry like a fast one.
     std::uint32_t decodeLong(std::uint32_t value) const;
 
     std::array<std::uint32_t, 16> limit_{};
     std::array<std::uint32_t, 16> start_{};
     std::array<std::uint16_t, kMaxSymbols> sorted_{};
     std::uint32_t size_ = 0;
-    std::array<std::uint16_t, 1u << kFastBits> fast_{};  // symbol << 4 | length, 0 = long code
+    unsigned slowStart_ = kFastBits + 1;  // the shortest code length decodeLong may meet
+    std::array<std::uint16_t, 1u << kFastBits> fast_{};  // entries; 0 = long code
 };
 
 }  // namespace vorna::pack

@@ -1,11 +1,15 @@
 // Hand-built 2.0 streams with uniform code tables, so each symbol's code is its own number.
 #include "BitWriter.h"
+#include "HuffmanBuilder.h"
 #include "TableSetWriter.h"
 #include "pack/ArchiveDecoder.h"
 #include "pack/AudioPredictor.h"
 #include "pack/Rar20Format.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <span>
 
 using vorna::pack::ArchiveDecoder;
 using vorna::packtool::BitWriter;
@@ -207,5 +211,74 @@ TEST_P(AudioChannels, InterleavesChannelByChannel)
 }
 
 INSTANTIATE_TEST_SUITE_P(OneToFour, AudioChannels, ::testing::Values(1u, 2u, 3u, 4u));
+
+// Multimedia streams whose table sets change inside a frame of channels, also to another channel
+// count, with codes up to 15 bits long and the new-table symbol short or long.
+struct AudioSwitch {
+    const char* label;
+    std::vector<unsigned> channels;  // of each table set
+    std::vector<std::size_t> ends;   // the byte each set stops before
+    bool shortSwitch;                // the new-table symbol gets a short code
+};
+
+void PrintTo(const AudioSwitch& c, std::ostream* os) { *os << c.label; }
+
+class AudioTableChanges : public ::testing::TestWithParam<AudioSwitch> {};
+
+TEST_P(AudioTableChanges, DecodeAsEncoded)
+{
+    const AudioSwitch& c = GetParam();
+    std::vector<std::uint8_t> data;
+    for (std::size_t i = 0; i < c.ends.back(); ++i)
+        data.push_back(static_cast<std::uint8_t>(100 + 60 * std::sin(0.01 * static_cast<double>(i)) +
+                                                 static_cast<double>(i * 7919 % 13)));
+
+    vorna::pack::AudioPredictor predictor;
+    BitWriter out;
+    unsigned channel = 0;
+    std::size_t begin = 0;
+    for (std::size_t set = 0; set < c.channels.size(); ++set) {
+        const unsigned channels = c.channels[set];
+        // Deltas near 0 are common, the rest rare enough to get codes of 11 to 15 bits.
+        std::vector<std::uint32_t> frequencies(257, 1);
+        for (unsigned s : {0u, 1u, 2u, 254u, 255u})
+            frequencies[s] = 40000;
+        frequencies[256] = c.shortSwitch ? 20000 : 1;
+        std::vector<std::uint8_t> lengths;
+        for (unsigned ch = 0; ch < channels; ++ch) {
+            const auto one = vorna::packtool::buildCodeLengths(frequencies, 15);
+            lengths.insert(lengths.end(), one.begin(), one.end());
+        }
+        TableSetPlan(lengths, {}).write(out, channels);
+        if (channel >= channels)
+            channel = 0;
+        auto write = [&](unsigned symbol) {
+            const auto table = std::span<const std::uint8_t>(lengths).subspan(channel * 257, 257);
+            out.write(vorna::packtool::canonicalCodes(table)[symbol], table[symbol]);
+        };
+        for (std::size_t i = begin; i < c.ends[set]; ++i) {
+            write(predictor.encode(channel, data[i]));
+            if (++channel == channels)
+                channel = 0;
+        }
+        if (set + 1 < c.channels.size())
+            write(256);
+        begin = c.ends[set];
+    }
+
+    ArchiveDecoder decoder;
+    std::vector<std::uint8_t> decoded;
+    EXPECT_EQ(decoder.unpackMember(out.finish(), static_cast<std::uint32_t>(data.size()), false, &decoded),
+              ArchiveDecoder::Status::Complete);
+    EXPECT_TRUE(decoded == data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioTableChanges,
+    ::testing::Values(AudioSwitch{"four_channels_new_set_mid_frame", {4, 4}, {1001, 3000}, true},
+                      AudioSwitch{"four_to_three_channels_mid_frame", {4, 3, 4}, {1002, 2001, 4000}, false},
+                      AudioSwitch{"two_to_four_channels", {2, 4}, {777, 2500}, true},
+                      AudioSwitch{"one_channel_long_codes", {1, 1}, {500, 1500}, false}),
+    [](const auto& test) { return std::string(test.param.label); });
 
 }  // namespace

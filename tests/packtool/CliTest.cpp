@@ -2,6 +2,7 @@
 #include "ProcessHelpers.h"
 #include "RawArchiveBytes.h"
 #include "TestInputs.h"
+#include "pack/ArchiveCatalog.h"
 #include "pack/ResourcePack.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,71 @@ TEST_F(Cli, RefusesMemberPathsOutsideTheDestination)
     EXPECT_NE(r.output.find("unsafe"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(dir.path / "evil.txt"));
     EXPECT_TRUE(fs::exists(dir.path / "out" / "good.txt"));
+}
+
+void expectInOrder(const std::string& output, const std::vector<std::string>& pieces)
+{
+    std::size_t from = 0;
+    for (const std::string& piece : pieces) {
+        const std::size_t at = output.find(piece, from);
+        ASSERT_NE(at, std::string::npos) << "'" << piece << "' missing or out of order in:\n" << output;
+        from = at + piece.size();
+    }
+}
+
+// Members are unpacked on several threads at once where the machine has them; the report and
+// the files must still come out member by member, with the broken one named at its place.
+TEST_F(Cli, CorruptMemberAmongGoodOnesIsReportedInItsPlace)
+{
+    const char* names[] = {"m0.txt", "m1.bin", "m2.txt", "m3.pcm", "m4.txt", "m5.bin"};
+    std::string inputs;
+    for (unsigned i = 0; i < 6; ++i) {
+        const Bytes bytes = i % 3 == 1 ? randomBytes(20000, i) : i == 3 ? stereoPcm(30000) : text(40000, i);
+        writeFile(dir.path / names[i], bytes);
+        inputs += " " + quote(dir.path / names[i]);
+    }
+    const fs::path archive = dir.path / "six.rar";
+    ASSERT_EQ(tool("create " + quote(archive) + inputs).status, 0);
+
+    for (unsigned broken : {0u, 3u, 5u}) {
+        SCOPED_TRACE(broken);
+        std::vector<std::uint8_t> image = readFile(archive);
+        std::string error;
+        const auto catalog = vorna::pack::ArchiveCatalog::open(image, error);
+        ASSERT_TRUE(catalog) << error;
+        const auto& file = catalog->entries()[broken].file;
+        for (std::uint32_t i = file.packSize / 3; i < file.packSize / 3 + 16; ++i)
+            image[file.dataOffset + i] ^= 0x5A;
+        const fs::path damaged = dir.path / "damaged.rar";
+        writeFile(damaged, image);
+
+        const RunResult verified = tool("verify " + quote(damaged));
+        EXPECT_EQ(verified.status, 1);
+        std::vector<std::string> lines;
+        for (unsigned i = 0; i < 6; ++i) {
+            const std::string name = names[i];
+            lines.push_back(i == broken ? "FAILED  " + name + ": " : "OK      " + name + "\n");
+        }
+        lines.push_back("6 members, 1 failed");
+        expectInOrder(verified.output, lines);
+
+        const fs::path out = dir.path / ("out" + std::to_string(broken));
+        const RunResult extracted = tool("extract " + quote(damaged) + " " + quote(out));
+        EXPECT_EQ(extracted.status, 1);
+        lines.clear();
+        for (unsigned i = 0; i < 6; ++i) {
+            const fs::path target = out / names[i];
+            if (i == broken) {
+                lines.push_back(std::string("cannot extract '") + names[i] + "'");
+                EXPECT_FALSE(fs::exists(target));
+                EXPECT_FALSE(fs::exists(target.string() + ".part"));
+            } else {
+                lines.push_back("[" + std::to_string(i + 1) + "/6] " + target.string() + "\n");
+                EXPECT_TRUE(readFile(target) == readFile(dir.path / names[i])) << names[i];
+            }
+        }
+        expectInOrder(extracted.output, lines);
+    }
 }
 
 TEST_F(Cli, ReadsRealArchivesAndRefusesEncryptedMembers)

@@ -18,8 +18,8 @@ flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -f
 sources=("$src"/src/pack/*.cpp)
 
 echo "run-fuzz: building with $(command -v clang++)"
-clang++ "${flags[@]}" -fsanitize=fuzzer "$src/tests/pack/fuzz/FuzzArchive.cpp" "${sources[@]}" -lz -o "$work/fuzz_archive"
-clang++ "${flags[@]}" "$src/tests/pack/fuzz/TruncatedMembers.cpp" "${sources[@]}" -lz -o "$work/truncated_members"
+clang++ "${flags[@]}" -fsanitize=fuzzer "$src/tests/pack/fuzz/FuzzArchive.cpp" "${sources[@]}" -ldeflate -o "$work/fuzz_archive"
+clang++ "${flags[@]}" "$src/tests/pack/fuzz/TruncatedMembers.cpp" "${sources[@]}" -ldeflate -o "$work/truncated_members"
 
 # Seeds: real archives when the shared test data is there, and packs the tool writes.
 testdata="$src/../shared/testdata/rar"
