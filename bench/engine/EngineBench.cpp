@@ -3,8 +3,6 @@
 // updates, billboards) and the peak memory of the run.
 
 #include "engine/DemoSystem.h"
-#include "engine/EffectSet.h"
-#include "engine/ShowEffects.h"
 #include "scenes/SceneFactory.h"
 
 #include <sys/resource.h>
@@ -18,7 +16,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -47,39 +44,13 @@ double millisecondsSince(Clock::time_point start)
 
 int usage()
 {
-    std::puts("usage: engine_bench [--size WxH] [--beat B] [--frames N] [--all-effects]\n"
+    std::puts("usage: engine_bench [--size WxH] [--beat B] [--frames N]\n"
               "Starts the show off screen from the built pack, then draws N frames from beat B\n"
               "(default 800x600, beat 20, 60 frames) and prints start-up, frame and memory costs.\n"
-              "--all-effects: the first scene the program does not have yet is replaced by one that\n"
-              "compiles and warms every effect file of the pack, as the finished show will.\n"
+              "Every scene loads, so every effect file of the pack is compiled.\n"
               "Set MESA_SHADER_CACHE_DISABLE=true to measure a cold shader cache.");
     return 0;
 }
-
-// Stands in for the scenes still missing: loads every effect of the pack the way scenes do.
-class AllEffectsScene : public vorna::Scene {
-public:
-    int load(std::uint32_t w, std::uint32_t h, float a, vorna::gfx::Device* d) override
-    {
-        Scene::load(w, h, a, d);
-        effects_ = std::make_unique<vorna::EffectSet>(*d);
-        const Clock::time_point start = Clock::now();
-        for (const std::string_view name : vorna::showEffectFiles) {
-            if (effects_->add(std::string(name)) < 0) {
-                return 1;
-            }
-        }
-        loadMilliseconds = millisecondsSince(start);
-        return 0;
-    }
-    void update(float, float, float) override {}
-    void render(float, float, float) override {}
-
-    static inline double loadMilliseconds = 0.0;
-
-private:
-    std::unique_ptr<vorna::EffectSet> effects_;
-};
 
 }  // namespace
 
@@ -88,7 +59,6 @@ int main(int argc, char** argv)
     unsigned width = 800, height = 600;
     float beat = 20.0f;
     int frames = 60;
-    bool allEffects = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             return usage();
@@ -98,8 +68,6 @@ int main(int argc, char** argv)
             beat = std::strtof(argv[++i], nullptr);
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::atoi(argv[++i]);
-        } else if (std::strcmp(argv[i], "--all-effects") == 0) {
-            allEffects = true;
         } else {
             std::fprintf(stderr, "engine_bench: unknown argument '%s' (try --help)\n", argv[i]);
             return 2;
@@ -114,17 +82,7 @@ int main(int argc, char** argv)
     const std::vector<std::uint8_t> pack{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     vorna::os::ManualClock clock;
     vorna::DemoSystem system(clock, beat);
-    bool standInMade = false;
-    system.setSceneFactory([&](vorna::timeline::SceneId id) -> std::unique_ptr<vorna::Scene> {
-        if (std::unique_ptr<vorna::Scene> scene = vorna::createScene(id)) {
-            return scene;
-        }
-        if (!allEffects || standInMade) {
-            return nullptr;
-        }
-        standInMade = true;
-        return std::make_unique<AllEffectsScene>();
-    });
+    system.setSceneFactory(vorna::createScene);
     vorna::EngineSettings settings;
     settings.width = width;
     settings.height = height;
@@ -170,10 +128,6 @@ int main(int argc, char** argv)
     std::printf("launch to first frame   %8.1f ms (CPU: main thread %.1f ms, all threads %.1f ms)\n", firstFrame,
                 firstFrameMainCpu, firstFrameCpu);
     std::printf("  of which the first frame %5.1f ms (the driver builds what the loads did not)\n", firstFrameAlone);
-    if (allEffects) {
-        std::printf("  of which all %zu effects %6.1f ms (compiled and warmed in one scene load)\n",
-                    vorna::showEffectFiles.size(), AllEffectsScene::loadMilliseconds);
-    }
     std::printf("drawn frame             %8.2f ms\n", perFrame);
     std::printf("main-thread CPU / frame %8.2f ms (updates, billboards, uploads, submission)\n", submitPerFrame);
     std::printf("frame without drawing   %8.3f ms (clock, envelopes, scene updates)\n", cpuPerFrame);

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Start-up and frame costs side by side: cold and warm shader cache, two picture sizes. Start-up
-# is measured with every effect of the pack compiled and warmed, as the finished show does.
+# Start-up and frame costs side by side: cold and warm shader cache, two picture sizes, the
+# show's first beats and the finale (the heaviest scene). Every scene loads, so every effect of
+# the pack is compiled.
 set -euo pipefail
 bench="${1:-$(dirname "$0")/../../build/release/bin/engine_bench}"
-echo "== cold shader cache, 640x480, all effects"
-MESA_SHADER_CACHE_DISABLE=true "$bench" --size 640x480 --all-effects
-echo "== warm shader cache, 640x480, all effects"
-"$bench" --size 640x480 --all-effects >/dev/null
-"$bench" --size 640x480 --all-effects
+for beat in 20 420; do
+    echo "== cold shader cache, 640x480, beat $beat"
+    MESA_SHADER_CACHE_DISABLE=true "$bench" --size 640x480 --beat "$beat"
+    echo "== warm shader cache, 640x480, beat $beat"
+    "$bench" --size 640x480 --beat "$beat" >/dev/null
+    "$bench" --size 640x480 --beat "$beat"
+done
 echo "== warm shader cache, 1280x720"
 "$bench" --size 1280x720
