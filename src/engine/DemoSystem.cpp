@@ -1,7 +1,7 @@
 #include "engine/DemoSystem.h"
 
 #include "engine/EffectPretranslation.h"
-#include "engine/ImagePrefetch.h"
+#include "engine/AssetPrefetch.h"
 #include "engine/ScreenQuad.h"
 #include "pack/ResourcePack.h"
 #include "timing/music/MusicPlayer.h"
@@ -21,7 +21,7 @@ DemoSystem::~DemoSystem()
 {
     // Owners first, then the targets and shared resources they drew with, the device last.
     pretranslation_.reset();
-    imagePrefetch_.reset();
+    assetPrefetch_.reset();
     musicPlayer_.reset();
     effects_.reset();
     sceneManager_.reset();

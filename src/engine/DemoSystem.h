@@ -23,7 +23,7 @@
 namespace vorna {
 
 class EffectPretranslation;
-class ImagePrefetch;
+class AssetPrefetch;
 class MusicPlayer;
 
 namespace pack {
@@ -150,7 +150,7 @@ private:
 
     std::unique_ptr<pack::ResourcePack> pack_;
     std::unique_ptr<EffectPretranslation> pretranslation_;  // reads the pack: ends before it
-    std::unique_ptr<ImagePrefetch> imagePrefetch_;          // reads the pack: ends before it
+    std::unique_ptr<AssetPrefetch> assetPrefetch_;          // reads the pack: ends before it
     std::unique_ptr<BeatClock> beatClock_;
     std::unique_ptr<MusicPlayer> musicPlayer_;
     std::function<float()> spectrumSource_;

@@ -1,7 +1,7 @@
 #include "engine/DemoSystem.h"
 
 #include "engine/EffectPretranslation.h"
-#include "engine/ImagePrefetch.h"
+#include "engine/AssetPrefetch.h"
 #include "engine/NoiseTextures.h"
 #include "engine/PackAssets.h"
 #include "engine/QuadGeometry.h"
@@ -78,7 +78,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     pack_ = std::make_unique<pack::ResourcePack>([this] { loadingStep(); });
     pack_->load(scrambledPack);
     pretranslation_ = std::make_unique<EffectPretranslation>(pack_->image().bytes(), showEffectNames());
-    imagePrefetch_ = std::make_unique<ImagePrefetch>(pack_->image().bytes());
+    assetPrefetch_ = std::make_unique<AssetPrefetch>(pack_->image().bytes());
 
     if (int code = createNoiseTextures(); code != 0) {
         return code;
@@ -153,7 +153,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     blur_ = makeBlurTables(chainTextures_[1]->width(), chainTextures_[1]->height(), chainTextures_[2]->width(),
                            chainTextures_[3]->height());
     pretranslation_.reset();
-    imagePrefetch_.reset();
+    assetPrefetch_.reset();
     std::printf("all: %u\n", os::tickCountMs() - startTicks);
     std::fflush(stdout);
     return 0;

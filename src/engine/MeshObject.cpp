@@ -1,5 +1,6 @@
 #include "engine/MeshObject.h"
 
+#include "engine/AssetPrefetch.h"
 #include "engine/DemoSystem.h"
 #include "pack/ResourcePack.h"
 #include "platform/mesh/VertexAccess.h"
@@ -17,8 +18,14 @@ MeshObject::~MeshObject() { mesh::destroyHierarchy(root_, allocator_); }
 
 bool MeshObject::load(std::span<const std::uint8_t> bytes, const std::string& name, std::string& error)
 {
+    mesh::ParsedXFile parsed;
+    return mesh::parseXFile(bytes, name, parsed, error) && load(parsed, error);
+}
+
+bool MeshObject::load(mesh::ParsedXFile& parsed, std::string& error)
+{
     mesh::Frame* root = nullptr;
-    if (!mesh::loadHierarchyFromX(bytes, name, allocator_, root, error)) {
+    if (!mesh::instantiateXFile(parsed, allocator_, root, error)) {
         return false;
     }
     root_ = static_cast<MeshFrame*>(root);
@@ -108,7 +115,16 @@ MeshObject* loadPackMesh(gfx::Device& device, const std::string& name)
         [&](const std::optional<std::vector<std::uint8_t>>& bytes) {
             auto object = std::make_unique<MeshObject>(device);
             std::string error = "the data pack has no such member";
-            if (bytes && object->load(*bytes, name, error)) {
+            AssetPrefetch* prefetch = AssetPrefetch::instance();
+            AssetPrefetch::Taken taken = prefetch != nullptr ? prefetch->take(name) : AssetPrefetch::Taken{};
+            bool loaded = false;
+            if (taken.prefetched) {
+                error = taken.error;
+                loaded = taken.model && object->load(*taken.model, error);
+            } else {
+                loaded = bytes && object->load(*bytes, name, error);
+            }
+            if (loaded) {
                 // Reading the model is a loading step of its own, besides creating the object.
                 if (DemoSystem* system = DemoSystem::instance()) {
                     system->loadingStep();

@@ -3,6 +3,7 @@
 #include "engine/MeshHierarchyAllocator.h"
 #include "platform/fx/Effect.h"
 #include "platform/math/Matrix.h"
+#include "platform/mesh/XFileLoader.h"
 
 #include <memory>
 #include <span>
@@ -37,6 +38,8 @@ public:
     // Builds the tree from .X text; false with the reason in `error`. A failed load leaves an
     // empty object that draws nothing.
     bool load(std::span<const std::uint8_t> bytes, const std::string& name, std::string& error);
+    // The same from a file parsed ahead (its meshes are moved out).
+    bool load(mesh::ParsedXFile& parsed, std::string& error);
 
     void setTransform(const math::Matrix4& world) override;
     void getTransform(math::Matrix4& first, math::Matrix4& second) const;

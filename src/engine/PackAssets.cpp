@@ -1,6 +1,6 @@
 #include "engine/PackAssets.h"
 
-#include "engine/ImagePrefetch.h"
+#include "engine/AssetPrefetch.h"
 #include "pack/ResourcePack.h"
 #include "platform/image/ImageDecoder.h"
 
@@ -42,8 +42,8 @@ gfx::TexturePtr loadPackTexture(gfx::Device& device, const std::string& name)
     }
     // The cache owns one shared handle per name; every user gets a copy of it.
     const pack::ResourcePack::Factory<gfx::TexturePtr> create = [&](std::span<const std::uint8_t> bytes) {
-        ImagePrefetch* prefetch = ImagePrefetch::instance();
-        ImagePrefetch::Taken taken = prefetch != nullptr ? prefetch->take(name) : ImagePrefetch::Taken{};
+        AssetPrefetch* prefetch = AssetPrefetch::instance();
+        AssetPrefetch::Taken taken = prefetch != nullptr ? prefetch->take(name) : AssetPrefetch::Taken{};
         std::string error;
         std::optional<image::Image> decoded =
             taken.prefetched ? std::move(taken.image) : image::decodeImage(bytes, error);

@@ -481,10 +481,20 @@ Frame* instantiate(ParsedFrame& parsed, HierarchyAllocator& allocator, std::stri
 
 }  // namespace
 
-bool loadHierarchyFromX(std::span<const std::uint8_t> bytes, std::string_view sourceName, HierarchyAllocator& allocator,
-                        Frame*& root, std::string& error)
+struct ParsedXFile::Content {
+    std::string sourceName;
+    ParsedFrame top;
+};
+
+ParsedXFile::ParsedXFile() = default;
+ParsedXFile::~ParsedXFile() = default;
+ParsedXFile::ParsedXFile(ParsedXFile&&) noexcept = default;
+ParsedXFile& ParsedXFile::operator=(ParsedXFile&&) noexcept = default;
+
+bool parseXFile(std::span<const std::uint8_t> bytes, std::string_view sourceName, ParsedXFile& parsed,
+                std::string& error)
 {
-    root = nullptr;
+    parsed.content_.reset();
     const std::string prefix = std::string(sourceName) + ": ";
     std::string problem;
     if (!checkHeader(bytes, problem)) {
@@ -505,18 +515,39 @@ bool loadHierarchyFromX(std::span<const std::uint8_t> bytes, std::string_view so
         return false;
     }
 
-    ParsedFrame top;
+    auto content = std::make_unique<ParsedXFile::Content>();
+    content->sourceName = sourceName;
     if (roots.size() == 1) {
-        top = std::move(roots.front());
+        content->top = std::move(roots.front());
     } else {
-        top.children = std::move(roots);
+        content->top.children = std::move(roots);
     }
-    root = instantiate(top, allocator, problem);
+    parsed.content_ = std::move(content);
+    return true;
+}
+
+bool instantiateXFile(ParsedXFile& parsed, HierarchyAllocator& allocator, Frame*& root, std::string& error)
+{
+    root = nullptr;
+    if (!parsed.content_) {
+        error = "no parsed .X file to create frames from";
+        return false;
+    }
+    std::string problem;
+    root = instantiate(parsed.content_->top, allocator, problem);
     if (!root) {
-        error = prefix + problem;
+        error = parsed.content_->sourceName + ": " + problem;
         return false;
     }
     return true;
+}
+
+bool loadHierarchyFromX(std::span<const std::uint8_t> bytes, std::string_view sourceName, HierarchyAllocator& allocator,
+                        Frame*& root, std::string& error)
+{
+    root = nullptr;
+    ParsedXFile parsed;
+    return parseXFile(bytes, sourceName, parsed, error) && instantiateXFile(parsed, allocator, root, error);
 }
 
 }  // namespace vorna::mesh

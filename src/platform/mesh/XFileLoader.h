@@ -3,6 +3,7 @@
 #include "platform/mesh/MeshHierarchy.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,30 @@
 // creates nothing. Errors read "<sourceName>:<line>: <what is wrong>".
 
 namespace vorna::mesh {
+
+// A .X file read and checked, its meshes built, but no frame or container created yet: the
+// part of loading that needs no allocator, so it can run on another thread.
+class ParsedXFile {
+public:
+    ParsedXFile();
+    ~ParsedXFile();
+    ParsedXFile(ParsedXFile&&) noexcept;
+    ParsedXFile& operator=(ParsedXFile&&) noexcept;
+
+private:
+    friend bool parseXFile(std::span<const std::uint8_t>, std::string_view, ParsedXFile&, std::string&);
+    friend bool instantiateXFile(ParsedXFile&, HierarchyAllocator&, Frame*&, std::string&);
+    struct Content;
+    std::unique_ptr<Content> content_;
+};
+
+// The first half of loadHierarchyFromX: false with the reason in `error` for a malformed file.
+bool parseXFile(std::span<const std::uint8_t> bytes, std::string_view sourceName, ParsedXFile& parsed,
+                std::string& error);
+
+// The second half: creates the parsed tree through the allocator, moving the meshes out of
+// `parsed`, and sets `root` as loadHierarchyFromX does.
+bool instantiateXFile(ParsedXFile& parsed, HierarchyAllocator& allocator, Frame*& root, std::string& error);
 
 // On success sets `root` (release it with destroyHierarchy and the same allocator) and returns
 // true. On failure returns false with the reason in `error`; anything the allocator created is

@@ -1,6 +1,5 @@
-#include "engine/ImagePrefetch.h"
+#include "engine/AssetPrefetch.h"
 
-#include "pack/ArchiveCatalog.h"
 #include "platform/image/ImageDecoder.h"
 
 #include <algorithm>
@@ -11,18 +10,23 @@ namespace vorna {
 
 namespace {
 
-std::atomic<ImagePrefetch*> current{nullptr};
+std::atomic<AssetPrefetch*> current{nullptr};
 
-bool isImageName(std::string_view name)
+enum class Kind { Other, Image, Model };
+
+Kind kindOf(std::string_view name)
 {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) {
-        return false;
+        return Kind::Other;
     }
     std::string extension(name.substr(dot + 1));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == "png" || extension == "jpg" || extension == "jpeg" || extension == "dds";
+    if (extension == "png" || extension == "jpg" || extension == "jpeg" || extension == "dds") {
+        return Kind::Image;
+    }
+    return extension == "x" ? Kind::Model : Kind::Other;
 }
 
 std::size_t imageBytes(const std::optional<image::Image>& image)
@@ -38,7 +42,7 @@ std::size_t imageBytes(const std::optional<image::Image>& image)
 
 }  // namespace
 
-ImagePrefetch::ImagePrefetch(std::span<const std::uint8_t> packImage, std::size_t budgetBytes)
+AssetPrefetch::AssetPrefetch(std::span<const std::uint8_t> packImage, std::size_t budgetBytes)
     : budgetBytes_(budgetBytes)
 {
     std::string error;
@@ -46,21 +50,18 @@ ImagePrefetch::ImagePrefetch(std::span<const std::uint8_t> packImage, std::size_
     if (!catalog) {
         return;  // the loader reports an unreadable pack when the first member is asked for
     }
-    std::vector<std::size_t> indices;
     for (std::size_t i = 0; i < catalog->entries().size(); ++i) {
         const std::string& name = catalog->entries()[i].file.rawName;
-        if (isImageName(name) && entries_.try_emplace(name).second) {
+        if (kindOf(name) != Kind::Other && entries_.try_emplace(name).second) {
+            entries_[name].index = i;
             order_.push_back(name);
-            indices.push_back(i);
         }
     }
     current = this;
-    worker_ = std::thread([this, catalog = std::move(*catalog), indices = std::move(indices)]() mutable {
-        run(catalog, indices);
-    });
+    worker_ = std::thread([this, catalog = std::move(*catalog)]() mutable { run(catalog); });
 }
 
-ImagePrefetch::~ImagePrefetch()
+AssetPrefetch::~AssetPrefetch()
 {
     {
         const std::lock_guard lock(mutex_);
@@ -70,13 +71,13 @@ ImagePrefetch::~ImagePrefetch()
     if (worker_.joinable()) {
         worker_.join();
     }
-    ImagePrefetch* self = this;
+    AssetPrefetch* self = this;
     current.compare_exchange_strong(self, nullptr);
 }
 
-ImagePrefetch* ImagePrefetch::instance() { return current; }
+AssetPrefetch* AssetPrefetch::instance() { return current; }
 
-ImagePrefetch::Taken ImagePrefetch::take(std::string_view name)
+AssetPrefetch::Taken AssetPrefetch::take(std::string_view name)
 {
     std::unique_lock lock(mutex_);
     const auto found = entries_.find(name);
@@ -85,7 +86,7 @@ ImagePrefetch::Taken ImagePrefetch::take(std::string_view name)
     }
     Entry& entry = found->second;
     if (entry.state == State::Waiting || entry.state == State::Taken) {
-        entry.state = State::Taken;  // the caller decodes it; the worker passes it by
+        entry.state = State::Taken;  // the caller reads it; the worker passes it by
         return {};
     }
     changed_.wait(lock, [&] { return entry.state == State::Ready || stop_; });
@@ -94,17 +95,18 @@ ImagePrefetch::Taken ImagePrefetch::take(std::string_view name)
     }
     entry.state = State::Taken;
     heldBytes_ -= entry.bytes;
-    Taken taken{true, std::move(entry.image)};
-    entry.image.reset();
+    Taken taken = std::move(entry.result);
+    taken.prefetched = true;
+    entry.result = {};
     lock.unlock();
     changed_.notify_all();  // the worker may be waiting for room
     return taken;
 }
 
-void ImagePrefetch::run(pack::ArchiveCatalog& catalog, const std::vector<std::size_t>& indices)
+void AssetPrefetch::run(pack::ArchiveCatalog& catalog)
 {
     std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < order_.size(); ++i) {
+    for (const std::string& name : order_) {
         Entry* entry = nullptr;
         {
             std::unique_lock lock(mutex_);
@@ -112,23 +114,29 @@ void ImagePrefetch::run(pack::ArchiveCatalog& catalog, const std::vector<std::si
             if (stop_) {
                 return;
             }
-            entry = &entries_.find(order_[i])->second;
+            entry = &entries_.find(name)->second;
             if (entry->state != State::Waiting) {
                 continue;
             }
-            entry->state = State::Decoding;
+            entry->state = State::Reading;
         }
-        std::string error;
-        std::optional<image::Image> image;
-        if (catalog.unpack(indices[i], bytes, error)) {
-            image = image::decodeImage(bytes, error);
+        Taken result;
+        std::size_t held = 0;
+        if (!catalog.unpack(entry->index, bytes, result.error)) {
+            result.error = "cannot unpack it: " + result.error;
+        } else if (kindOf(name) == Kind::Image) {
+            result.image = image::decodeImage(bytes, result.error);
+            held = imageBytes(result.image);
+        } else if (mesh::ParsedXFile parsed; mesh::parseXFile(bytes, name, parsed, result.error)) {
+            result.model = std::move(parsed);
+            held = bytes.size();  // the parsed meshes take about as much as their text
         }
         {
             const std::lock_guard lock(mutex_);
-            entry->bytes = imageBytes(image);
-            entry->image = std::move(image);
+            entry->result = std::move(result);
+            entry->bytes = held;
             entry->state = State::Ready;
-            heldBytes_ += entry->bytes;
+            heldBytes_ += held;
         }
         changed_.notify_all();
     }

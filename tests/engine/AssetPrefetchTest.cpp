@@ -1,6 +1,8 @@
-#include "engine/ImagePrefetch.h"
+#include "engine/AssetPrefetch.h"
 
+#include "RecordingAllocator.h"
 #include "TestPack.h"
+#include "XFixtures.h"
 #include "pack/ResourcePack.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/image/PngWriter.h"
@@ -49,7 +51,7 @@ std::vector<std::uint8_t> levelZero(const std::optional<image::Image>& image)
     return image && !image->levels.empty() ? image->levels.front().data : std::vector<std::uint8_t>{};
 }
 
-class ImagePrefetchTest : public ::testing::Test {
+class AssetPrefetchTest : public ::testing::Test {
 protected:
     const std::string first = pngBytes(1);
     const std::string second = pngBytes(2);
@@ -58,6 +60,8 @@ protected:
         {"notes.txt", "not a picture"},
         {"textures\\second.PNG", second},
         {"broken.jpg", "\xFF\xD8\xFF but no JPEG after all"},
+        {"models/tree.X", mesh::test::hierarchyX},
+        {"broken.x", "xof 0303txt 0032\nMesh {"},
     });
 
     static std::optional<image::Image> decode(const std::string& bytes)
@@ -66,19 +70,19 @@ protected:
         return image::decodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, error);
     }
 
-    // Long enough for the worker to decode two tiny pictures on the busiest machine.
+    // Long enough for the worker to read a few tiny members on the busiest machine.
     static void letTheWorkerRun() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
 };
 
 }  // namespace
 
-TEST_F(ImagePrefetchTest, HandsOutEachPictureOnceDecodedAsTheLoaderWould)
+TEST_F(AssetPrefetchTest, HandsOutEachPictureOnceDecodedAsTheLoaderWould)
 {
-    ImagePrefetch prefetch(pack);
-    EXPECT_EQ(ImagePrefetch::instance(), &prefetch);
+    AssetPrefetch prefetch(pack);
+    EXPECT_EQ(AssetPrefetch::instance(), &prefetch);
     letTheWorkerRun();
     // The member's name compares as the pack compares names: any case, '/' for '\'.
-    ImagePrefetch::Taken taken = prefetch.take("TEXTURES/second.png");
+    AssetPrefetch::Taken taken = prefetch.take("TEXTURES/second.png");
     ASSERT_TRUE(taken.prefetched);
     ASSERT_TRUE(taken.image);
     EXPECT_EQ(levelZero(taken.image), levelZero(decode(second)));
@@ -96,23 +100,47 @@ TEST_F(ImagePrefetchTest, HandsOutEachPictureOnceDecodedAsTheLoaderWould)
     EXPECT_FALSE(taken.image);
 }
 
-TEST_F(ImagePrefetchTest, AWorkerAtItsBudgetLeavesTheRestToTheCallerAndStopsWhenDestroyed)
+TEST_F(AssetPrefetchTest, ModelsComeParsedAndBecomeTheTreeTheLoaderWouldBuild)
+{
+    AssetPrefetch prefetch(pack);
+    letTheWorkerRun();
+    AssetPrefetch::Taken taken = prefetch.take("MODELS/tree.x");
+    ASSERT_TRUE(taken.prefetched);
+    ASSERT_TRUE(taken.model) << taken.error;
+    mesh::test::RecordingAllocator allocator;
+    mesh::Frame* root = nullptr;
+    std::string error;
+    ASSERT_TRUE(mesh::instantiateXFile(*taken.model, allocator, root, error)) << error;
+    const mesh::test::LoadedX direct(mesh::test::hierarchyX);
+    EXPECT_EQ(allocator.framesAlive, direct.allocator.framesAlive);
+    EXPECT_EQ(allocator.containersAlive, direct.allocator.containersAlive);
+    EXPECT_EQ(root->name, direct.root->name);
+    mesh::destroyHierarchy(root, allocator);
+
+    // A malformed model comes back as nothing, with the parser's reason naming the member.
+    taken = prefetch.take("broken.x");
+    ASSERT_TRUE(taken.prefetched);
+    EXPECT_FALSE(taken.model);
+    EXPECT_NE(taken.error.find("broken.x:"), std::string::npos) << taken.error;
+}
+
+TEST_F(AssetPrefetchTest, AWorkerAtItsBudgetLeavesTheRestToTheCallerAndStopsWhenDestroyed)
 {
     // A budget of one byte: after the first picture the worker waits until it is taken.
-    std::optional<ImagePrefetch> prefetch(std::in_place, pack, 1);
+    std::optional<AssetPrefetch> prefetch(std::in_place, pack, 1);
     letTheWorkerRun();
     EXPECT_FALSE(prefetch->take("textures/second.png").prefetched);
     prefetch.reset();  // must not hang with the worker waiting for room
-    EXPECT_EQ(ImagePrefetch::instance(), nullptr);
+    EXPECT_EQ(AssetPrefetch::instance(), nullptr);
 }
 
-TEST_F(ImagePrefetchTest, EveryPictureIsDecodedByOneThreadOrTheOther)
+TEST_F(AssetPrefetchTest, EveryPictureIsDecodedByOneThreadOrTheOther)
 {
     // Whatever the timing, each request gets the same pixels, from the worker or from the caller.
     for (int round = 0; round < 20; ++round) {
-        ImagePrefetch prefetch(pack);
+        AssetPrefetch prefetch(pack);
         for (const auto& [name, bytes] : {std::pair{"textures/second.png", &second}, std::pair{"first.png", &first}}) {
-            const ImagePrefetch::Taken taken = prefetch.take(name);
+            const AssetPrefetch::Taken taken = prefetch.take(name);
             const std::optional<image::Image> image = taken.prefetched ? taken.image : decode(*bytes);
             ASSERT_EQ(levelZero(image), levelZero(decode(*bytes))) << name << " in round " << round;
         }
