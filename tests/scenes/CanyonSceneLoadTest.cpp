@@ -1,44 +1,24 @@
+#include "LoadedSceneFixture.h"
 #include "engine/ScreenQuad.h"
-#include "pack/ResourcePack.h"
-#include "platform/os/MessageBox.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/CanyonScene.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 using namespace vorna;
 
 namespace {
 
-std::vector<std::uint8_t> readFile(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+class CanyonSceneLoad : public test::LoadedSceneFixture {};
 
 }  // namespace
 
 // Every later scene's layout depends on how many numbers this load takes from the shared generator, so the
 // count is part of the scene's contract.
-TEST(CanyonSceneLoad, TakesItsFixedNumberOfRandomDrawsAndDrawsUnderWater)
+TEST_F(CanyonSceneLoad, TakesItsFixedNumberOfRandomDrawsAndDrawsUnderWater)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    os::setMessageBoxMode(os::MessageBoxMode::Console);
-    gfx::DeviceOptions options;
-    options.width = 160;
-    options.height = 120;
-    options.visible = false;
-    std::string error;
-    std::unique_ptr<gfx::Device> device = gfx::Device::create(options, error);
-    ASSERT_NE(device, nullptr) << error;
-    pack::ResourcePack pack;
-    pack.load(readFile(VORNA_PACK_FILE));
     ScreenQuad::create(*device);
 
     struct Step {
@@ -57,7 +37,7 @@ TEST(CanyonSceneLoad, TakesItsFixedNumberOfRandomDrawsAndDrawsUnderWater)
     }
 
     CanyonScene scene;
-    ASSERT_EQ(scene.load(160, 120, 4.0f / 3.0f, device.get()), 0);
+    ASSERT_EQ(scene.load(64, 48, 4.0f / 3.0f, device.get()), 0);
     EXPECT_EQ(RandomGenerator::instance().next32(), expected.next32());
 
     scene.setSchedule(320.0f, 376.0f);
