@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <utility>
 
 namespace vorna {
 
@@ -15,17 +16,21 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: vorna [OPTION]...\n"
-    "Plays the Vorna real-time 3D show. Without options a setup dialog asks for the settings.\n"
+    "Plays the Vorna real-time 3D show. Without options a setup dialog asks for the settings\n"
+    "and remembers them for the next run.\n"
     "\n"
-    "Settings instead of the dialog:\n"
-    "      --no-dialog            start at once with the settings below\n"
+    "Settings instead of the dialog (over the remembered ones, for this run only):\n"
+    "      --no-dialog            start at once with the remembered settings and those below\n"
     "      --windowed             play in a window instead of full screen\n"
+    "      --fullscreen           play full screen\n"
     "      --size WxH             resolution, e.g. 1280x720 (default: 800x600, or the\n"
     "                             first mode of the screen; 1280x720 when rendering)\n"
     "      --aspect RATIO         4:3, 16:10 or 16:9 (default: the one nearest to the size)\n"
     "      --msaa N               anti-aliasing samples, 0 (none) or 2 to 16 (default 0)\n"
     "      --no-music             play without the soundtrack\n"
+    "      --music                play with the soundtrack\n"
     "      --no-float-targets     do not use floating-point render targets\n"
+    "      --float-targets        use floating-point render targets where supported\n"
     "\n"
     "Playing and offline rendering:\n"
     "      --start BEAT           start the show at this beat (0 to 534, default 0)\n"
@@ -37,9 +42,12 @@ constexpr std::string_view usage =
     "      --fps N                frame rate of --render, 1 to 240 (default 60)\n"
     "      --end BEAT             where --render stops (default: the end of the show)\n"
     "\n"
+    "      --reset-settings       forget the remembered settings and exit\n"
     "  -h, --help                 show this help and exit\n"
+    "      --version              show the version and exit\n"
     "\n"
     "Options taking a value accept it as the next argument or after '='.\n"
+    "The settings are remembered in $XDG_CONFIG_HOME/vorna/settings.ini (~/.config/vorna/).\n"
     "During the show Escape quits. Exit status: 0 success, 1 failure, 2 usage error.\n"
     "With VORNA_GL_DEBUG=1 in the environment every GL error is reported once with the\n"
     "device call that raised it, and any GL error makes the exit status 1.\n";
@@ -149,7 +157,9 @@ std::string concat(const Parts&... parts)
 
 class Parser {
 public:
-    explicit Parser(std::span<const std::string_view> args) : args_(args) {}
+    Parser(std::span<const std::string_view> args, LaunchOptions defaults) : args_(args), options_(std::move(defaults))
+    {
+    }
 
     LaunchOptions run()
     {
@@ -174,12 +184,14 @@ private:
 
         if (arg == "--no-dialog") {
             options_.noDialog = flagValue();
-        } else if (arg == "--windowed") {
-            options_.windowed = setting(flagValue());
-        } else if (arg == "--no-music") {
-            options_.music = !setting(flagValue());
-        } else if (arg == "--no-float-targets") {
-            options_.floatTargets = !setting(flagValue());
+        } else if (arg == "--reset-settings") {
+            options_.resetSettings = flagValue();
+        } else if (arg == "--windowed" || arg == "--fullscreen") {
+            options_.windowed = setting(oneOf("--windowed", "--fullscreen")) == "--windowed";
+        } else if (arg == "--no-music" || arg == "--music") {
+            options_.music = setting(oneOf("--no-music", "--music")) == "--music";
+        } else if (arg == "--no-float-targets" || arg == "--float-targets") {
+            options_.floatTargets = setting(oneOf("--no-float-targets", "--float-targets")) == "--float-targets";
         } else if (arg == "--size") {
             options_.size = setting(sizeValue());
         } else if (arg == "--aspect") {
@@ -216,6 +228,15 @@ private:
         if (inlineValue_)
             throw Error{concat(name_, " takes no value, got '", *inlineValue_, "'")};
         return true;
+    }
+
+    // A flag of an opposing pair; giving both is refused. Returns the flag's name.
+    std::string_view oneOf(std::string_view first, std::string_view second)
+    {
+        flagValue();
+        if (seen_.contains(std::string(first)) && seen_.contains(std::string(second)))
+            throw Error{concat(first, " and ", second, " cannot be combined")};
+        return name_;
     }
 
     // Remembers that a dialog setting was given, for the check that no dialog is shown.
@@ -270,6 +291,8 @@ private:
 
     void checkCombinations()
     {
+        if (options_.resetSettings && args_.size() > 1)
+            throw Error{"--reset-settings takes no other options"};
         if (options_.render && !options_.screenshots.empty())
             throw Error{"--render and --screenshot cannot be combined"};
         if (!options_.render && (fps_ || end_))
@@ -305,15 +328,19 @@ private:
 
 }  // namespace
 
-ParsedCommandLine parseCommandLine(std::span<const std::string_view> args)
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> args, const LaunchOptions& defaults)
 {
     ParsedCommandLine result;
     if (std::any_of(args.begin(), args.end(), [](std::string_view a) { return a == "--help" || a == "-h"; })) {
         result.options.help = true;
         return result;
     }
+    if (std::any_of(args.begin(), args.end(), [](std::string_view a) { return a == "--version"; })) {
+        result.options.version = true;
+        return result;
+    }
     try {
-        result.options = Parser(args).run();
+        result.options = Parser(args, defaults).run();
     } catch (const Error& error) {
         result.error = error.text;
         if (result.error.empty())

@@ -32,6 +32,8 @@ struct RenderRequest {
 
 struct LaunchOptions {
     bool help = false;
+    bool version = false;
+    bool resetSettings = false;
     bool noDialog = false;
 
     // Settings that replace the dialog; only accepted when no dialog is shown.
@@ -58,8 +60,9 @@ struct ParsedCommandLine {
     bool ok() const { return error.empty(); }
 };
 
-// args excludes the program name.
-ParsedCommandLine parseCommandLine(std::span<const std::string_view> args);
+// args excludes the program name. The settings start from `defaults` (the remembered ones under
+// --no-dialog) and each option given overrides them.
+ParsedCommandLine parseCommandLine(std::span<const std::string_view> args, const LaunchOptions& defaults = {});
 
 // The --help text.
 std::string_view usageText();

@@ -3,9 +3,12 @@
 #include "app/LaunchOptions.h"
 #include "app/MultisampleOptions.h"
 #include "app/RunShow.h"
+#include "app/SavedSettingsFit.h"
+#include "app/SettingsFile.h"
 #include "app/SettingsFromOptions.h"
 #include "app/SetupDialog.h"
 #include "app/SetupDialogModel.h"
+#include "app/Version.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Display.h"
 #include "platform/os/MessageBox.h"
@@ -16,6 +19,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,8 +85,50 @@ vorna::SetupSettings settingsWithoutDialog(const vorna::LaunchOptions& options, 
     return resolved.settings;
 }
 
-int launch(const vorna::LaunchOptions& options)
+void warn(const std::string& message) { std::fprintf(stderr, "vorna: %s\n", message.c_str()); }
+
+// Problems with the settings file, all in one line.
+void warnAbout(const std::optional<std::filesystem::path>& file, const std::vector<std::string>& problems)
 {
+    if (file && !problems.empty())
+        warn(vorna::settingsWarning(*file, problems));
+}
+
+// Remembering is a convenience: failing to save must not stop the show.
+void saveSettings(const std::optional<std::filesystem::path>& file, const vorna::SetupSettings& settings)
+{
+    if (!file) {
+        warn("cannot remember the settings: neither XDG_CONFIG_HOME nor HOME gives a folder for them");
+        return;
+    }
+    try {
+        vorna::saveSettingsFile(*file, vorna::savedFrom(settings));
+    } catch (const std::exception& error) {
+        warn(std::string("cannot remember the settings: ") + error.what());
+    }
+}
+
+int resetSettings()
+{
+    const auto file = vorna::settingsFilePath();
+    if (!file)
+        stop(exitFailure, "no settings file: neither XDG_CONFIG_HOME nor HOME gives its folder");
+    try {
+        const bool removed = vorna::removeSettingsFile(*file);
+        std::printf(removed ? "removed %s\n" : "no settings to forget (%s does not exist)\n", file->c_str());
+        return 0;
+    } catch (const std::exception& error) {
+        stop(exitFailure, error.what());
+    }
+}
+
+// Offline work ignores the remembered settings: they describe the screen, and a rendering should
+// not depend on who ran the dialog last.
+int launch(std::span<const std::string_view> args, const vorna::LaunchOptions& options)
+{
+    if (options.resetSettings)
+        return resetSettings();
+
     if (options.headless()) {
         // Offline work must never wait for someone to click a message box away.
         vorna::os::setMessageBoxMode(vorna::os::MessageBoxMode::Console);
@@ -95,15 +143,32 @@ int launch(const vorna::LaunchOptions& options)
     SdlVideo video;
     if (!video.ok())
         noDisplay(std::string("cannot open the display (") + SDL_GetError() + ")");
-    if (!options.showsDialog())
-        return vorna::runShow(options, settingsWithoutDialog(options, vorna::enumerateDisplayModes()));
+    // The remembered settings; the defaults stand in for whatever of them cannot be used.
+    const auto settingsFile = vorna::settingsFilePath();
+    vorna::LoadedSettings loaded = settingsFile ? vorna::loadSettingsFile(*settingsFile) : vorna::LoadedSettings{};
+    const vorna::SavedSettings& saved = loaded.settings;
+    std::vector<std::string>& problems = loaded.problems;
+    const vorna::DisplayModes modes = vorna::enumerateDisplayModes();
+    if (!options.showsDialog()) {
+        const auto multisample = saved.samples > 0 ? multisampleChoices() : vorna::multisampleOptions({});
+        const vorna::LaunchOptions defaults = vorna::launchDefaultsFrom(saved, modes, multisample, problems);
+        warnAbout(settingsFile, problems);
+        const vorna::ParsedCommandLine over = vorna::parseCommandLine(args, defaults);
+        if (!over.ok())
+            stop(exitUsage, over.error);
+        return vorna::runShow(over.options, settingsWithoutDialog(over.options, modes));
+    }
 
     if (!gtk_init_check(nullptr, nullptr))
         noDisplay("cannot open the display for the setup dialog");
-    vorna::SetupDialogModel model(vorna::enumerateDisplayModes(), multisampleChoices());
+    const auto multisample = multisampleChoices();
+    vorna::SetupDialogModel model(modes, multisample);
+    model.choices = vorna::dialogChoicesFrom(saved, modes, multisample, problems);
+    warnAbout(settingsFile, problems);
     vorna::SetupDialog dialog(model);
     if (dialog.run() == vorna::SetupOutcome::Exit)
         return 0;
+    saveSettings(settingsFile, model.settings());
     return vorna::runShow(options, model.settings());
 }
 
@@ -121,8 +186,12 @@ int main(int argc, char** argv)
         std::fwrite(vorna::usageText().data(), 1, vorna::usageText().size(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::printf("vorna %.*s\n", static_cast<int>(vorna::programVersion().size()), vorna::programVersion().data());
+        return 0;
+    }
     try {
-        const int code = launch(parsed.options);
+        const int code = launch(args, parsed.options);
         // With VORNA_GL_DEBUG the run fails on any GL error, so test runs cannot miss one.
         if (const std::uint32_t errors = vorna::gfx::Device::glErrorsReportedInProcess(); errors != 0) {
             std::fprintf(stderr, "vorna: %u GL errors were reported\n", errors);

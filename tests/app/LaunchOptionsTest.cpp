@@ -109,7 +109,11 @@ TEST(LaunchOptions, UsageErrorsSayWhatIsWrong)
         {{"--no-dialog", "--no-dialog"}, "--no-dialog given twice"},
         {{"--no-dialog", "--size", "800x600", "--size=640x480"}, "--size given twice"},
         {{"--no-music=yes"}, "--no-music takes no value, got 'yes'"},
-        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"--fullscreen"}, "--fullscreen replaces the setup dialog: add --no-dialog"},
+        {{"--no-dialog", "--windowed", "--fullscreen"}, "--windowed and --fullscreen cannot be combined"},
+        {{"--no-dialog", "--music", "--no-music"}, "--no-music and --music cannot be combined"},
+        {{"--reset-settings", "--no-dialog"}, "--reset-settings takes no other options"},
+        {{"--full-screen"}, "unknown option '--full-screen'"},
         {{"-x"}, "unexpected argument '-x'"},
         {{"show.mp4"}, "unexpected argument 'show.mp4'"},
     };
@@ -123,6 +127,48 @@ TEST(LaunchOptions, HelpDescribesEveryOption)
 {
     const std::string_view help = vorna::usageText();
     for (const char* option : {"--no-dialog", "--windowed", "--size", "--aspect", "--msaa", "--no-music",
-                               "--no-float-targets", "--start", "--screenshot", "--render", "--fps", "--end", "--help"})
+                               "--no-float-targets", "--start", "--screenshot", "--render", "--fps", "--end", "--help",
+                               "--fullscreen", "--music", "--float-targets", "--reset-settings", "--version"})
         EXPECT_NE(help.find(option), std::string_view::npos) << option;
+}
+
+TEST(LaunchOptions, VersionAndResetAreActionsOfTheirOwn)
+{
+    EXPECT_TRUE(parse({"--no-dialog", "--version"}).options.version);
+    const auto reset = parse({"--reset-settings"});
+    ASSERT_TRUE(reset.ok()) << reset.error;
+    EXPECT_TRUE(reset.options.resetSettings);
+}
+
+// Remembered settings come in as defaults; what the command line gives replaces them, in both
+// directions of each switch, and what it leaves out stays.
+TEST(LaunchOptions, CommandLineOverridesTheDefaultsItNames)
+{
+    LaunchOptions saved;
+    saved.windowed = true;
+    saved.size = FrameSize{1024, 768};
+    saved.aspectIndex = 2;
+    saved.msaa = 4;
+    saved.music = false;
+    saved.floatTargets = false;
+
+    const auto kept = parseCommandLine(std::vector<std::string_view>{"--no-dialog"}, saved);
+    ASSERT_TRUE(kept.ok()) << kept.error;
+    EXPECT_TRUE(kept.options.windowed);
+    EXPECT_EQ(kept.options.size, (FrameSize{1024, 768}));
+    EXPECT_EQ(kept.options.aspectIndex, 2);
+    EXPECT_EQ(kept.options.msaa, 4);
+    EXPECT_FALSE(kept.options.music);
+    EXPECT_FALSE(kept.options.floatTargets);
+
+    const auto over = parseCommandLine(std::vector<std::string_view>{"--no-dialog", "--fullscreen", "--size",
+                                                                     "800x600", "--music", "--float-targets"},
+                                       saved);
+    ASSERT_TRUE(over.ok()) << over.error;
+    EXPECT_FALSE(over.options.windowed);
+    EXPECT_EQ(over.options.size, (FrameSize{800, 600}));
+    EXPECT_EQ(over.options.aspectIndex, 2);
+    EXPECT_EQ(over.options.msaa, 4);
+    EXPECT_TRUE(over.options.music);
+    EXPECT_TRUE(over.options.floatTargets);
 }
