@@ -18,6 +18,7 @@ std::vector<std::filesystem::path> musicSearchFolders()
     }
     if (auto program = std::filesystem::read_symlink("/proc/self/exe", error); !error) {
         folders.push_back(program.parent_path());
+        folders.push_back((program.parent_path() / VORNA_DATA_FROM_PROGRAM).lexically_normal());
     }
     return folders;
 }

@@ -7,7 +7,8 @@
 
 namespace vorna {
 
-// The soundtrack lies beside the program as a separate file.
+// The soundtrack is a separate file: beside the program in a build tree, under share/vorna once
+// installed.
 inline constexpr const char* musicFileName = "vorna.mp3";
 
 // Thrown when the soundtrack cannot be found, read or played; the message names the file and
@@ -17,7 +18,8 @@ public:
     explicit MusicError(const std::string& reason);
 };
 
-// Where the soundtrack is looked for, in order: the working directory, then the program's folder.
+// Where the soundtrack is looked for, in order: the working directory, the program's folder (a
+// build tree), then the data folder of an install tree, found from the program's folder.
 std::vector<std::filesystem::path> musicSearchFolders();
 
 // The first folder's file named musicFileName that exists; throws MusicError listing the folders.

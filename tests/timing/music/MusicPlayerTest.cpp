@@ -73,12 +73,14 @@ TEST_F(MusicPlayerTest, UndecodableFileNamesItsPathAndTheWayOut)
     }
 }
 
-TEST_F(MusicPlayerTest, LooksInTheWorkingDirectoryThenBesideTheProgram)
+TEST_F(MusicPlayerTest, LooksInTheWorkingDirectoryThenBesideTheProgramThenInItsDataFolder)
 {
     const auto folders = vorna::musicSearchFolders();
-    ASSERT_EQ(folders.size(), 2u);
+    ASSERT_EQ(folders.size(), 3u);
     EXPECT_EQ(folders[0], std::filesystem::current_path());
-    EXPECT_EQ(folders[1], std::filesystem::canonical(program_invocation_name).parent_path());
+    const auto programFolder = std::filesystem::canonical(program_invocation_name).parent_path();
+    EXPECT_EQ(folders[1], programFolder);
+    EXPECT_EQ(folders[2], programFolder.parent_path() / "share" / "vorna");
 
     soundtrack(folder.path() / "b", 2000);
     soundtrack(folder.path() / "c", 2000);
