@@ -39,8 +39,14 @@ constexpr std::string_view usage =
     "                             no display is needed, the program exits when done\n"
     "      --render FILE.mp4      render the show to an H.264/AAC video at a fixed frame\n"
     "                             rate, with progress on standard error; no display needed\n"
-    "      --fps N                frame rate of --render, 1 to 240 (default 60)\n"
+    "      --fps N                frame rate of --render, and the frames stepped before a\n"
+    "                             --screenshot, 1 to 240 (default 60)\n"
     "      --end BEAT             where --render stops (default: the end of the show)\n"
+    "      --frames FIRST:LAST    render only frames FIRST to LAST of the show (both\n"
+    "                             included; frame 0 is beat 0), e.g. one chunk of many\n"
+    "      --no-audio             leave the soundtrack out of the --render file\n"
+    "      --lossless             encode --render losslessly (H.264 at quantiser 0)\n"
+    "      --loop                 play the show again from the start at its end\n"
     "\n"
     "      --reset-settings       forget the remembered settings and exit\n"
     "  -h, --help                 show this help and exit\n"
@@ -48,7 +54,8 @@ constexpr std::string_view usage =
     "\n"
     "Options taking a value accept it as the next argument or after '='.\n"
     "The settings are remembered in $XDG_CONFIG_HOME/vorna/settings.ini (~/.config/vorna/).\n"
-    "During the show Escape quits. Exit status: 0 success, 1 failure, 2 usage error.\n"
+    "During the show: Space pauses and resumes, Page Down and Page Up skip 8 beats\n"
+    "forward and back, Home starts over, Escape quits. Exit status: 0 success, 1 failure, 2 usage error.\n"
     "With VORNA_GL_DEBUG=1 in the environment every GL error is reported once with the\n"
     "device call that raised it, and any GL error makes the exit status 1.\n";
 
@@ -126,6 +133,18 @@ std::optional<std::string> parseFileName(std::string_view text, std::string_view
     if (text.size() <= extension.size() || !endsWithNoCase(text, extension))
         return std::nullopt;
     return std::string(text);
+}
+
+std::optional<FrameRange> parseFrames(std::string_view text)
+{
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const auto first = parseNumber<std::int64_t>(text.substr(0, colon));
+    const auto last = parseNumber<std::int64_t>(text.substr(colon + 1));
+    if (!first || !last || *first < 0 || *last < *first)
+        return std::nullopt;
+    return FrameRange{*first, *last};
 }
 
 std::optional<ScreenshotRequest> parseScreenshot(std::string_view text)
@@ -209,6 +228,14 @@ private:
             fps_ = fpsValue();
         } else if (arg == "--end") {
             end_ = beatValue();
+        } else if (arg == "--frames") {
+            frames_ = framesValue();
+        } else if (arg == "--no-audio") {
+            noAudio_ = flagValue();
+        } else if (arg == "--lossless") {
+            lossless_ = flagValue();
+        } else if (arg == "--loop") {
+            options_.loop = flagValue();
         } else {
             throw Error{concat("unknown option '", arg, "'")};
         }
@@ -278,6 +305,7 @@ private:
     int aspectValue() { return checkedValue("4:3, 16:10 or 16:9", parseAspect); }
     int msaaValue() { return checkedValue("0 or a sample count from 2 to 16", parseSamples); }
     int fpsValue() { return checkedValue("a frame rate from 1 to 240", parseFps); }
+    FrameRange framesValue() { return checkedValue("FIRST:LAST, frame numbers with FIRST <= LAST", parseFrames); }
     float beatValue() { return checkedValue("a beat from 0 to 534", parseBeat); }
     ScreenshotRequest screenshotValue()
     {
@@ -295,8 +323,18 @@ private:
             throw Error{"--reset-settings takes no other options"};
         if (options_.render && !options_.screenshots.empty())
             throw Error{"--render and --screenshot cannot be combined"};
-        if (!options_.render && (fps_ || end_))
-            throw Error{concat(fps_ ? "--fps" : "--end", " only applies to --render")};
+        if (!options_.render) {
+            for (const auto& [given, name] : {std::pair{end_.has_value(), "--end"}, {frames_.has_value(), "--frames"},
+                                              {noAudio_, "--no-audio"}, {lossless_, "--lossless"}}) {
+                if (given)
+                    throw Error{concat(name, " only applies to --render")};
+            }
+        }
+        if (fps_ && !options_.headless())
+            throw Error{"--fps only applies to --render and --screenshot"};
+        if (options_.loop && options_.headless())
+            throw Error{"--loop only applies to the live show"};
+        options_.screenshotFps = fps_.value_or(60);
         if (!firstSetting_.empty() && options_.showsDialog())
             throw Error{concat(firstSetting_, " replaces the setup dialog: add --no-dialog")};
         for (const auto& shot : options_.screenshots) {
@@ -307,6 +345,11 @@ private:
         if (options_.render) {
             options_.render->fps = fps_.value_or(60);
             options_.render->endBeat = end_;
+            options_.render->frames = frames_;
+            options_.render->audio = !noAudio_;
+            options_.render->lossless = lossless_;
+            if (frames_ && (end_ || options_.startBeat != 0.0f))
+                throw Error{"--frames replaces --start and --end"};
             if (end_ && *end_ <= options_.startBeat)
                 throw Error{concat("--end ", formatBeat(*end_), " must lie after --start ",
                                        formatBeat(options_.startBeat))};
@@ -323,6 +366,9 @@ private:
     std::string_view firstSetting_;
     std::optional<int> fps_;
     std::optional<float> end_;
+    std::optional<FrameRange> frames_;
+    bool noAudio_ = false;
+    bool lossless_ = false;
     LaunchOptions options_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,10 +24,20 @@ struct ScreenshotRequest {
     bool operator==(const ScreenshotRequest&) const = default;
 };
 
+// Frames FIRST to LAST (both written) of the show at the render's frame rate; frame 0 is beat 0.
+struct FrameRange {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool operator==(const FrameRange&) const = default;
+};
+
 struct RenderRequest {
     std::string file;
     int fps = 60;
     std::optional<float> endBeat;  // the end of the show when absent
+    std::optional<FrameRange> frames;  // instead of --start and --end
+    bool audio = true;     // the soundtrack in the file; the picture follows the music either way
+    bool lossless = false;
     bool operator==(const RenderRequest&) const = default;
 };
 
@@ -44,9 +55,11 @@ struct LaunchOptions {
     bool music = true;
     bool floatTargets = true;
 
+    bool loop = false;  // the live show starts again at its end
     float startBeat = 0.0f;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<RenderRequest> render;
+    int screenshotFps = 60;  // the frames stepped before a screenshot
 
     // Offline work needs neither a display nor the dialog.
     bool headless() const { return render.has_value() || !screenshots.empty(); }

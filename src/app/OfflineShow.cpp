@@ -1,6 +1,7 @@
 #include "app/OfflineShow.h"
 
 #include "app/EngineSettingsFrom.h"
+#include "app/FrameStepper.h"
 #include "engine/DemoSystem.h"
 #include "platform/image/PngWriter.h"
 #include "platform/os/EmbeddedResource.h"
@@ -22,18 +23,21 @@ namespace vorna {
 namespace {
 
 constexpr double secondsPerBeat = 60.0 / timeline::tempo;
-constexpr int screenshotFps = 60;
 
-// Runs a started engine on a clock that the caller steps frame by frame.
+// Runs a started engine on a clock that only the frame grid moves. The show always starts at
+// beat 0, whatever the first picture asked for: the frames before it are stepped, so every
+// picture is the one a whole run shows.
 class OfflineRun {
 public:
-    OfflineRun(const LaunchOptions& options, const SetupSettings& settings)
-        : settings_(settings), startBeat_(options.startBeat), system_(clock_, options.startBeat)
+    OfflineRun(const SetupSettings& settings, int fps)
+        : settings_(settings), system_(clock_, 0.0f),
+          stepper_(system_, fps, [this](std::int64_t nanoseconds) { clock_.set(nanoseconds); })
     {
         system_.setSceneFactory(createScene);
         if (settings.music) {
             music_ = std::make_unique<OfflineMusic>();
-            system_.setSpectrumSource([this] { return music_->spectrumLevelAt(secondsAt(beat_)); });
+            system_.setSpectrumSource(
+                [this] { return music_->spectrumLevelAt(static_cast<double>(clock_.counter()) * 1e-9); });
         }
     }
 
@@ -48,39 +52,28 @@ public:
         return 0;
     }
 
-    // Steps the clock to `beat` (never backwards) and runs one frame there.
-    void frameAt(double beat, bool draw)
-    {
-        beat_ = beat;
-        clock_.set(static_cast<std::int64_t>(std::llround((beat - startBeat_) * secondsPerBeat * 1e9)));
-        system_.frame(draw);
-    }
-
+    FrameStepper& stepper() { return stepper_; }
     bool finished() const { return system_.quitRequested(); }
     bool readFrame(std::vector<std::uint8_t>& rgba) { return system_.device()->readBackBuffer(rgba); }
     OfflineMusic* music() const { return music_.get(); }
 
-    static double secondsAt(double beat) { return beat * secondsPerBeat; }
-
 private:
     SetupSettings settings_;
-    double startBeat_;
-    double beat_ = 0.0;
     os::ManualClock clock_;
     std::unique_ptr<OfflineMusic> music_;
     DemoSystem system_;
+    FrameStepper stepper_;
 };
 
 int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
 {
     std::vector<ScreenshotRequest> shots = options.screenshots;
     std::stable_sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.beat < b.beat; });
-    OfflineRun run(options, settings);
+    OfflineRun run(settings, options.screenshotFps);
     if (int code = run.start(); code != 0) {
         return code;
     }
-    const double step = 1.0 / (screenshotFps * secondsPerBeat);  // beats per frame
-    double beat = options.startBeat;
+    FrameStepper& stepper = run.stepper();
     std::vector<std::uint8_t> rgba;
     for (const ScreenshotRequest& shot : shots) {
         if (shot.beat < options.startBeat || shot.beat >= timeline::endOfShow) {
@@ -89,12 +82,14 @@ int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
                          static_cast<double>(timeline::endOfShow), shot.file.c_str());
             return 1;
         }
-        // Every frame the video would have before this beat runs its updates; the last one is drawn.
-        while (beat + step < shot.beat) {
-            run.frameAt(beat, false);
-            beat += step;
-        }
-        run.frameAt(shot.beat, true);
+        // A beat on the frame grid is exactly that frame of a video at this rate; a beat between
+        // frames is drawn at its own time after the frames before it.
+        const double exactFrame = shot.beat * secondsPerBeat * stepper.fps();
+        const auto nearest = static_cast<std::int64_t>(std::llround(exactFrame));
+        const std::int64_t time = std::abs(exactFrame - static_cast<double>(nearest)) < 1e-4
+                                      ? stepper.frameTime(nearest)
+                                      : std::llround(shot.beat * secondsPerBeat * 1e9);
+        stepper.runAt(time, true);
         std::string error;
         if (!run.readFrame(rgba) ||
             !image::writePng(shot.file, static_cast<std::uint32_t>(settings.width),
@@ -107,59 +102,81 @@ int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
     return 0;
 }
 
+// The frames of the show a render writes, last excluded.
+struct Frames {
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+};
+
+Frames framesToRender(const LaunchOptions& options, const FrameStepper& stepper)
+{
+    const RenderRequest& request = *options.render;
+    const std::int64_t showFrames = stepper.framesBefore(timeline::endOfShow);
+    if (request.frames) {
+        if (request.frames->last >= showFrames) {
+            std::fprintf(stderr, "vorna: the show has frames 0 to %lld at %d per second; --frames asks for %lld:%lld\n",
+                         static_cast<long long>(showFrames - 1), request.fps,
+                         static_cast<long long>(request.frames->first), static_cast<long long>(request.frames->last));
+            return {};
+        }
+        return {request.frames->first, request.frames->last + 1};
+    }
+    const double endBeat = std::min<double>(request.endBeat.value_or(timeline::endOfShow), timeline::endOfShow);
+    return {stepper.framesBefore(options.startBeat), stepper.framesBefore(endBeat)};
+}
+
 int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
 {
     const RenderRequest& request = *options.render;
-    const double endBeat = std::min<double>(request.endBeat.value_or(timeline::endOfShow), timeline::endOfShow);
-    const double startBeat = options.startBeat;
-    const auto frames = static_cast<std::int64_t>(
-        std::ceil((endBeat - startBeat) * secondsPerBeat * request.fps - 1e-9));
-    if (frames <= 0) {
-        std::fprintf(stderr, "vorna: nothing to render between beat %g and beat %g\n", startBeat, endBeat);
+    OfflineRun run(settings, request.fps);
+    FrameStepper& stepper = run.stepper();
+    const Frames frames = framesToRender(options, stepper);
+    if (frames.end <= frames.first) {
+        if (!request.frames) {
+            std::fprintf(stderr, "vorna: no frame to render between beat %g and beat %g\n",
+                         static_cast<double>(options.startBeat),
+                         static_cast<double>(request.endBeat.value_or(timeline::endOfShow)));
+        }
         return 1;
     }
-
-    OfflineRun run(options, settings);
     if (int code = run.start(); code != 0) {
         return code;
     }
+    OfflineMusic* music = request.audio ? run.music() : nullptr;
     video::VideoFormat format;
     format.width = settings.width;
     format.height = settings.height;
     format.fps = request.fps;
-    format.audio = run.music() != nullptr;
-    format.sampleRate = run.music() != nullptr ? run.music()->sampleRate() : 44100;
+    format.audio = music != nullptr;
+    format.sampleRate = music != nullptr ? music->sampleRate() : 44100;
+    format.lossless = request.lossless;
     video::VideoWriter writer(request.file, format);
 
     os::SteadyClock wallClock;
-    video::ProgressReporter progress(stderr, frames, wallClock);
+    video::ProgressReporter progress(stderr, frames.end - frames.first, wallClock);
     std::vector<std::uint8_t> rgba;
-    // The next sample of the soundtrack to mux: the sound starts where the picture starts.
-    std::int64_t nextSample =
-        run.music() != nullptr ? static_cast<std::int64_t>(OfflineRun::secondsAt(startBeat) * run.music()->sampleRate()) : 0;
+    // The sound of frame k runs from its start to the next frame's, so a file of frames A to B
+    // holds exactly their sound and files of neighbouring ranges join without a gap.
+    const auto sampleAt = [&](std::int64_t frame) { return frame * format.sampleRate / request.fps; };
     std::vector<float> chunk;
-    for (std::int64_t frame = 0; frame < frames; ++frame) {
-        const double beat = startBeat + static_cast<double>(frame) / (request.fps * secondsPerBeat);
-        run.frameAt(beat, true);
+    for (std::int64_t frame = frames.first; frame < frames.end; ++frame) {
+        stepper.runAt(stepper.frameTime(frame), true);
         if (run.finished() || !run.readFrame(rgba)) {
             break;
         }
         writer.writeFrame(rgba);
-        if (OfflineMusic* music = run.music()) {
-            // The sound of this frame's duration, at the volume the live show plays it.
-            const double frameEnd = OfflineRun::secondsAt(startBeat) + static_cast<double>(frame + 1) / request.fps;
-            const std::int64_t until =
-                std::min<std::int64_t>(music->frames(), static_cast<std::int64_t>(frameEnd * music->sampleRate()));
-            if (until > nextSample) {
-                chunk.assign(music->samples().begin() + nextSample * 2, music->samples().begin() + until * 2);
-                for (float& sample : chunk) {
-                    sample *= MusicPlayer::volume;
-                }
-                writer.writeAudio(chunk);
-                nextSample = until;
+        if (music != nullptr) {
+            const std::int64_t from = std::min(sampleAt(frame), music->frames());
+            const std::int64_t until = std::min(sampleAt(frame + 1), music->frames());
+            chunk.assign(music->samples().begin() + from * 2, music->samples().begin() + until * 2);
+            // Padded with silence where the track ends before the picture.
+            chunk.resize(static_cast<std::size_t>(sampleAt(frame + 1) - sampleAt(frame)) * 2, 0.0f);
+            for (float& sample : chunk) {
+                sample *= MusicPlayer::volume;
             }
+            writer.writeAudio(chunk);
         }
-        progress.update(frame + 1);
+        progress.update(frame + 1 - frames.first);
     }
     writer.finish();
     progress.finish();

@@ -1,11 +1,14 @@
 #include "app/RunShow.h"
 
 #include "app/EngineSettingsFrom.h"
+#include "app/LiveClock.h"
+#include "app/LivePlayback.h"
 #include "app/MessageLoop.h"
 #include "app/OfflineShow.h"
 #include "app/ShowKeys.h"
 #include "engine/DemoSystem.h"
 #include "platform/os/EmbeddedResource.h"
+#include "platform/os/Window.h"
 #include "scenes/SceneFactory.h"
 #include "platform/os/EventPump.h"
 
@@ -20,21 +23,33 @@ int runShow(const LaunchOptions& options, const SetupSettings& settings)
         return renderOffline(options, settings);
     }
 
-    os::SteadyClock clock;
-    DemoSystem system(clock, options.startBeat);
+    os::SteadyClock wallClock;
+    LiveClock position(wallClock);
+    os::ManualClock frameClock;
+    // The show always starts at beat 0; a later start is stepped to, so it shows what a whole
+    // run shows there.
+    DemoSystem system(frameClock, 0.0f);
     system.setSceneFactory(createScene);
     const int code = system.startEngine(engineSettingsFrom(settings, false), os::embeddedResource());
     if (code != 0) {
         std::fprintf(stderr, "vorna: the engine did not start (code %d): %s\n", code, system.lastError().c_str());
         return 1;
     }
+    LivePlayback playback(system, frameClock, position,
+                          [&system](const std::string& title) { os::setWindowTitle(system.device()->window(), title); });
     ShowKeys keys(std::cout, system.musicRelease());
     keys.startRunning();
+    playback.begin(options.startBeat);
     MessageLoop loop;
     loop.poll = os::pollEvent;
-    loop.keyDown = [&keys](os::Key key) { keys.handle(key); };
+    loop.keyDown = [&](os::Key key) {
+        keys.handle(key);
+        for (const ShowCommand command : keys.takeCommands()) {
+            playback.apply(command);
+        }
+    };
     loop.frame = [&] {
-        system.frame();
+        playback.frame(options.loop);
         if (system.quitRequested()) {
             keys.requestQuit();
         }

@@ -50,6 +50,18 @@ void ShowKeys::handle(os::Key key)
     case os::Key::Down:
         adjust("bias: ", bias_, -step);
         break;
+    case os::Key::Space:
+        commands_.push_back(ShowCommand::TogglePause);
+        break;
+    case os::Key::PageDown:
+        commands_.push_back(ShowCommand::SkipForward);
+        break;
+    case os::Key::PageUp:
+        commands_.push_back(ShowCommand::SkipBack);
+        break;
+    case os::Key::Home:
+        commands_.push_back(ShowCommand::Restart);
+        break;
     case os::Key::Other:
         break;
     }

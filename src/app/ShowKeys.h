@@ -5,11 +5,17 @@
 #include <chrono>
 #include <functional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
-// The keyboard during the show: Escape ends it, the arrow keys move two debug values that are
-// only printed. Keys count once the show is running; those pressed while it loads are ignored.
+// The keyboard during the show: Escape ends it, Space pauses and resumes, Page Down and Page Up
+// skip forward and back, Home starts over, the arrow keys move two debug values that are only
+// printed. Keys count once the show is running; those pressed while it loads are ignored.
 
 namespace vorna {
+
+// What the keys ask of the show's playback, in the order they were pressed.
+enum class ShowCommand { TogglePause, SkipForward, SkipBack, Restart };
 
 class ShowKeys {
 public:
@@ -26,6 +32,8 @@ public:
     // The frame step also ends the show (end beat reached, a failed clear).
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    // The playback commands since the last call.
+    std::vector<ShowCommand> takeCommands() { return std::exchange(commands_, {}); }
     bool running() const { return running_; }
     float slop() const { return slop_; }
     float bias() const { return bias_; }
@@ -43,6 +51,7 @@ private:
     Wait wait_;
     bool running_ = false;
     bool quit_ = false;
+    std::vector<ShowCommand> commands_;
     float slop_ = 0.0f;
     float bias_ = 0.0f;
 };

@@ -4,6 +4,7 @@
 #include "engine/AssetPrefetch.h"
 #include "engine/ScreenQuad.h"
 #include "pack/ResourcePack.h"
+#include "scene/RandomGenerator.h"
 #include "timing/music/MusicPlayer.h"
 
 namespace vorna {
@@ -77,11 +78,59 @@ void DemoSystem::showFinishedRing()
 
 void DemoSystem::startShow()
 {
+    showStarted_ = true;
+    showStartRandom_ = RandomGenerator::instance();
     beatClock_->start(tempo_);
     if (musicPlayer_) {
         // Positioned before it starts, so no sound from the track's start slips out first.
         musicPlayer_->setPosition(startOffset_ / tempo_ * 60.0f);
+        if (!musicHeld_) {
+            musicPlayer_->play();
+        }
+    }
+}
+
+void DemoSystem::restart()
+{
+    if (!showStarted_) {
+        return;
+    }
+    RandomGenerator::instance() = showStartRandom_;
+    sceneManager_->rewindAll();
+    beatClock_->restart();
+    quitFlag_ = false;
+}
+
+DemoSystem::FrameState DemoSystem::saveFrameState() const
+{
+    return {RandomGenerator::instance(), *beatClock_, sceneManager_->carriedStates()};
+}
+
+void DemoSystem::restoreFrameState(const FrameState& state)
+{
+    RandomGenerator::instance() = state.random;
+    beatClock_ = std::make_unique<BeatClock>(state.clock);
+    sceneManager_->restoreCarriedStates(state.scenes);
+    quitFlag_ = false;
+}
+
+void DemoSystem::pauseMusic(bool paused)
+{
+    musicHeld_ = paused;
+    if (!musicPlayer_ || !showStarted_) {
+        return;
+    }
+    if (paused) {
+        musicPlayer_->pause();
+    } else {
         musicPlayer_->play();
+    }
+}
+
+void DemoSystem::seekMusic(float beat)
+{
+    if (musicPlayer_) {
+        musicPlayer_->setPosition(beat / tempo_ * 60.0f);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/RenderStateHelper.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Clock.h"
+#include "scene/RandomGenerator.h"
 #include "scene/SceneManager.h"
 #include "scene/Timeline.h"
 #include "timing/BeatClock.h"
@@ -19,6 +20,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vorna {
 
@@ -74,6 +76,25 @@ public:
     // Without drawing, only time and the scenes' updates advance (and the random draws a drawn
     // frame makes), so a later drawn frame shows what it would after drawing every frame.
     void frame(bool draw = true);
+    // Starts the show over: the next frame is its first again, with the shared generator where
+    // it stood at the first frame and every scene rewound. The clock must read the show's first
+    // frame again by then; the music stays where it is (see seekMusic).
+    void restart();
+    // Everything a frame hands on to the next: the shared generator, the clock's last reading and
+    // what the scenes carry. Restoring one taken after frame k makes the next frame continue as
+    // frame k + 1 would have (the clock must then read that frame's time).
+    struct FrameState {
+        RandomGenerator random;
+        BeatClock clock;
+        std::vector<std::vector<float>> scenes;
+    };
+    FrameState saveFrameState() const;
+    void restoreFrameState(const FrameState& state);
+    // Holds or resumes the music; the picture holds by itself while its clock stands still. Held
+    // before the first frame, the music stays silent when the show starts.
+    void pauseMusic(bool paused);
+    // Moves the music to `beat` of the show.
+    void seekMusic(float beat);
     // Counts one more step of the loading ring and draws and presents it when a display refresh
     // has passed since the ring was last drawn (start-up only).
     void loadingStep();
@@ -130,6 +151,9 @@ private:
     FramePacer ringPacer_{16};
     std::uint32_t lastStepTicks_ = 0;  // when the ring last changed on screen
     bool running_ = false;
+    bool showStarted_ = false;
+    bool musicHeld_ = false;
+    RandomGenerator showStartRandom_;  // the shared generator as the first frame found it
     bool quitFlag_ = false;
     int frameCounter_ = 0;
     float spectrumLevel_ = 0.0f;

@@ -23,7 +23,7 @@ void setLinearFiltering(gfx::Device& device)
 
 void DemoSystem::frame(bool draw)
 {
-    if (frameCounter_ == 0) {
+    if (!showStarted_) {
         startShow();
     }
     if (spectrumSource_) {
@@ -45,6 +45,8 @@ void DemoSystem::frame(bool draw)
         postProcess(t);
         device_->present();
     } else {
+        // The draws from the shared generator a drawn frame makes, in the order it makes them.
+        sceneManager_->skipRenderAll(sceneTime);
         drawGrainOffsets();
     }
     ++frameCounter_;

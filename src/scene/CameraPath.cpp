@@ -35,6 +35,12 @@ void CameraPath::finalize()
     rotationTrack_.finalize();
 }
 
+void CameraPath::rewind()
+{
+    positionTrack_.rewind();
+    rotationTrack_.rewind();
+}
+
 void CameraPath::evaluate(float time)
 {
     // A track whose cursor has reached its last key keeps its last result.

@@ -21,6 +21,8 @@ public:
     void finalize();
     // Updates position, angles and both matrices; times must not decrease between calls.
     void evaluate(float time);
+    // For a show that starts over: evaluate searches from the first keys again.
+    void rewind();
 
     // Translation, then rotations about Z, Y and X: the eye sits at minus the position.
     const math::Matrix4& viewMatrix() const { return viewMatrix_; }

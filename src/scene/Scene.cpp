@@ -37,4 +37,15 @@ bool Scene::isActive(float time)
     return windowStart <= time && time < windowEnd;
 }
 
+void Scene::skipRender(float) {}
+
+void Scene::rewind()
+{
+    windowIndex = 0;
+    if (!windows.empty()) {
+        windowStart = windows.front().first;
+        windowEnd = windows.front().second;
+    }
+}
+
 }  // namespace vorna

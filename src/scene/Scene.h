@@ -35,6 +35,17 @@ public:
     // Whether `time` lies in the current window. Windows are consumed as time passes them and
     // are never active again, even for an earlier time asked later.
     virtual bool isActive(float time);
+    // A frame stepped without drawing (screenshots, seeking, rendering a later range): takes the
+    // shared generator's draws that render would take at `time`, in the same order, so every
+    // later frame matches a run that drew them all.
+    virtual void skipRender(float time);
+    // Back to the state right after load, for a show that starts over: every window is active
+    // again. Scenes that carry state from frame to frame put it back too.
+    virtual void rewind();
+    // What the scene carries from frame to frame beyond what its time gives (e.g. positions
+    // moved by frame deltas), so a show can go back to a saved frame: rewind, then restore.
+    virtual std::vector<float> carriedState() const { return {}; }
+    virtual void restoreCarriedState(const std::vector<float>&) {}
 
 protected:
     std::uint32_t width = 0;

@@ -42,4 +42,38 @@ void SceneManager::renderAll(float deltaSeconds, float deltaBeats, float time)
     }
 }
 
+void SceneManager::skipRenderAll(float time)
+{
+    for (auto& scene : scenes_) {
+        if (scene->isActive(time)) {
+            scene->skipRender(time);
+        }
+    }
+}
+
+void SceneManager::rewindAll()
+{
+    for (auto& scene : scenes_) {
+        scene->rewind();
+    }
+}
+
+std::vector<std::vector<float>> SceneManager::carriedStates() const
+{
+    std::vector<std::vector<float>> states;
+    states.reserve(scenes_.size());
+    for (const auto& scene : scenes_) {
+        states.push_back(scene->carriedState());
+    }
+    return states;
+}
+
+void SceneManager::restoreCarriedStates(const std::vector<std::vector<float>>& states)
+{
+    for (std::size_t i = 0; i < scenes_.size() && i < states.size(); ++i) {
+        scenes_[i]->rewind();
+        scenes_[i]->restoreCarriedState(states[i]);
+    }
+}
+
 }  // namespace vorna

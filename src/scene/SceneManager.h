@@ -20,6 +20,13 @@ public:
     bool schedule(int index, float start, float end);
     void updateAll(float deltaSeconds, float deltaBeats, float time);
     void renderAll(float deltaSeconds, float deltaBeats, float time);
+    // In place of renderAll in a frame that is not drawn.
+    void skipRenderAll(float time);
+    void rewindAll();
+    // Every scene's carried state, in scene order.
+    std::vector<std::vector<float>> carriedStates() const;
+    // Rewinds every scene and gives it back the state carriedStates returned.
+    void restoreCarriedStates(const std::vector<std::vector<float>>& states);
 
     std::size_t size() const { return scenes_.size(); }
     Scene& scene(std::size_t index) { return *scenes_[index]; }

@@ -173,6 +173,12 @@ int CanyonScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_
     return 0;
 }
 
+void CanyonScene::rewind()
+{
+    Scene::rewind();
+    camera_.rewind();
+}
+
 void CanyonScene::update(float, float, float time)
 {
     const float t = time - windowStart;

@@ -53,6 +53,7 @@ class CanyonScene final : public Scene {
 public:
     int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
+    void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;
 
     const std::vector<float>& planktonCentres() const { return centres_; }

@@ -66,6 +66,12 @@ int CaveScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
     return 0;
 }
 
+void CaveScene::rewind()
+{
+    Scene::rewind();
+    camera_.rewind();
+}
+
 void CaveScene::update(float, float, float time)
 {
     const float t = time - windowStart;

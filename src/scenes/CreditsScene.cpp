@@ -390,6 +390,13 @@ void CreditsScene::fillOrbit()
     orbitSystem_.setParamA(orbit_.paramA.data());
 }
 
+void CreditsScene::rewind()
+{
+    Scene::rewind();
+    viewer_.rewind();
+    spotlight_.rewind();
+}
+
 void CreditsScene::update(float, float, float time)
 {
     const float t = time - windowStart;
@@ -436,6 +443,7 @@ void CreditsScene::render(float, float, float time)
     const math::Matrix4 projection = math::perspectiveFovLH(1.5707951f, aspect, 0.1f, 200000.0f);
     device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);
 
+    drawCreditLights(t);
     drawSky(t, view, projection);
     drawTerrain(t, view, projection);
     drawCredits(t, view, projection);
@@ -520,9 +528,20 @@ void CreditsScene::drawTerrain(float t, const math::Matrix4& view, const math::M
         });
 }
 
-void CreditsScene::drawCredits(float t, const math::Matrix4& view, const math::Matrix4& projection)
+void CreditsScene::skipRender(float time) { drawCreditLights(time - windowStart); }
+
+void CreditsScene::drawCreditLights(float t)
 {
     RandomGenerator& random = RandomGenerator::instance();
+    for (int k = 0; k < creditCount; ++k) {
+        if (t < creditEnd[k] && creditMeshes_[k] != nullptr) {
+            creditLights_[k] = credits::creditLight(t, creditEnd[k], random);
+        }
+    }
+}
+
+void CreditsScene::drawCredits(float t, const math::Matrix4& view, const math::Matrix4& projection)
+{
     effects_->drawTechnique(
         creditEffect_, "Mob", [](fx::Effect&) {},
         [&](fx::Effect& effect) {
@@ -530,7 +549,7 @@ void CreditsScene::drawCredits(float t, const math::Matrix4& view, const math::M
                 if (t >= creditEnd[k] || creditMeshes_[k] == nullptr) {
                     continue;
                 }
-                const credits::CreditLight light = credits::creditLight(t, creditEnd[k], random);
+                const credits::CreditLight& light = creditLights_[k];
                 const math::Matrix4 world = worldOf(creditMeshes_[k]);
                 const float g = 0.5f * light.flash;
                 const float c = 1.05f * light.diffuse;

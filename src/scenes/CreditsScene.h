@@ -16,6 +16,16 @@
 
 namespace vorna {
 
+namespace credits {
+
+// What one credit looks like in a frame.
+struct CreditLight {
+    float diffuse = 0.0f;  // brightness of the letters
+    float flash = 0.0f;  // random flash while it flickers in
+};
+
+}  // namespace credits
+
 // The second scene: a night landscape swept by a projected spotlight, bare trees growing, a black
 // tower of rocks spiralling up, the three credits flickering in and out, two thin tubes between
 // them, clouds and sparks around the tower and, at the end, a ring of glowing boxes.
@@ -39,7 +49,9 @@ public:
 
     int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
+    void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;
+    void skipRender(float time) override;
 
     const std::array<float, treeSlots>& treeAngles() const { return treeAngle_; }
     const std::vector<float>& cloudCentres() const { return cloud_.centres; }
@@ -66,6 +78,9 @@ private:
     void fillClouds();
     void fillOrbit();
 
+    // The flicker of the credits in this frame: the scene's only draws from the shared
+    // generator after load.
+    void drawCreditLights(float t);
     void drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawTerrain(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawCredits(float t, const math::Matrix4& view, const math::Matrix4& projection);
@@ -91,6 +106,7 @@ private:
     MeshObject* terrain_ = nullptr;
     MeshObject* skyDome_ = nullptr;
     std::array<MeshObject*, creditCount> creditMeshes_{};
+    std::array<credits::CreditLight, creditCount> creditLights_{};
     MeshObject* rock_ = nullptr;
     MeshObject* box_ = nullptr;
     std::array<MeshObject*, treeCount> trees_{};
@@ -129,12 +145,6 @@ namespace credits {
 
 // The world point every tower, box ring and particle cloud of the scene turns about.
 inline constexpr math::Vector4 rockOffset{-3692.0f, 2109.0f, -299.0f, 0.0f};
-
-// What one credit looks like in a frame.
-struct CreditLight {
-    float diffuse = 0.0f;  // brightness of the letters
-    float flash = 0.0f;  // random flash while it flickers in
-};
 
 // A credit that is gone at scene time `end`: dark until 14 beats before, then a random flicker for
 // 3.75 beats (two draws from `random` per frame), a steady 0.6, and from 6 beats before its end a

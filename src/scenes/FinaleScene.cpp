@@ -139,6 +139,14 @@ int FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_
     return 0;
 }
 
+void FinaleScene::rewind()
+{
+    Scene::rewind();
+    for (CameraPath& camera : cameras_) {
+        camera.rewind();
+    }
+}
+
 void FinaleScene::update(float, float, float time)
 {
     const float t = time - windowStart;
@@ -168,6 +176,19 @@ void FinaleScene::render(float deltaSeconds, float deltaBeats, float time)
         drawSubScene(deltaSeconds, deltaBeats, t, frame.from);
     } else {
         drawCrossfade(t, frame, deltaSeconds, deltaBeats);
+    }
+}
+
+void FinaleScene::skipRender(float time)
+{
+    const float t = time - windowStart;
+    if (t >= finale::titleAloneFrom) {
+        return;
+    }
+    const finale::Frame frame = finale::frameAt(t);
+    drawTreeLights();
+    if (frame.to >= 0) {
+        drawTreeLights();
     }
 }
 

@@ -22,7 +22,9 @@ class FinaleScene final : public Scene {
 public:
     int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
+    void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;
+    void skipRender(float time) override;
     // Clears the current target and draws the whole picture through camera `subScene` at scene
     // time t.
     void drawSubScene(float deltaSeconds, float deltaBeats, float t, int subScene);
@@ -36,6 +38,9 @@ private:
     void drawQuad();
     void drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawTerrain(float t, int subScene, const math::Matrix4& view, const math::Matrix4& projection);
+    // Each tree's light fails at random from picture to picture: a draw per tree from the shared
+    // generator every time a landscape is drawn, twice in a crossfade.
+    void drawTreeLights();
     void drawTrees(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawManta(float t, const math::Matrix4& view, const math::Matrix4& projection, math::Vector3 eye);
     void drawRocks(float t, const math::Matrix4& view, const math::Matrix4& projection);
@@ -62,6 +67,7 @@ private:
     MeshObject* skyDome_ = nullptr;
     MeshObject* manta_ = nullptr;
     std::array<MeshObject*, finale::treeCount> treeMeshes_{};
+    std::array<bool, finale::treeCount> treeLit_{};
     gfx::TexturePtr stars_;
     gfx::TexturePtr clouds_;
     gfx::TexturePtr cloudNormals_;

@@ -129,20 +129,24 @@ void FinaleScene::drawTerrain(float t, int subScene, const math::Matrix4& view, 
     effects_->end(splashEffect_);
 }
 
+void FinaleScene::drawTreeLights()
+{
+    RandomGenerator& random = RandomGenerator::instance();
+    for (bool& lit : treeLit_) {
+        lit = !(random.uniform() > 0.5);
+    }
+}
+
 void FinaleScene::drawTrees(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
     fx::Effect* effect = nullptr;
     const std::uint32_t passes = effects_->begin(treeEffect_, "Trees", effect);
     const math::Matrix4 skyTurn = math::rotationZ(0.045f * t);
     const math::Matrix4 viewProjection = view * projection;
-    RandomGenerator& random = RandomGenerator::instance();
+    drawTreeLights();
     for (int n = 0; n < finale::treeCount; ++n) {
         const auto i = static_cast<std::size_t>(n);
-        // Each tree's light fails at random from frame to frame.
-        math::Vector4 light{1, 1, 1, 1};
-        if (random.uniform() > 0.5) {
-            light.x = 0.0f;
-        }
+        const math::Vector4 light{treeLit_[i] ? 1.0f : 0.0f, 1, 1, 1};
         if (effect == nullptr || treeMeshes_[i] == nullptr) {
             continue;
         }

@@ -70,6 +70,7 @@ int GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, float aspe
 
     stars_.create(*device, *effects_, greetings::starCount, "partistar.png", 3);
     greetings::scatterStars(starCentres_, starSpeeds_, random);
+    startStarCentres_ = starCentres_;
     const std::vector<float> brightness(greetings::cloudCount, 1.0f);
     stars_.setPositions(starCentres_.data());
     stars_.setSizeAll(25.0f);
@@ -97,6 +98,13 @@ int GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, float aspe
     // approaching camera.
     panelWorld_ = math::scaling(12, 12, 12) * math::rotationX(-1.5707964f) * math::translation(0, -200, -240);
     return 0;
+}
+
+void GreetingsScene::rewind()
+{
+    Scene::rewind();
+    camera_.rewind();
+    starCentres_ = startStarCentres_;
 }
 
 void GreetingsScene::update(float, float deltaBeats, float time)

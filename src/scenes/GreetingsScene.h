@@ -23,6 +23,9 @@ class GreetingsScene final : public Scene {
 public:
     int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
+    void rewind() override;
+    std::vector<float> carriedState() const override { return starCentres_; }
+    void restoreCarriedState(const std::vector<float>& state) override { starCentres_ = state; }
     void render(float deltaSeconds, float deltaBeats, float time) override;
 
     const MirrorPass& mirror() const { return mirror_; }
@@ -52,6 +55,7 @@ private:
     MirrorPass mirror_;
     ParticleSystem stars_;
     std::vector<float> starCentres_;
+    std::vector<float> startStarCentres_;  // where the stars drift from
     std::vector<float> starSpeeds_;
     ParticleSystem clouds_;
     std::vector<float> cloudCentres_;

@@ -129,6 +129,12 @@ void HaloScene::buildRays()
     }
 }
 
+void HaloScene::rewind()
+{
+    Scene::rewind();
+    camera_.rewind();
+}
+
 void HaloScene::update(float, float, float time)
 {
     const float t = time - windowStart;

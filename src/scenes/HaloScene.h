@@ -29,6 +29,7 @@ public:
 
     int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
+    void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;
 
     // The view at scene time t: the flown camera as last evaluated, or the ride along the guide.

@@ -90,6 +90,13 @@ int MantaScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_,
     return 0;
 }
 
+void MantaScene::rewind()
+{
+    Scene::rewind();
+    mantaCamera_.rewind();
+    cloudCamera_.rewind();
+}
+
 void MantaScene::update(float, float, float time)
 {
     const float t = time - windowStart;

@@ -21,6 +21,7 @@ public:
 
     int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
+    void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;
 
     const std::vector<float>& cloudSizes() const { return size_; }

@@ -149,6 +149,12 @@ void MushroomScene::growGillPaths()
     }
 }
 
+void MushroomScene::rewind()
+{
+    Scene::rewind();
+    camera_.rewind();
+}
+
 void MushroomScene::update(float, float, float time)
 {
     const float t = time - windowStart;

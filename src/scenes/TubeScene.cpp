@@ -133,6 +133,13 @@ float TubeScene::clockTime(float frameTime) const
     return (system != nullptr ? system->currentBeat() : frameTime) - windowStart;
 }
 
+void TubeScene::rewind()
+{
+    Scene::rewind();
+    camera_.rewind();
+    fovTrack_.rewind();
+}
+
 void TubeScene::update(float, float, float time)
 {
     const float t = time - windowStart;

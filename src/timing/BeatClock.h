@@ -16,6 +16,8 @@ public:
     // Fixes the tempo and converts the start offset to seconds. Call once, before the first tick.
     void start(float beatsPerMinute);
     void tick();
+    // The next tick latches a new origin: show time starts over at the start offset.
+    void restart() { started_ = false; }
 
     float deltaSeconds() const { return deltaSeconds_; }
     float deltaBeats() const { return deltaBeats_; }

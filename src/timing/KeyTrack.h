@@ -32,6 +32,8 @@ public:
     // Like evaluate, but the segment search continues from the previous call, for times that
     // never decrease. An earlier time is extrapolated on the current segment.
     math::Vector3 evaluateForward(float time);
+    // Lets evaluateForward start again from the first key, for times that start over.
+    void rewind() { cursor_ = 0; }
 
     int keyCount() const { return keyCount_; }
     int cursor() const { return cursor_; }

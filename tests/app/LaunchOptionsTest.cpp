@@ -65,6 +65,25 @@ TEST(LaunchOptions, RenderTakesFrameRateAndRange)
     ASSERT_TRUE(defaults.ok()) << defaults.error;
     EXPECT_EQ(defaults.options.render->fps, 60);
     EXPECT_FALSE(defaults.options.render->endBeat);
+    EXPECT_TRUE(defaults.options.render->audio);
+    EXPECT_FALSE(defaults.options.render->lossless);
+}
+
+TEST(LaunchOptions, RenderTakesAFrameRangeForOneChunk)
+{
+    const auto parsed = parse({"--render", "c.mp4", "--frames", "120:239", "--no-audio", "--lossless", "--fps", "30"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.render->frames, (vorna::FrameRange{120, 239}));
+    EXPECT_FALSE(parsed.options.render->audio);
+    EXPECT_TRUE(parsed.options.render->lossless);
+}
+
+TEST(LaunchOptions, ScreenshotsStepFramesAtTheGivenRate)
+{
+    const auto parsed = parse({"--screenshot", "20=a.png", "--fps", "30"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.options.screenshotFps, 30);
+    EXPECT_EQ(parse({"--screenshot", "20=a.png"}).options.screenshotFps, 60);
 }
 
 TEST(LaunchOptions, HelpWinsOverEverythingElse)
@@ -98,7 +117,15 @@ TEST(LaunchOptions, UsageErrorsSayWhatIsWrong)
         {{"--screenshot", "100=.png"}, "--screenshot expects BEAT=FILE.png with BEAT from 0 to 534, got '100=.png'"},
         {{"--render", "out.avi"}, "--render expects a file name ending in .mp4, got 'out.avi'"},
         {{"--render", "a.mp4", "--fps", "0"}, "--fps expects a frame rate from 1 to 240, got '0'"},
-        {{"--fps", "30"}, "--fps only applies to --render"},
+        {{"--fps", "30"}, "--fps only applies to --render and --screenshot"},
+        {{"--frames", "0:9"}, "--frames only applies to --render"},
+        {{"--no-audio"}, "--no-audio only applies to --render"},
+        {{"--lossless"}, "--lossless only applies to --render"},
+        {{"--render", "a.mp4", "--frames", "9:3"}, "--frames expects FIRST:LAST, frame numbers with FIRST <= LAST, got '9:3'"},
+        {{"--render", "a.mp4", "--frames", "-1:3"}, "--frames expects FIRST:LAST, frame numbers with FIRST <= LAST, got '-1:3'"},
+        {{"--render", "a.mp4", "--frames", "3"}, "--frames expects FIRST:LAST, frame numbers with FIRST <= LAST, got '3'"},
+        {{"--render", "a.mp4", "--frames", "0:3", "--end", "20"}, "--frames replaces --start and --end"},
+        {{"--render", "a.mp4", "--loop"}, "--loop only applies to the live show"},
         {{"--end", "30"}, "--end only applies to --render"},
         {{"--render", "a.mp4", "--start", "20", "--end", "10"}, "--end 10 must lie after --start 20"},
         {{"--render", "a.mp4", "--start", "534"}, "--start lies at the end of the show: nothing to render"},
@@ -127,8 +154,9 @@ TEST(LaunchOptions, HelpDescribesEveryOption)
 {
     const std::string_view help = vorna::usageText();
     for (const char* option : {"--no-dialog", "--windowed", "--size", "--aspect", "--msaa", "--no-music",
-                               "--no-float-targets", "--start", "--screenshot", "--render", "--fps", "--end", "--help",
-                               "--fullscreen", "--music", "--float-targets", "--reset-settings", "--version"})
+                               "--no-float-targets", "--start", "--screenshot", "--render", "--fps", "--end", "--frames",
+                               "--no-audio", "--lossless", "--loop", "--help", "--fullscreen", "--music",
+                               "--float-targets", "--reset-settings", "--version"})
         EXPECT_NE(help.find(option), std::string_view::npos) << option;
 }
 

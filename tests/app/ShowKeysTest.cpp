@@ -38,11 +38,26 @@ TEST_F(RunningShowKeys, ArrowsMoveAndPrintTheDebugValues)
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(RunningShowKeys, PlaybackKeysQueueCommandsInOrder)
+{
+    using vorna::ShowCommand;
+    for (const Key key : {Key::Space, Key::PageDown, Key::Left, Key::PageUp, Key::Home, Key::Space})
+        keys.handle(key);
+    EXPECT_EQ(keys.takeCommands(), (std::vector<ShowCommand>{ShowCommand::TogglePause, ShowCommand::SkipForward,
+                                                               ShowCommand::SkipBack, ShowCommand::Restart,
+                                                               ShowCommand::TogglePause}));
+    EXPECT_TRUE(keys.takeCommands().empty());
+    EXPECT_EQ(out.str(), "slop: 0.53\n");
+    EXPECT_FALSE(keys.quitRequested());
+}
+
 TEST_F(RunningShowKeys, KeysBeforeTheShowRunsAreIgnored)
 {
     ShowKeys loading(out, [this] { calls.push_back("release music"); }, wait);
     loading.handle(Key::Left);
     loading.handle(Key::Escape);
+    loading.handle(Key::Space);
+    EXPECT_TRUE(loading.takeCommands().empty());
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(loading.quitRequested());
     EXPECT_TRUE(calls.empty());

@@ -19,6 +19,14 @@ Key keyOf(SDL_Keycode code)
         return Key::Up;
     case SDLK_DOWN:
         return Key::Down;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_PAGEUP:
+        return Key::PageUp;
+    case SDLK_PAGEDOWN:
+        return Key::PageDown;
+    case SDLK_HOME:
+        return Key::Home;
     default:
         return Key::Other;
     }

@@ -5,7 +5,7 @@
 
 namespace vorna::os {
 
-enum class Key { Escape, Left, Right, Up, Down, Other };
+enum class Key { Escape, Left, Right, Up, Down, Space, PageUp, PageDown, Home, Other };
 
 struct Event {
     enum class Type { Quit, KeyDown };

@@ -52,4 +52,11 @@ int Window::drawableHeight() const
     return height;
 }
 
+void setWindowTitle(SDL_Window* window, const std::string& title)
+{
+    if (window != nullptr) {
+        SDL_SetWindowTitle(window, title.c_str());
+    }
+}
+
 }  // namespace vorna::os

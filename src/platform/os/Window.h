@@ -41,4 +41,7 @@ private:
     SDL_Window* window_ = nullptr;
 };
 
+// Sets the title bar's text of an SDL window (the show's, or a device's hidden one).
+void setWindowTitle(SDL_Window* window, const std::string& title);
+
 }  // namespace vorna::os

@@ -148,7 +148,13 @@ struct VideoWriter::State {
         video->color_primaries = AVCOL_PRI_BT709;
         video->color_trc = AVCOL_TRC_BT709;
         AVDictionary* options = nullptr;
-        if (std::string(videoCodec->name) == "libx264") {
+        const bool x264 = std::string(videoCodec->name) == "libx264";
+        if (format.lossless && !x264)
+            fail("lossless video needs the libx264 encoder, which this FFmpeg build lacks");
+        if (format.lossless) {
+            av_dict_set(&options, "preset", "ultrafast", 0);
+            av_dict_set(&options, "qp", "0", 0);
+        } else if (x264) {
             av_dict_set(&options, "preset", "veryfast", 0);
             av_dict_set(&options, "crf", "18", 0);
         } else {
@@ -228,6 +234,10 @@ struct VideoWriter::State {
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return;
             check(received, "encoding failed");
+            // Without a duration the MP4 muxer ends the edit list where the last frame starts,
+            // and players drop that frame.
+            if (packet->duration == 0 && context->codec_type == AVMEDIA_TYPE_VIDEO)
+                packet->duration = 1;
             av_packet_rescale_ts(packet.get(), context->time_base, stream->time_base);
             packet->stream_index = stream->index;
             check(av_interleaved_write_frame(muxer, packet.get()), "cannot write to the file");

@@ -24,6 +24,9 @@ struct VideoFormat {
     int fps = 60;
     bool audio = true;
     int sampleRate = 44100;  // of the samples given to writeAudio
+    // Every decoded frame equals the converted input (H.264 at quantiser 0, libx264 only), so
+    // files rendered in pieces can be compared exactly with one rendered whole.
+    bool lossless = false;
 };
 
 class VideoWriter {

@@ -34,6 +34,13 @@ void MusicPlayer::play()
     }
 }
 
+void MusicPlayer::pause()
+{
+    if (output_) {
+        output_->pause();
+    }
+}
+
 void MusicPlayer::setPosition(float seconds)
 {
     if (output_) {

@@ -34,6 +34,8 @@ public:
 
     // Starts the sound at volume 0.8.
     void play();
+    // Holds the sound where it is; play() goes on from there.
+    void pause();
     // Jumps to `seconds`, truncated to whole milliseconds; playing or not.
     void setPosition(float seconds);
     // Where the sound is, in frames of the track at sampleRate().

@@ -14,7 +14,8 @@ TEST(EventPump, KeysAndQuitComeThroughOtherEventsAreDropped)
     while (vorna::os::pollEvent(event)) {
     }
 
-    const SDL_Keycode codes[] = {SDLK_ESCAPE, SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_a};
+    const SDL_Keycode codes[] = {SDLK_ESCAPE, SDLK_LEFT,     SDLK_RIGHT,  SDLK_UP, SDLK_DOWN,
+                                 SDLK_SPACE,  SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_HOME, SDLK_a};
     for (const SDL_Keycode code : codes) {
         SDL_Event sdl{};
         sdl.type = SDL_MOUSEMOTION;
@@ -28,7 +29,8 @@ TEST(EventPump, KeysAndQuitComeThroughOtherEventsAreDropped)
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
 
-    for (const Key expected : {Key::Escape, Key::Left, Key::Right, Key::Up, Key::Down, Key::Other}) {
+    for (const Key expected : {Key::Escape, Key::Left, Key::Right, Key::Up, Key::Down, Key::Space, Key::PageUp,
+                               Key::PageDown, Key::Home, Key::Other}) {
         ASSERT_TRUE(vorna::os::pollEvent(event));
         EXPECT_EQ(event.type, Event::Type::KeyDown);
         EXPECT_EQ(event.key, expected);

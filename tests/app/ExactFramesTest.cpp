@@ -1,0 +1,100 @@
+#include "app/FrameStepper.h"
+#include "app/LiveClock.h"
+#include "app/LivePlayback.h"
+#include "engine/DemoSystem.h"
+#include "scenes/SceneFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace vorna;
+
+namespace {
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// How many bytes of two pictures differ.
+std::size_t differingBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    if (a.size() != b.size()) {
+        return std::max(a.size(), b.size());
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        count += a[i] != b[i] ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+// Beats where frames draw from the shared generator while they render: the credits flicker in,
+// the tube shakes, the greetings' stars drift on frame deltas, the finale crossfades (its trees
+// flicker twice a frame). The frame there must be the same reached three ways: after drawing
+// the frames before it (a render), stepped from the start without drawing (a screenshot or a
+// render that starts later), and by a live seek back from a later frame.
+TEST(ExactFrames, AFrameIsTheSameHoweverTheShowGotThere)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    os::ManualClock wall;
+    LiveClock position(wall);
+    os::ManualClock frameClock;
+    DemoSystem system(frameClock, 0.0f);
+    system.setSceneFactory(createScene);
+    EngineSettings settings;
+    settings.width = 96;
+    settings.height = 64;
+    settings.music = false;
+    settings.visible = false;
+    ASSERT_EQ(system.startEngine(settings, readFile(VORNA_PACK_FILE)), 0) << system.lastError();
+    LivePlayback live(system, frameClock, position, [](const std::string&) {}, [](std::chrono::milliseconds) {});
+    FrameStepper& stepper = live.stepper();
+    live.begin(0.0f);
+
+    struct Target {
+        const char* what;
+        float beat;
+    };
+    for (const Target& target : {Target{"credits flicker", 46.0f}, Target{"tube shake", 176.0f},
+                                 Target{"greetings stars", 240.0f}, Target{"finale crossfade", 440.0f}}) {
+        SCOPED_TRACE(target.what);
+
+        // The live show plays up to 8 beats later, its frames at the wall clock's pace, then Page
+        // Up goes back.
+        position.set(stepper.frameTime(stepper.framesBefore(target.beat + LivePlayback::skipBeats)) - 30'000'000);
+        for (int k = 0; k < 3; ++k) {
+            wall.advance(10'000'000);
+            live.frame(false);
+        }
+        live.apply(ShowCommand::SkipBack);
+        const std::int64_t frame = stepper.frameAtOrAfter(frameClock.counter());
+        EXPECT_NEAR(live.beat(), target.beat, 0.05);
+        std::vector<std::uint8_t> sought;
+        ASSERT_TRUE(system.device()->readBackBuffer(sought));
+
+        // A render: the frames before it drawn (the earlier ones stepped, as a chunk starts).
+        for (std::int64_t k = frame - 4; k <= frame; ++k) {
+            stepper.runAt(stepper.frameTime(k), true);
+        }
+        std::vector<std::uint8_t> drawn;
+        ASSERT_TRUE(system.device()->readBackBuffer(drawn));
+        EXPECT_EQ(differingBytes(drawn, sought), 0u);
+
+        // A screenshot: back to the latest saved frame, then stepped without drawing.
+        stepper.leftGrid();
+        stepper.runAt(stepper.frameTime(frame), true);
+        std::vector<std::uint8_t> stepped;
+        ASSERT_TRUE(system.device()->readBackBuffer(stepped));
+        EXPECT_EQ(differingBytes(drawn, stepped), 0u);
+    }
+}
