@@ -148,26 +148,37 @@ float SpotShadow(float2 uv, float4 screen)
 
 float4 SplashPS(TerrainOut i) : COLOR
 {
-    float3 n = normalize(i.normal + 1e-5);
+    // Small-scale relief from the cloud noise (the mesh only carries the large hills): the slope
+    // of the noise tilts the normal, so the moon picks out hummocks and hollows.
+    float2 q = i.local.xz * 0.0012;
+    float h0 = tex2D(PerlinSampler, q).r;
+    float2 slope = float2(tex2D(PerlinSampler, q + float2(0.006, 0.0)).r - h0, tex2D(PerlinSampler, q + float2(0.0, 0.006)).r - h0);
+    float3 n = normalize(normalize(i.normal + 1e-5) - float3(slope.x, 0.0, slope.y) * 9.0);
     float3 world = TerrainToWorld(i.local);
     float3 eye = inv_view_matrix[3].xyz;
     float3 toEye = normalize(eye_position.xyz - world + 1e-5);
     float3 viewNormal = mul(TerrainToWorld(n), (float3x3)viewmatrix);
 
     float3 ground = tex2D(BaseSampler, i.tc).rgb * (0.8 + 0.4 * tex2D(PerlinSampler, i.local.xz * 0.002).r);
-    float moon = saturate(dot(n, MoonDir)) * 0.6 + 0.15;
-    float3 night = ground * moon * tex2D(GradientSampler, float2(0.3, 0.5)).rgb * float3(0.25, 0.3, 0.5);
+    // Moonlight with real contrast between slopes facing it and slopes turned away, so the
+    // land's relief shows at night; the far land sinks into the sky's blue haze.
+    float moon = pow(saturate(dot(n, MoonDir)), 1.5) * 0.9 + 0.06;
+    float3 night = ground * moon * (tex2D(GradientSampler, float2(0.45, 0.5)).rgb * 0.6 + float3(0.08, 0.1, 0.16));
+    float haze = saturate(length(world - eye_position.xyz) / 16000.0);
+    night = lerp(night, tex2D(GradientSampler, float2(0.55, 0.5)).rgb * 0.45, haze * haze * 0.8);
 
     float2 uv = i.spot.xy / max(i.spot.w, 1e-4);
     float inside = step(0.0, i.spot.w) * step(0.0, uv.x) * step(uv.x, 1.0) * step(0.0, uv.y) * step(uv.y, 1.0);
-    float3 spot = tex2D(SpotSampler, uv).rgb * inside * SpotShadow(uv, i.screen);
+    float3 spot = tex2D(SpotSampler, uv).rgb * inside * SpotShadow(uv, i.screen) * 1.8;
     float3 spotColour = tex2D(Gradient2Sampler, float2(0.8, 0.5)).rgb * 0.5 + 0.7;
+    // The pool is lit by a white lamp: the grass keeps its texture but not all of its green.
+    float3 lampGround = lerp(ground, dot(ground, float3(0.3, 0.5, 0.2)) * float3(0.9, 0.95, 1.0), 0.6) + 0.05;
 
     float cloudShadow = 1.0 - cloudDensity * tex2D(CloudSampler, world.xy * 0.0004 + fTime * 0.003).r;
     float3 rings = i.splash * tex2D(SplashSampler, i.local.xz * 0.01).r * float3(0.5, 0.75, 1.0);
     float sheen = pow(1.0 - saturate(abs(viewNormal.z)), 3.0) * 0.1 * saturate(dot(n, toEye) + 1.0);
 
-    float3 c = (night + ground * spot * spotColour * saturate(n.y + 0.2)) * cloudShadow + rings + sheen * float3(0.4, 0.5, 0.8);
+    float3 c = (night + lampGround * spot * spotColour * saturate(n.y + 0.2)) * cloudShadow + rings + sheen * float3(0.4, 0.5, 0.8);
     return float4(lerp(c, fogColor.rgb, Fog(world, eye_position.xyz)), 1.0);
 }
 
