@@ -1,12 +1,16 @@
-// The rocks of the spiral tower: textured stone lit by the moon, pulled towards the silhouette
-// colour "color" by its alpha so the tower reads as a dark shape against the sky.
+// The rocks of the spiral tower: dark stone against the night sky, pulled towards the silhouette
+// colour "color" by its alpha. What keeps each stone from reading as a flat hole in the sky is
+// light that survives that pull: moonlight on the faces that look up and a cold rim where the
+// stone turns away from the viewer. Both are worked out in the rock's own space (its +y is up in
+// every scene that draws it) and from "WorldViewProj" alone, so they need no other matrix.
 
 float4x4 WorldMatrix = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 float4x4 WorldViewProj;
 float fTime = 0.0;
 float4 color = float4(0.0, 0.0, 0.0, 0.75);
 
-static const float3 MoonDir = float3(-0.35, 0.45, -0.82);
+static const float3 MoonDir = float3(-0.3, 0.85, 0.42);
+static const float3 MoonColour = float3(0.55, 0.68, 0.95);
 
 texture BaseTexture;
 
@@ -24,6 +28,8 @@ struct RockOut
     float4 pos : POSITION;
     float2 tc : TEXCOORD0;
     float3 normal : TEXCOORD1;
+    float3 viewNormal : TEXCOORD2;
+    float3 viewRay : TEXCOORD3;
 };
 
 RockOut RockVS(MeshVertex v)
@@ -31,17 +37,27 @@ RockOut RockVS(MeshVertex v)
     RockOut o;
     o.pos = mul(v.pos, WorldViewProj);
     o.tc = v.tc.xy;
-    o.normal = mul(v.normal.xyz, (float3x3)WorldMatrix);
+    o.normal = v.normal.xyz;
+    // Clip x, y and w are view x, y and depth up to the projection's scale on x and y, which
+    // applies alike to the normal and the ray to the eye: enough to tell where a face turns
+    // away from the viewer.
+    float4 n = mul(float4(v.normal.xyz, 0.0), WorldViewProj);
+    o.viewNormal = float3(n.x, n.y, n.w);
+    o.viewRay = float3(o.pos.x, o.pos.y, o.pos.w);
     return o;
 }
 
 float4 RockPS(RockOut i) : COLOR
 {
     float3 n = normalize(i.normal + 1e-5);
-    float light = saturate(dot(n, MoonDir)) * 0.9 + 0.12;
-    float shimmer = 0.9 + 0.1 * sin(fTime * 0.5 + n.x * 3.0);
-    float3 stone = tex2D(BaseSampler, i.tc).rgb * float3(0.75, 0.82, 1.0) * light * shimmer;
-    return float4(lerp(stone, color.rgb, color.a), 1.0);
+    float facing = abs(dot(normalize(i.viewNormal + 1e-5), normalize(i.viewRay + 1e-5)));
+    float3 stone = tex2D(BaseSampler, i.tc).rgb * float3(0.75, 0.82, 1.0);
+    float moon = saturate(dot(n, normalize(MoonDir)));
+    float3 body = lerp(stone * (moon * 0.9 + 0.12), color.rgb, color.a);
+    float rim = pow(1.0 - facing, 3.0);
+    float3 light = MoonColour * stone * (moon * moon * 0.4 + rim * 0.45 + 0.04);
+    float shimmer = 0.92 + 0.08 * sin(fTime * 0.5 + n.x * 3.0);
+    return float4(body + light * color.a * shimmer, 1.0);
 }
 
 technique Building

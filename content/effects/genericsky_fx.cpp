@@ -11,6 +11,9 @@ float4 starPar1_2 = float4(4.0, 4.0, 0.0, 0.0);
 float4 starPar2_1 = float4(0.5, 0.5, 0.5, 0.004);
 float4 starPar2_2 = float4(2.0, 2.0, 0.0, 0.0);
 
+// The greetings' horizon: the water's haze (reflective_fx.cpp) is the same colour.
+static const float3 HorizonHaze = float3(0.42, 0.26, 0.46);
+
 texture SkyTexture;
 texture GradientTexture;
 texture BaseTexture;
@@ -57,12 +60,18 @@ float4 Sky2PS(DomeOut i) : COLOR
     return float4(nebula + stars + dome, 1.0);
 }
 
+// The dusk sky over open water: deep blue overhead warming to the gradient's far end at the
+// horizon, where it thickens into haze (the stars fade out into it) and carries on a little
+// below the horizon line, so the sky meets the water's own haze without an edge.
 float4 Sky3PS(DomeOut i) : COLOR
 {
-    float3 grad = tex2D(GradientSampler, float2(0.5, 1.0 - i.height)).rgb;
-    float3 stars = StarLayer(i.tc, starPar2_1, starPar2_2) * (1.0 - grad.g * 0.5);
+    float elevation = 1.0 - i.height * 2.0;
+    float3 grad = tex2D(GradientSampler, float2(0.5, lerp(0.86, 0.04, pow(saturate(elevation), 0.45)))).rgb;
+    float haze = exp(-abs(elevation) * 14.0);
+    float3 sky = lerp(grad, HorizonHaze, haze * 0.6) * lerp(1.0, 0.55, saturate(-elevation * 6.0));
+    float3 stars = StarLayer(i.tc, starPar2_1, starPar2_2) * (1.0 - grad.g * 0.5) * saturate(elevation * 5.0);
     float3 dome = tex2D(BaseSampler, i.tc).rgb * 0.02;
-    return float4(grad + stars + dome, 1.0);
+    return float4(sky + stars + dome, 1.0);
 }
 
 technique Sky2

@@ -12,6 +12,10 @@ float4 eye_position = float4(0.0, 0.0, -100.0, 1.0);
 float fTime = 0.0;
 
 static const float3 DeepWater = float3(0.005, 0.015, 0.05);
+// Far water mirrors the sky low over the horizon, so a wide sheet of water glows in the sky's
+// haze colour towards its far edge (genericsky_fx.cpp's horizon); water only tens of units
+// across, like the cave's pool, never reaches that distance.
+static const float3 HorizonHaze = float3(0.42, 0.26, 0.46);
 
 texture ReflectiveTexture;
 texture CloudNormalTexture;
@@ -61,7 +65,10 @@ float4 WaterPS(WaterOut i) : COLOR
     float facing = abs(dot(n, float3(toEye.xy, abs(toEye.z))));
     float fresnel = 0.45 + 0.55 * pow(1.0 - saturate(facing), 3.0);
     float3 floorTint = tex2D(BaseSampler, i.tc * 8.0).rgb * 0.03;
-    return float4(lerp(DeepWater + floorTint, mirror, fresnel), 1.0);
+    float skyGlow = saturate((i.viewDepth - 100.0) / 1000.0);
+    float3 c = lerp(DeepWater + floorTint, mirror, fresnel);
+    c += HorizonHaze * (skyGlow * skyGlow * 0.9 + skyGlow * 0.1) * (1.0 - saturate(dot(mirror, 0.6)));
+    return float4(c, 1.0);
 }
 
 technique Reflective

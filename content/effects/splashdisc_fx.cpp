@@ -45,6 +45,7 @@ sampler2D PerlinSampler = sampler_state { Texture = <PerlinTexture>; MinFilter =
 sampler2D ShadowSampler = sampler_state { Texture = <ShadowMap>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
 sampler2D SpotSampler = sampler_state { Texture = <SpotTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
 sampler2D CloudSampler = sampler_state { Texture = <Sky2Texture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };
+sampler2D BumpSampler = sampler_state { Texture = <PerlinTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Wrap; AddressV = Wrap; };
 sampler3D JitterSampler = sampler_state { Texture = <JitterTexture>; MinFilter = Point; MagFilter = Point; MipFilter = None; AddressU = Wrap; AddressV = Wrap; AddressW = Wrap; };
 sampler2D NormalSampler = sampler_state { Texture = <NormalTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };
 sampler2D ColorSampler = sampler_state { Texture = <ColorTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };
@@ -148,26 +149,53 @@ float SpotShadow(float2 uv, float4 screen)
 
 float4 SplashPS(TerrainOut i) : COLOR
 {
-    float3 n = normalize(i.normal + 1e-5);
+    // Small-scale relief from the cloud noise (the mesh only carries the large hills): the slope
+    // of the noise tilts the normal, so the moon picks out hummocks and hollows near the viewer;
+    // it fades out with distance, where the unfiltered taps would only shimmer.
+    float haze = saturate(i.screen.w / 16000.0);
+    float2 q = i.local.xz * 0.0012;
+    float h0 = tex2D(BumpSampler, q).r;
+    float2 slope = float2(tex2D(BumpSampler, q + float2(0.006, 0.0)).r - h0, tex2D(BumpSampler, q + float2(0.0, 0.006)).r - h0);
+    float3 n = normalize(normalize(i.normal + 1e-5) - float3(slope.x, 0.0, slope.y) * (9.0 - 9.0 * haze));
     float3 world = TerrainToWorld(i.local);
     float3 eye = inv_view_matrix[3].xyz;
     float3 toEye = normalize(eye_position.xyz - world + 1e-5);
     float3 viewNormal = mul(TerrainToWorld(n), (float3x3)viewmatrix);
 
-    float3 ground = tex2D(BaseSampler, i.tc).rgb * (0.8 + 0.4 * tex2D(PerlinSampler, i.local.xz * 0.002).r);
-    float moon = saturate(dot(n, MoonDir)) * 0.6 + 0.15;
-    float3 night = ground * moon * tex2D(GradientSampler, float2(0.3, 0.5)).rgb * float3(0.25, 0.3, 0.5);
+    float3 ground = tex2D(BaseSampler, i.tc).rgb * (0.8 + 0.4 * h0);
+    // Moonlight with real contrast between slopes facing it and slopes turned away, so the
+    // land's relief shows at night; the far land sinks into the sky's blue haze.
+    float facingMoon = saturate(dot(n, MoonDir));
+    float moon = facingMoon * facingMoon * 0.9 + 0.06;
+    float3 night = ground * moon * float3(0.15, 0.2, 0.33);
+    night = lerp(night, float3(0.05, 0.1, 0.18), haze * haze * 0.8);
 
     float2 uv = i.spot.xy / max(i.spot.w, 1e-4);
     float inside = step(0.0, i.spot.w) * step(0.0, uv.x) * step(uv.x, 1.0) * step(0.0, uv.y) * step(uv.y, 1.0);
-    float3 spot = tex2D(SpotSampler, uv).rgb * inside * SpotShadow(uv, i.screen);
+    // Most of the land lies outside the light's frustum: skip the pool's taps there.
+    float3 spot = 0.0;
+    if (inside > 0.0)
+    {
+        spot = tex2D(SpotSampler, uv).rgb * SpotShadow(uv, i.screen) * 1.8;
+    }
     float3 spotColour = tex2D(Gradient2Sampler, float2(0.8, 0.5)).rgb * 0.5 + 0.7;
+    // The pool is lit by a white lamp: the grass keeps its texture but not all of its green.
+    float3 lampGround = lerp(ground, dot(ground, float3(0.3, 0.5, 0.2)) * float3(0.9, 0.95, 1.0), 0.6) + 0.05;
 
-    float cloudShadow = 1.0 - cloudDensity * tex2D(CloudSampler, world.xy * 0.0004 + fTime * 0.003).r;
-    float3 rings = i.splash * tex2D(SplashSampler, i.local.xz * 0.01).r * float3(0.5, 0.75, 1.0);
+    // Both are absent over most of the land most of the time: taps only where they show.
+    float cloudShadow = 1.0;
+    if (cloudDensity > 0.0)
+    {
+        cloudShadow -= cloudDensity * tex2D(CloudSampler, world.xy * 0.0004 + fTime * 0.003).r;
+    }
+    float3 rings = 0.0;
+    if (i.splash > 0.002)
+    {
+        rings = i.splash * tex2D(SplashSampler, i.local.xz * 0.01).r * float3(0.5, 0.75, 1.0);
+    }
     float sheen = pow(1.0 - saturate(abs(viewNormal.z)), 3.0) * 0.1 * saturate(dot(n, toEye) + 1.0);
 
-    float3 c = (night + ground * spot * spotColour * saturate(n.y + 0.2)) * cloudShadow + rings + sheen * float3(0.4, 0.5, 0.8);
+    float3 c = (night + lampGround * spot * spotColour * saturate(n.y + 0.2)) * cloudShadow + rings + sheen * float3(0.4, 0.5, 0.8);
     return float4(lerp(c, fogColor.rgb, Fog(world, eye_position.xyz)), 1.0);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "AssetTable.h"
 #include "Noise.h"
@@ -140,15 +141,51 @@ Bytes skyDome() {
     return encodeX(mesh, material({1, 1, 1, 1}, 20, {0, 0, 0, 1}), "SkyDome");
 }
 
+// A ball cut by a dozen planes into a chunky block with flat faces and broken edges: flat
+// faces catch the moon as planes of one tone, which is what makes a stone read as a stone at
+// a few pixels.
+MeshBuilder cutStone(std::uint32_t seed, int rings, int segments) {
+    const Noise noise(seed);
+    struct Cut {
+        Vector3 normal;
+        float distance;
+    };
+    std::vector<Cut> cuts = {{{0, 1, 0}, 0.7f + 0.1f * noise.hash(0, 0)}, {{0, -1, 0}, 0.62f}};
+    constexpr int sides = 10;
+    for (int k = 0; k < sides; ++k) {
+        const float azimuth = 2 * kPi * (static_cast<float>(k) + 0.7f * noise.hash(k, 1)) / sides;
+        const float tilt = 1.1f * (noise.hash(k, 2) - 0.5f);
+        cuts.push_back({{std::cos(azimuth) * std::cos(tilt), std::sin(tilt), std::sin(azimuth) * std::cos(tilt)},
+                        0.66f + 0.24f * noise.hash(k, 3)});
+    }
+    MeshBuilder stone = sphere(rings, segments, [&](Vector3 d) {
+        float r = 1;
+        for (const Cut& cut : cuts) {
+            const float along = math::dot(d, cut.normal);
+            if (along > 1e-3f) r = std::min(r, cut.distance / along);
+        }
+        return r * (1 + 0.05f * noise.fbm(d.x * 3 + 3, d.y * 3, d.z * 3, 3, 0.5f));
+    });
+    return stone;
+}
+
 Bytes rock() {
-    // One boulder of the spiral tower: about two units across, flatter along y (the tower's
-    // vertical), with broken faces from a few octaves of noise. The tower draws
-    // it 340 times a frame (twice over in the finale's crossfades), so it stays coarse: most
-    // instances cover a few pixels, and the vertex work of every instance is paid in full.
-    const Noise noise(411);
-    MeshBuilder mesh = sphere(
-        8, 12, [&](Vector3 d) { return 1 + 0.28f * noise.fbm(d.x * 1.5f + 3, d.y * 1.5f, d.z * 1.5f, 4, 0.55f); });
-    mesh.transform([](Vector3 p) { return Vector3{p.x, p.y * 0.7f, p.z}; });
+    // One piece of the spiral tower: a big stone with a smaller one leaning on its shoulder, so
+    // the ring of copies reads as rubble of uneven stones rather than a row of beads. It is long
+    // along x (the tower's ring, so neighbours nearly touch) and thick along y (the tower's
+    // vertical) so it has a body seen from below. The tower draws it 340 times a frame (twice
+    // over in the finale's crossfades), so it stays coarse: the vertex work of every instance is
+    // paid in full.
+    MeshBuilder mesh = cutStone(411, 9, 14);
+    mesh.transform([](Vector3 p) { return Vector3{p.x * 1.25f - 0.35f, p.y * 1.05f, p.z * 1.2f}; });
+    MeshBuilder small = cutStone(412, 8, 12);
+    small.transform([](Vector3 p) {
+        const float c = std::cos(0.45f), s = std::sin(0.45f);
+        const Vector3 q{p.x * 0.85f, p.y * 0.7f, p.z * 0.9f};
+        return Vector3{q.x * c - q.y * s + 0.95f, q.x * s + q.y * c + 0.3f, q.z - 0.1f};
+    });
+    mesh.append(small);
+    mesh.transform([](Vector3 p) { return p * 1.25f; });
     mesh.orient(true);
     return encodeX(mesh, material({0.7f, 0.68f, 0.66f, 1}, 12, {0.2f, 0.2f, 0.2f, 1}, "luolo2.jpg"), "Rock");
 }

@@ -1,4 +1,4 @@
-// Simple solids and surfaces: the stretched box, the water plane, the halo ring, the tube
+// Simple solids and surfaces: the stretched boxes, the water plane, the halo ring, the tube
 // layer and the greetings panel.
 
 #include <cmath>
@@ -12,22 +12,36 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Bytes box() {
-    // x and z from -1 to 1, y from 0 to 1: the scenes stretch y into bars that grow from their
-    // base. Four vertices per side for sharp edges and a full texture on each.
+// x and z from -1 to 1, y from `bottom` to `top`. Four vertices per side for sharp edges and a
+// full texture on each.
+MeshBuilder boxBetween(float bottom, float top) {
     MeshBuilder mesh;
     const auto side = [&](Vector3 origin, Vector3 du, Vector3 dv) {
         mesh.sheet(1, 1, [&](float s, float t) { return origin + du * s + dv * t; });
     };
+    const float h = top - bottom;
     // cross(du, dv) is the outward normal of each side; v runs down the walls.
-    side({1, 1, 1}, {-2, 0, 0}, {0, -1, 0});   // +z
-    side({-1, 1, -1}, {2, 0, 0}, {0, -1, 0});  // -z
-    side({1, 1, -1}, {0, 0, 2}, {0, -1, 0});   // +x
-    side({-1, 1, 1}, {0, 0, -2}, {0, -1, 0});  // -x
-    side({-1, 1, 1}, {2, 0, 0}, {0, 0, -2});   // +y
-    side({-1, 0, -1}, {2, 0, 0}, {0, 0, 2});   // -y
+    side({1, top, 1}, {-2, 0, 0}, {0, -h, 0});    // +z
+    side({-1, top, -1}, {2, 0, 0}, {0, -h, 0});   // -z
+    side({1, top, -1}, {0, 0, 2}, {0, -h, 0});    // +x
+    side({-1, top, 1}, {0, 0, -2}, {0, -h, 0});   // -x
+    side({-1, top, 1}, {2, 0, 0}, {0, 0, -2});    // +y
+    side({-1, bottom, -1}, {2, 0, 0}, {0, 0, 2});  // -y
     mesh.orient(true);
-    return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "Box");
+    return mesh;
+}
+
+Bytes box() {
+    // y from 0 to 1: the tube scene stretches y into bars that grow from their base.
+    return encodeX(boxBetween(0, 1), material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "Box");
+}
+
+Bytes ringBox() {
+    // The credits' ring of boxes hangs from the level of the tower's foot and its matrices turn
+    // file +y downwards: boxes spanning 0 to 1 would grow away from the camera, which climbs far
+    // above the tower by then, and never be seen. Spanning -20 to 0 they rise from that level
+    // as columns up the tower, in view on every frame they are drawn.
+    return encodeX(boxBetween(-20, 0), material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "RingBox");
 }
 
 Bytes waterPlane() {
@@ -92,6 +106,7 @@ Bytes greetingPanel() {
 
 void addShapeMeshes(AssetList& list) {
     list.push_back({"rectanglebox.X", box});
+    list.push_back({"ringbox.X", ringBox});
     list.push_back({"plane.x", waterPlane});
     list.push_back({"greet1.x", greetingPanel});
     list.push_back({"transputki.x", tubeLayer});

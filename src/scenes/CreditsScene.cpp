@@ -153,7 +153,7 @@ int CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect
         creditMeshes_[k] = loadPackMesh(*device, creditNames[k]);
     }
     rock_ = loadPackMesh(*device, "kallio.X");
-    box_ = loadPackMesh(*device, "rectanglebox.X");
+    box_ = loadPackMesh(*device, "ringbox.X");
     // The credits grow along their vertex order, which runs left to right.
     for (MeshObject* credit : creditMeshes_) {
         if (credit != nullptr) {

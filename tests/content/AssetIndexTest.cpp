@@ -65,11 +65,13 @@ TEST(AssetIndex, TableHoldsEveryIndexedMemberAndOnlyTheLogosBesides) {
         EXPECT_LE(entry.name.size(), 79u) << entry.name;
     }
     for (const auto& name : indexed) EXPECT_TRUE(generated.count(name)) << "not generated: " << name;
-    // The seven greeting logos are named by us.
+    // The seven greeting logos are named by us, and so is the credits' own ring box.
     std::vector<std::string> extra;
     std::set_difference(generated.begin(), generated.end(), indexed.begin(), indexed.end(), std::back_inserter(extra));
-    EXPECT_EQ(extra.size(), 7u);
-    for (const auto& name : extra) EXPECT_TRUE(std::regex_match(name, std::regex("greets[1-7]\\.png"))) << name;
+    EXPECT_EQ(extra.size(), 8u);
+    for (const auto& name : extra) {
+        EXPECT_TRUE(name == "ringbox.X" || std::regex_match(name, std::regex("greets[1-7]\\.png"))) << name;
+    }
 }
 
 }  // namespace
