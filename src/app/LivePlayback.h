@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FrameStepper.h"
+#include "app/stepping/FrameStepper.h"
 #include "app/LiveClock.h"
 #include "app/ShowKeys.h"
 

@@ -1,7 +1,7 @@
 #include "app/OfflineShow.h"
 
 #include "app/EngineSettingsFrom.h"
-#include "app/FrameStepper.h"
+#include "app/stepping/FrameStepper.h"
 #include "engine/DemoSystem.h"
 #include "platform/image/PngWriter.h"
 #include "platform/os/EmbeddedResource.h"
@@ -13,7 +13,6 @@
 #include "timing/music/OfflineMusic.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -21,8 +20,6 @@
 namespace vorna {
 
 namespace {
-
-constexpr double secondsPerBeat = 60.0 / timeline::tempo;
 
 // Runs a started engine on a clock that only the frame grid moves. The show always starts at
 // beat 0, whatever the first picture asked for: the frames before it are stepped, so every
@@ -82,14 +79,7 @@ int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
                          static_cast<double>(timeline::endOfShow), shot.file.c_str());
             return 1;
         }
-        // A beat on the frame grid is exactly that frame of a video at this rate; a beat between
-        // frames is drawn at its own time after the frames before it.
-        const double exactFrame = shot.beat * secondsPerBeat * stepper.fps();
-        const auto nearest = static_cast<std::int64_t>(std::llround(exactFrame));
-        const std::int64_t time = std::abs(exactFrame - static_cast<double>(nearest)) < 1e-4
-                                      ? stepper.frameTime(nearest)
-                                      : std::llround(shot.beat * secondsPerBeat * 1e9);
-        stepper.runAt(time, true);
+        stepper.runAt(stepper.timeOfBeat(shot.beat), true);
         std::string error;
         if (!run.readFrame(rgba) ||
             !image::writePng(shot.file, static_cast<std::uint32_t>(settings.width),

@@ -5,7 +5,7 @@
 #include "engine/ScreenQuad.h"
 #include "pack/ResourcePack.h"
 #include "scene/RandomGenerator.h"
-#include "timing/music/MusicPlayer.h"
+#include "timing/music/ShowMusic.h"
 
 namespace vorna {
 
@@ -63,6 +63,9 @@ void DemoSystem::loadingStep()
     if (loadingRing_ && ringPacer_.due(now)) {
         loadingRing_->drawStep(loadingSteps_);
         lastStepTicks_ = now;
+        if (hostYield_) {
+            hostYield_(0);
+        }
     }
     ++loadingSteps_;
 }
@@ -73,6 +76,9 @@ void DemoSystem::showFinishedRing()
         loadingRing_->drawStep(loadingSteps_ - 1);
         lastStepTicks_ = os::tickCountMs();
         ringPacer_.caughtUp(lastStepTicks_);
+        if (hostYield_) {
+            hostYield_(0);
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/FrameStepper.h"
+#include "app/stepping/FrameStepper.h"
 #include "app/LiveClock.h"
 #include "app/LivePlayback.h"
 #include "engine/DemoSystem.h"

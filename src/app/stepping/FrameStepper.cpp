@@ -1,4 +1,4 @@
-#include "app/FrameStepper.h"
+#include "app/stepping/FrameStepper.h"
 
 #include "engine/DemoSystem.h"
 #include "scene/Timeline.h"
@@ -33,6 +33,15 @@ std::int64_t FrameStepper::frameAtOrAfter(std::int64_t nanoseconds) const
         --frame;
     }
     return frame;
+}
+
+std::int64_t FrameStepper::timeOfBeat(double beat) const
+{
+    const double seconds = beat * 60.0 / timeline::tempo;
+    const double exactFrame = seconds * fps_;
+    const auto nearest = static_cast<std::int64_t>(std::llround(exactFrame));
+    return std::abs(exactFrame - static_cast<double>(nearest)) < 1e-4 ? frameTime(nearest)
+                                                                      : std::llround(seconds * 1e9);
 }
 
 std::int64_t FrameStepper::framesBefore(double beat) const

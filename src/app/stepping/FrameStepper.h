@@ -21,6 +21,9 @@ public:
     std::int64_t frameTime(std::int64_t frame) const;
     // The first grid frame at or after `nanoseconds`.
     std::int64_t frameAtOrAfter(std::int64_t nanoseconds) const;
+    // Nanoseconds of show time of `beat`: a beat on the grid is exactly that grid frame's time (a
+    // video at this rate shows it), a beat between frames is its own time.
+    std::int64_t timeOfBeat(double beat) const;
     // How many grid frames start before `beat`.
     std::int64_t framesBefore(double beat) const;
 
@@ -36,6 +39,8 @@ public:
     std::int64_t nextFrame() const { return nextFrame_; }
 
     static constexpr std::int64_t savedFrameSpacing = 240;
+    // The grid screenshots and the page's frame links step on unless told otherwise.
+    static constexpr int defaultFps = 60;
 
 private:
     // Steps on from frame `from` (already run) or, with -1, from the show's start.

@@ -1,0 +1,47 @@
+#include "app/web/BrowserMusic.h"
+
+#include "app/web/BrowserAudio.h"
+
+namespace vorna {
+
+BrowserMusic::~BrowserMusic()
+{
+    release();
+}
+
+void BrowserMusic::play()
+{
+    if (released_) {
+        return;
+    }
+    vorna_audio_set_volume(volume);
+    vorna_audio_play(position_);
+}
+
+void BrowserMusic::pause()
+{
+    // Web Audio sources cannot be held: the next play() starts a new one where this one was.
+    if (const double heard = vorna_audio_time(); heard >= 0.0) {
+        position_ = static_cast<float>(heard);
+    }
+    vorna_audio_stop();
+}
+
+float BrowserMusic::spectrumLevel()
+{
+    const double heard = vorna_audio_time();
+    if (released_ || !track_ || heard < 0.0) {
+        return 0.0f;
+    }
+    return level_.measureAt(track_->stereo(), track_->sampleRate(), heard, volume);
+}
+
+void BrowserMusic::release()
+{
+    if (!released_) {
+        released_ = true;
+        vorna_audio_stop();
+    }
+}
+
+}  // namespace vorna
