@@ -11,6 +11,7 @@ import argparse
 import functools
 import http.server
 import os
+import signal
 import socketserver
 import sys
 
@@ -68,6 +69,10 @@ def main():
     except OSError as error:
         sys.exit(f"serve-web: cannot listen on 127.0.0.1:{args.port}: {error.strerror}")
     server.quiet = args.quiet
+    # SIGTERM (and SIGINT even where a shell started us in the background with it ignored) stops
+    # the server the same way as Ctrl-C.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     # The first line names the address, so that scripts starting the server with port 0 can read it.
     print(f"Serving {directory} at http://127.0.0.1:{server.server_address[1]}/ (Ctrl-C stops)", flush=True)
     try:
