@@ -42,6 +42,8 @@ var Module = {
 // What the wasm reports
 
 function onStatus(kind, text) {
+    // For whoever embeds or drives the page (the browser tests listen to it).
+    document.dispatchEvent(new CustomEvent('vorna-status', { detail: { kind, text } }));
     switch (kind) {
     case 'loading':
         showProgress(Number(text), 'Starting the engine');
@@ -249,6 +251,9 @@ async function launch(settings) {
     canvas.width = settings.width;
     canvas.height = settings.height;
     document.body.classList.add('playing');
+    // The engine's keys (Escape ends the show) arrive wherever the wasm listens; the canvas
+    // holding the focus keeps them off the page.
+    canvas.focus();
     showProgress(loadingFraction, 'Loading the show');
     await runtimeReady;
     await writeFiles();
