@@ -189,10 +189,9 @@ function startDownloads() {
         await sound.decode(bytes.buffer);
         handTrackToWasm();
     });
-    // Failures surface when Start awaits them; this only keeps the console free of
-    // "unhandled rejection" noise meanwhile.
-    downloads.catch(() => {});
-    track.catch(() => {});
+    // A file that cannot be had is said at once, not after the visitor has pressed Start.
+    downloads.catch((error) => fail(error.message));
+    track.catch((error) => fail(error.message));
 }
 
 let loadingFraction = 0;
@@ -209,7 +208,7 @@ function loadRuntime() {
         script.onerror = () => reject(new Error('vorna.js could not be loaded'));
         document.body.appendChild(script);
     });
-    runtimeReady.catch(() => {});
+    runtimeReady.catch((error) => fail(error.message));
 }
 
 // The wasm owns the copy: it frees it when the show no longer needs it.
@@ -376,6 +375,12 @@ function main() {
     const caps = probeWebGL();
     if (caps.error)
         return fail(caps.error);
+    // The wasm runs threads, which need shared memory, which browsers give only to a page its
+    // server isolated.
+    if (!window.crossOriginIsolated)
+        return fail('the server did not isolate this page, so the show cannot run its threads: it must send ' +
+                    '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp" ' +
+                    'with every file (scripts/serve-web.py does)');
 
     if (testMode) {
         document.body.classList.add('test');
