@@ -6,7 +6,7 @@
 // usage: node frames.test.mjs --vorna BIN [--web DIR] [--size WxH] [--beats B,B,...]
 
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { launchChromium, openPage, serve, waitForOutcome } from './browser.mjs';
@@ -52,6 +52,8 @@ try {
                 continue;
             }
             const over = result.channels.some((d) => d > limit);
+            if (over)
+                writeFileSync(path.join(work, beat + '-browser.png'), Buffer.from(frame.split(',')[1], 'base64'));
             failed ||= over;
             console.log(String(beat).padStart(4) + result.channels.map((d) => d.toFixed(2).padStart(7)).join('') +
                         (over ? '   over the limit' : ''));
@@ -65,6 +67,10 @@ try {
         await server.stop();
     }
 } finally {
-    rmSync(work, { recursive: true, force: true });
+    // A failure keeps both pictures of each beat to look at.
+    if (failed)
+        console.log('the frames are in ' + work + ' (N.png native, N-browser.png browser)');
+    else
+        rmSync(work, { recursive: true, force: true });
 }
 process.exit(failed ? 1 : 0);
