@@ -1,10 +1,10 @@
 #include "app/OfflineShow.h"
 
 #include "app/EngineSettingsFrom.h"
+#include "app/stepping/SteppedShow.h"
 #include "engine/DemoSystem.h"
 #include "platform/image/PngWriter.h"
 #include "platform/os/EmbeddedResource.h"
-#include "scenes/SceneFactory.h"
 #include "platform/video/ProgressReporter.h"
 #include "platform/video/VideoWriter.h"
 #include "scene/Timeline.h"
@@ -22,53 +22,41 @@ namespace vorna {
 namespace {
 
 constexpr double secondsPerBeat = 60.0 / timeline::tempo;
-constexpr int screenshotFps = 60;
 
 // Runs a started engine on a clock that the caller steps frame by frame.
 class OfflineRun {
 public:
     OfflineRun(const LaunchOptions& options, const SetupSettings& settings)
-        : settings_(settings), startBeat_(options.startBeat), system_(clock_, options.startBeat)
+        : settings_(settings), show_(options.startBeat)
     {
-        system_.setSceneFactory(createScene);
         if (settings.music) {
             music_ = std::make_unique<OfflineMusic>();
-            system_.setSpectrumSource([this] { return music_->spectrumLevelAt(secondsAt(beat_)); });
+            show_.system().setSpectrumSource(
+                [this] { return music_->spectrumLevelAt(SteppedShow::secondsAt(show_.beat())); });
         }
     }
 
     // 0 or prints why the engine did not start and returns 1.
     int start()
     {
-        const int code = system_.startEngine(engineSettingsFrom(settings_, true), os::embeddedResource());
+        DemoSystem& system = show_.system();
+        const int code = system.startEngine(engineSettingsFrom(settings_, true), os::embeddedResource());
         if (code != 0) {
-            std::fprintf(stderr, "vorna: the engine did not start (code %d): %s\n", code, system_.lastError().c_str());
+            std::fprintf(stderr, "vorna: the engine did not start (code %d): %s\n", code, system.lastError().c_str());
             return 1;
         }
         return 0;
     }
 
-    // Steps the clock to `beat` (never backwards) and runs one frame there.
-    void frameAt(double beat, bool draw)
-    {
-        beat_ = beat;
-        clock_.set(static_cast<std::int64_t>(std::llround((beat - startBeat_) * secondsPerBeat * 1e9)));
-        system_.frame(draw);
-    }
-
-    bool finished() const { return system_.quitRequested(); }
-    bool readFrame(std::vector<std::uint8_t>& rgba) { return system_.device()->readBackBuffer(rgba); }
+    SteppedShow& show() { return show_; }
+    bool finished() const { return show_.system().quitRequested(); }
+    bool readFrame(std::vector<std::uint8_t>& rgba) { return show_.system().device()->readBackBuffer(rgba); }
     OfflineMusic* music() const { return music_.get(); }
-
-    static double secondsAt(double beat) { return beat * secondsPerBeat; }
 
 private:
     SetupSettings settings_;
-    double startBeat_;
-    double beat_ = 0.0;
-    os::ManualClock clock_;
     std::unique_ptr<OfflineMusic> music_;
-    DemoSystem system_;
+    SteppedShow show_;
 };
 
 int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
@@ -79,8 +67,6 @@ int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
     if (int code = run.start(); code != 0) {
         return code;
     }
-    const double step = 1.0 / (screenshotFps * secondsPerBeat);  // beats per frame
-    double beat = options.startBeat;
     std::vector<std::uint8_t> rgba;
     for (const ScreenshotRequest& shot : shots) {
         if (shot.beat < options.startBeat || shot.beat >= timeline::endOfShow) {
@@ -89,12 +75,7 @@ int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
                          static_cast<double>(timeline::endOfShow), shot.file.c_str());
             return 1;
         }
-        // Every frame the video would have before this beat runs its updates; the last one is drawn.
-        while (beat + step < shot.beat) {
-            run.frameAt(beat, false);
-            beat += step;
-        }
-        run.frameAt(shot.beat, true);
+        run.show().drawShot(shot.beat);
         std::string error;
         if (!run.readFrame(rgba) ||
             !image::writePng(shot.file, static_cast<std::uint32_t>(settings.width),
@@ -136,18 +117,18 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
     std::vector<std::uint8_t> rgba;
     // The next sample of the soundtrack to mux: the sound starts where the picture starts.
     std::int64_t nextSample =
-        run.music() != nullptr ? static_cast<std::int64_t>(OfflineRun::secondsAt(startBeat) * run.music()->sampleRate()) : 0;
+        run.music() != nullptr ? static_cast<std::int64_t>(SteppedShow::secondsAt(startBeat) * run.music()->sampleRate()) : 0;
     std::vector<float> chunk;
     for (std::int64_t frame = 0; frame < frames; ++frame) {
         const double beat = startBeat + static_cast<double>(frame) / (request.fps * secondsPerBeat);
-        run.frameAt(beat, true);
+        run.show().frameAt(beat, true);
         if (run.finished() || !run.readFrame(rgba)) {
             break;
         }
         writer.writeFrame(rgba);
         if (OfflineMusic* music = run.music()) {
             // The sound of this frame's duration, at the volume the live show plays it.
-            const double frameEnd = OfflineRun::secondsAt(startBeat) + static_cast<double>(frame + 1) / request.fps;
+            const double frameEnd = SteppedShow::secondsAt(startBeat) + static_cast<double>(frame + 1) / request.fps;
             const std::int64_t until =
                 std::min<std::int64_t>(music->frames(), static_cast<std::int64_t>(frameEnd * music->sampleRate()));
             if (until > nextSample) {

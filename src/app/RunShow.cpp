@@ -8,9 +8,11 @@
 #include "platform/os/EmbeddedResource.h"
 #include "scenes/SceneFactory.h"
 #include "platform/os/EventPump.h"
+#include "timing/music/MusicPlayer.h"
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 namespace vorna {
 
@@ -23,6 +25,7 @@ int runShow(const LaunchOptions& options, const SetupSettings& settings)
     os::SteadyClock clock;
     DemoSystem system(clock, options.startBeat);
     system.setSceneFactory(createScene);
+    system.setMusicFactory([] { return std::make_unique<MusicPlayer>(); });
     const int code = system.startEngine(engineSettingsFrom(settings, false), os::embeddedResource());
     if (code != 0) {
         std::fprintf(stderr, "vorna: the engine did not start (code %d): %s\n", code, system.lastError().c_str());

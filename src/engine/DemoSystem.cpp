@@ -4,7 +4,7 @@
 #include "engine/AssetPrefetch.h"
 #include "engine/ScreenQuad.h"
 #include "pack/ResourcePack.h"
-#include "timing/music/MusicPlayer.h"
+#include "timing/music/ShowMusic.h"
 
 namespace vorna {
 
@@ -62,6 +62,9 @@ void DemoSystem::loadingStep()
     if (loadingRing_ && ringPacer_.due(now)) {
         loadingRing_->drawStep(loadingSteps_);
         lastStepTicks_ = now;
+        if (hostYield_) {
+            hostYield_(0);
+        }
     }
     ++loadingSteps_;
 }
@@ -72,6 +75,9 @@ void DemoSystem::showFinishedRing()
         loadingRing_->drawStep(loadingSteps_ - 1);
         lastStepTicks_ = os::tickCountMs();
         ringPacer_.caughtUp(lastStepTicks_);
+        if (hostYield_) {
+            hostYield_(0);
+        }
     }
 }
 

@@ -24,7 +24,7 @@ namespace vorna {
 
 class EffectPretranslation;
 class AssetPrefetch;
-class MusicPlayer;
+class ShowMusic;
 
 namespace pack {
 class ResourcePack;
@@ -44,6 +44,9 @@ struct EngineSettings {
     // Off-screen work (screenshots, video) runs without a visible window and without the pause
     // that keeps the finished loading ring on screen.
     bool visible = true;
+    // Effects are translated and images decoded on worker threads while the loading thread
+    // makes GL objects; without, the loading thread does all of it.
+    bool workerThreads = true;
 };
 
 struct DisplayMode {
@@ -86,6 +89,18 @@ public:
     // a factory the show has no scenes.
     using SceneFactory = std::function<std::unique_ptr<Scene>(timeline::SceneId)>;
     void setSceneFactory(SceneFactory factory) { sceneFactory_ = std::move(factory); }
+
+    // Makes the soundtrack player when the settings ask for music (it may throw std::exception
+    // naming what failed). Without a factory, a start with music fails with code 7.
+    using MusicFactory = std::function<std::unique_ptr<ShowMusic>()>;
+    void setMusicFactory(MusicFactory factory) { musicFactory_ = std::move(factory); }
+
+    // Hands the processor to the host for `ms` milliseconds (0: just long enough to show a frame)
+    // after each loading-ring frame and while the finished ring is held on screen. A browser tab
+    // shows what the start draws only when it gets control back; without a hook the start
+    // sleeps through the hold.
+    using HostYield = std::function<void(std::uint32_t ms)>;
+    void setHostYield(HostYield yield) { hostYield_ = std::move(yield); }
 
     // Replaces the live music level, e.g. with one measured from decoded samples at the time of
     // the frame being rendered offline.
@@ -152,7 +167,9 @@ private:
     std::unique_ptr<EffectPretranslation> pretranslation_;  // reads the pack: ends before it
     std::unique_ptr<AssetPrefetch> assetPrefetch_;          // reads the pack: ends before it
     std::unique_ptr<BeatClock> beatClock_;
-    std::unique_ptr<MusicPlayer> musicPlayer_;
+    std::unique_ptr<ShowMusic> musicPlayer_;
+    MusicFactory musicFactory_;
+    HostYield hostYield_;
     std::function<float()> spectrumSource_;
     SceneFactory sceneFactory_;
     std::unique_ptr<RenderStateHelper> renderStateHelper_;

@@ -2,7 +2,7 @@
 
 #include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
-#include "timing/music/MusicPlayer.h"
+#include "timing/music/ShowMusic.h"
 
 namespace vorna {
 

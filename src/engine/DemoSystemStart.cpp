@@ -10,10 +10,11 @@
 #include "pack/ResourcePack.h"
 #include "scene/RandomGenerator.h"
 #include "scene/Timeline.h"
-#include "timing/music/MusicPlayer.h"
+#include "timing/music/ShowMusic.h"
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <thread>
 
 namespace vorna {
@@ -77,8 +78,10 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
 
     pack_ = std::make_unique<pack::ResourcePack>([this] { loadingStep(); });
     pack_->load(scrambledPack);
-    pretranslation_ = std::make_unique<EffectPretranslation>(pack_->image().bytes(), showEffectNames());
-    assetPrefetch_ = std::make_unique<AssetPrefetch>(pack_->image().bytes());
+    if (settings.workerThreads) {
+        pretranslation_ = std::make_unique<EffectPretranslation>(pack_->image().bytes(), showEffectNames());
+        assetPrefetch_ = std::make_unique<AssetPrefetch>(pack_->image().bytes());
+    }
 
     if (int code = createNoiseTextures(); code != 0) {
         return code;
@@ -99,8 +102,11 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
 
     beatClock_ = std::make_unique<BeatClock>(clock_, startOffset_);
     if (settings.music) {
+        if (!musicFactory_) {
+            return fail(7, "this build has no music player");
+        }
         try {
-            musicPlayer_ = std::make_unique<MusicPlayer>();
+            musicPlayer_ = musicFactory_();
         } catch (const std::exception& e) {
             return fail(7, e.what());
         }
@@ -145,7 +151,11 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     if (settings.visible) {
         // The finished ring stays on screen for a second before the show begins.
         while (os::tickCountMs() - lastStepTicks_ < 1000) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (hostYield_) {
+                hostYield_(5);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
     }
     running_ = true;

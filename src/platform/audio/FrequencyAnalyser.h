@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/audio/RealFft.h"
+
 #include <cstddef>
 #include <span>
 #include <vector>
-
-struct kiss_fftr_state;
 
 namespace vorna::audio {
 
@@ -31,7 +31,7 @@ public:
 
 private:
     std::size_t bins_;
-    kiss_fftr_state* fft_;
+    RealFft fft_;
     std::vector<float> window_;
     std::vector<float> input_;
     std::vector<float> output_;  // bins + 1 complex values, interleaved real/imaginary

@@ -2,7 +2,9 @@
 
 #include "platform/os/Display.h"
 
+#ifndef __EMSCRIPTEN__
 #include <gtk/gtk.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -13,6 +15,7 @@ namespace {
 
 MessageBoxMode currentMode = MessageBoxMode::Automatic;
 
+#ifndef __EMSCRIPTEN__
 bool gtkReady()
 {
     // gtk_init_check may be called again after it has succeeded; after a failure the display
@@ -20,6 +23,7 @@ bool gtkReady()
     static const bool ready = displayConfigured() && gtk_init_check(nullptr, nullptr);
     return ready;
 }
+#endif
 
 }  // namespace
 
@@ -37,6 +41,10 @@ void showMessageBox(std::string_view text, std::string_view caption)
         std::fprintf(stderr, "%s: %s\n", captionCopy.c_str(), textCopy.c_str());
     std::fflush(stderr);
 
+#ifdef __EMSCRIPTEN__
+    // A page has no modal boxes worth blocking the show for: the console line is the message.
+    (void)currentMode;
+#else
     if (currentMode == MessageBoxMode::Console || !gtkReady())
         return;
     GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s",
@@ -47,6 +55,7 @@ void showMessageBox(std::string_view text, std::string_view caption)
     gtk_widget_destroy(box);
     while (gtk_events_pending())
         gtk_main_iteration();
+#endif
 }
 
 }  // namespace vorna::os

@@ -1,5 +1,8 @@
 #include "timing/music/MusicLevel.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace vorna {
 
 MusicLevel::MusicLevel() : analyser_(bins) {}
@@ -9,6 +12,21 @@ float MusicLevel::measure(std::span<const float> window)
     analyser_.analyse(window, 2, 0, left_);
     analyser_.analyse(window, 2, 1, right_);
     return combine(left_, right_);
+}
+
+float MusicLevel::measureAt(std::span<const float> track, int sampleRate, double seconds, float volume)
+{
+    const auto frames = static_cast<std::int64_t>(track.size() / 2);
+    const auto end = static_cast<std::int64_t>(std::floor(seconds * sampleRate));
+    const auto start = end - static_cast<std::int64_t>(windowFrames);
+    for (std::size_t i = 0; i < windowFrames; ++i) {
+        const std::int64_t frame = start + static_cast<std::int64_t>(i);
+        const bool inside = frame >= 0 && frame < frames;
+        for (std::size_t c = 0; c < 2; ++c) {
+            window_[2 * i + c] = inside ? track[static_cast<std::size_t>(frame) * 2 + c] * volume : 0.0f;
+        }
+    }
+    return measure(window_);
 }
 
 float MusicLevel::combine(std::span<const float, bins> left, std::span<const float, bins> right)

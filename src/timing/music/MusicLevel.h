@@ -21,6 +21,10 @@ public:
     // `window`: windowFrames interleaved stereo frames, oldest first.
     float measure(std::span<const float> window);
 
+    // The level heard once playback of a whole interleaved stereo `track` has reached `seconds`:
+    // the windowFrames frames just before that point, at `volume` (silence outside the track).
+    float measureAt(std::span<const float> track, int sampleRate, double seconds, float volume);
+
     // The level of two spectra.
     static float combine(std::span<const float, bins> left, std::span<const float, bins> right);
 
@@ -28,6 +32,7 @@ private:
     audio::FrequencyAnalyser analyser_;
     std::array<float, bins> left_{};
     std::array<float, bins> right_{};
+    std::array<float, 2 * windowFrames> window_{};
 };
 
 }  // namespace vorna

@@ -3,7 +3,6 @@
 #include "platform/audio/DecodedTrack.h"
 #include "timing/music/MusicPlayer.h"
 
-#include <cmath>
 
 namespace vorna {
 
@@ -22,16 +21,7 @@ OfflineMusic::~OfflineMusic() = default;
 
 float OfflineMusic::spectrumLevelAt(double seconds)
 {
-    const auto end = static_cast<std::int64_t>(std::floor(seconds * sampleRate_));
-    const auto start = end - static_cast<std::int64_t>(MusicLevel::windowFrames);
-    for (std::size_t i = 0; i < MusicLevel::windowFrames; ++i) {
-        const std::int64_t frame = start + static_cast<std::int64_t>(i);
-        const bool inside = frame >= 0 && frame < frames();
-        for (std::size_t c = 0; c < 2; ++c) {
-            window_[2 * i + c] = inside ? samples_[static_cast<std::size_t>(frame) * 2 + c] * MusicPlayer::volume : 0.0f;
-        }
-    }
-    return level_.measure(window_);
+    return level_.measureAt(samples_, sampleRate_, seconds, MusicPlayer::volume);
 }
 
 }  // namespace vorna

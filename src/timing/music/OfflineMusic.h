@@ -3,7 +3,6 @@
 #include "timing/music/MusicFile.h"
 #include "timing/music/MusicLevel.h"
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,7 +43,6 @@ private:
     int sampleRate_ = 0;
     std::span<const float> samples_;
     MusicLevel level_;
-    std::array<float, 2 * MusicLevel::windowFrames> window_{};
 };
 
 }  // namespace vorna

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the browser version into build/web (or the folder given): first the native release build,
+# whose generators write the pack, the soundtrack and the effects translated to GLSL ES, then the
+# emscripten build, which takes those files and adds vorna.js, vorna.wasm and the page.
+#   scripts/build-web.sh [WEB_FOLDER [NATIVE_FOLDER]]
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+web="${1:-$root/build/web}"
+native="${2:-$root/build/release}"
+
+# Debian's emscripten finds its JavaScript modules only through NODE_PATH.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+"$root/scripts/build.sh" "$native" -DCMAKE_BUILD_TYPE=Release -DVORNA_TESTS=OFF
+cmake --build "$native" --target vorna_effects_gles >&2
+
+if [[ ! -f "$web/build.ninja" ]]; then
+    emcmake cmake -S "$root" -B "$web" -G Ninja -DVORNA_WEB=ON -DCMAKE_BUILD_TYPE=Release \
+        "-DVORNA_NATIVE_BUILD=$native" >&2
+fi
+cmake --build "$web" >&2
+echo "$web"

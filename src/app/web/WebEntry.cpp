@@ -1,0 +1,120 @@
+// The page's entry points: the page writes the
+// pack into /data, calls vorna_start with the form's choices, and hands over the decoded
+// soundtrack through vorna_set_track whenever the browser has it.
+
+#include "app/web/BrowserTrack.h"
+#include "app/web/PageStatus.h"
+#include "app/web/WebShow.h"
+#include "platform/os/MessageBox.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* packPath = "/data/vorna.pack";
+
+std::unique_ptr<vorna::BrowserTrack> track;
+std::unique_ptr<vorna::WebShow> show;
+
+// The pack as the page wrote it, or nothing with `error` saying why.
+bool readPack(std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    std::ifstream file(packPath, std::ios::binary);
+    if (!file) {
+        error = std::string("cannot read ") + packPath + ": the page did not store it";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        error = std::string(packPath) + " is empty";
+        return false;
+    }
+    return true;
+}
+
+// Runs the start outside the page's call, so vorna_start can return at once and the start may
+// yield to the browser between loading frames.
+void runShow(void*)
+{
+    if (show) {
+        show->run();
+    }
+}
+
+// Refuses a launch the wasm cannot run, with the reason on the page.
+int refuse(const std::string& reason)
+{
+    vorna::page::report("error", reason);
+    return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int vorna_start(int width, int height, int aspectIndex, int msaa, int music, int floatTargets,
+                                     double testBeat)
+{
+    if (show && !show->over()) {
+        return refuse("the show is already running");
+    }
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        return refuse("the size " + std::to_string(width) + "x" + std::to_string(height) + " cannot be drawn");
+    }
+    if (aspectIndex < 0 || aspectIndex > 2) {
+        return refuse("unknown aspect choice " + std::to_string(aspectIndex) + " (0 = 4:3, 1 = 16:10, 2 = 16:9)");
+    }
+    if (msaa < 0) {
+        return refuse("anti-aliasing of " + std::to_string(msaa) + " samples");
+    }
+    std::vector<std::uint8_t> pack;
+    if (std::string error; !readPack(pack, error)) {
+        return refuse(error);
+    }
+    // Message boxes would stop a page; their text goes to the console.
+    vorna::os::setMessageBoxMode(vorna::os::MessageBoxMode::Console);
+
+    vorna::WebLaunch launch;
+    launch.width = static_cast<std::uint32_t>(width);
+    launch.height = static_cast<std::uint32_t>(height);
+    launch.aspectIndex = aspectIndex;
+    launch.samples = static_cast<std::uint32_t>(msaa);
+    launch.music = music != 0;
+    launch.floatTargets = floatTargets != 0;
+    launch.testBeat = testBeat;
+    // The previous run (ended) goes first: one engine and one GL context at a time.
+    show.reset();
+    try {
+        show = std::make_unique<vorna::WebShow>(launch, std::move(pack), track);
+    } catch (const std::exception& error) {
+        return refuse(std::string("cannot set up the show: ") + error.what());
+    }
+    emscripten_async_call(runShow, nullptr, 0);
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void vorna_set_track(float* samples, int frames, int channels, int sampleRate)
+{
+    if (samples == nullptr || frames <= 0 || channels <= 0 || sampleRate <= 0) {
+        std::free(samples);
+        vorna::page::report("error", "the decoded soundtrack is empty (" + std::to_string(frames) + " frames, " +
+                                         std::to_string(channels) + " channels, " + std::to_string(sampleRate) + " Hz)");
+        return;
+    }
+    try {
+        track = std::make_unique<vorna::BrowserTrack>(samples, frames, channels, sampleRate);
+    } catch (const std::exception& error) {
+        vorna::page::report("error", std::string("cannot keep the decoded soundtrack: ") + error.what());
+    }
+}
+
+}  // extern "C"
