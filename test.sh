@@ -28,7 +28,7 @@ fi
 # The browser version, for the browser tests of the normal suite; its pack, soundtrack and
 # translated effects come from the native build just made.
 if [[ $sanitize -eq 0 ]] && command -v emcc >/dev/null 2>&1; then
-    "$root/scripts/build-web.sh" "$build"
+    "$root/scripts/build-web.sh" "$root/build/test-web" "$build" >/dev/null
 fi
 
 # Tests never need a display: GL runs on SDL's offscreen (EGL) driver, audio on the dummy driver.

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Serves the browser build of the show (build/web) on this machine only.
 
-The page runs threads in its wasm, which browsers allow only on a cross-origin isolated page:
-every response carries Cross-Origin-Opener-Policy: same-origin and
-Cross-Origin-Embedder-Policy: require-corp, and the wasm goes out as application/wasm so that
-it compiles while it streams in.
+The wasm goes out as application/wasm, so that the browser compiles it while it streams in.
+Every response also carries Cross-Origin-Opener-Policy: same-origin and
+Cross-Origin-Embedder-Policy: require-corp: the page is then cross-origin isolated, which a wasm
+built with threads (shared memory) needs, and which costs a same-origin page nothing.
 """
 
 import argparse

@@ -34,9 +34,18 @@ var Module = {
     vornaAudio: sound,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
-    onAbort: (what) => fail('the program stopped: ' + what),
+    onAbort: (what) => fail('the program stopped: ' + what + isolationHint(String(what))),
     vornaStatus: (kind, text) => onStatus(kind, text),
 };
+
+// A wasm built with threads needs shared memory, which browsers give only to a page its server
+// isolated; the abort then names SharedArrayBuffer.
+function isolationHint(what) {
+    if (!/SharedArrayBuffer/.test(what) || window.crossOriginIsolated)
+        return '';
+    return ' (the server must send "Cross-Origin-Opener-Policy: same-origin" and ' +
+           '"Cross-Origin-Embedder-Policy: require-corp" with every file; scripts/serve-web.py does)';
+}
 
 // ---------------------------------------------------------------------------------------------
 // What the wasm reports
@@ -375,12 +384,6 @@ function main() {
     const caps = probeWebGL();
     if (caps.error)
         return fail(caps.error);
-    // The wasm runs threads, which need shared memory, which browsers give only to a page its
-    // server isolated.
-    if (!window.crossOriginIsolated)
-        return fail('the server did not isolate this page, so the show cannot run its threads: it must send ' +
-                    '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp" ' +
-                    'with every file (scripts/serve-web.py does)');
 
     if (testMode) {
         document.body.classList.add('test');
