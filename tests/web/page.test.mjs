@@ -39,11 +39,11 @@ function recordStatuses() {
 }
 
 async function waitForStatus(page, kind, timeout) {
-    await page.waitForFunction((k) => window.vornaStatuses.some((s) => s.kind === k || s.kind === 'error'),
+    await page.waitForFunction((k) => window.vornaStatuses.some((s) => s.kind === k) || document.title.startsWith('vorna: error'),
                                { timeout, polling: 100 }, kind);
-    const error = await page.evaluate(() => window.vornaStatuses.find((s) => s.kind === 'error'));
-    if (error)
-        throw new Error('the page reported an error: ' + error.text);
+    const title = await page.title();
+    if (title.startsWith('vorna: error'))
+        throw new Error('the page reported ' + title);
 }
 
 // The length the native program's decoder (mpg123, gapless) gives the soundtrack; ffmpeg trims
