@@ -14,8 +14,9 @@ import { compareImages, fail, options, requireWebBuild } from './harness.mjs';
 
 // Two beats in the long scenes, one in the short ones: manta 4–40, credits 40–116,
 // tube 116–180, mushroom 180–204, greetings 204–276, cave 276–320, canyon 320–376,
-// halo 376–408, finale 408–534.
-const defaultBeats = '20,70,150,192,240,300,350,392,440,520';
+// halo 376–408, finale 408–534. The cave at 290: its frame at 300 is a white flash, which any
+// picture of it would match.
+const defaultBeats = '20,70,150,192,240,290,350,392,440,520';
 const limit = 4;  // mean absolute difference per channel, in 0..255
 
 const opts = options({ vorna: '', size: '320x180', beats: defaultBeats });
