@@ -30,7 +30,11 @@ const work = mkdtempSync(path.join(tmpdir(), 'vorna-web-frames-'));
 let failed = false;
 try {
     const args = beats.flatMap((beat) => ['--screenshot', `${beat}=${path.join(work, beat + '.png')}`]);
-    execFileSync(opts.vorna, [...args, '--size', opts.size], { stdio: ['ignore', 'inherit', 'inherit'] });
+    try {
+        execFileSync(opts.vorna, [...args, '--size', opts.size], { stdio: ['ignore', 'ignore', 'inherit'] });
+    } catch (error) {
+        fail(`the native reference frames could not be made (${opts.vorna} --screenshot): ${error.message}`);
+    }
 
     const server = await serve(opts.web);
     const browser = await launchChromium(Math.max(width, 320), Math.max(height, 180));
