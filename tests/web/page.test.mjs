@@ -69,9 +69,24 @@ try {
             await page.select('#size', '640x360');
             await page.click('#fullscreen');  // off: the page fills the headless window anyway
             await page.click('#start');
-            await waitForStatus(page, 'playing', 120000);
+            // The ring as the screen shows it too, in case the progress reports come before the
+            // ring frames are drawn.
+            let ringOnScreen = false;
+            const playing = waitForStatus(page, 'playing', 120000);
+            let started = false;
+            playing.then(() => { started = true; }, () => { started = true; });
+            while (!started) {
+                const inLoading = await page.evaluate(() => window.vornaStatuses.some((s) => s.kind === 'loading') &&
+                                                            !window.vornaStatuses.some((s) => s.kind === 'playing'));
+                if (inLoading && !ringOnScreen) {
+                    const shot = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 300 } });
+                    ringOnScreen = (await imageStats(page, shot)).litFraction > 0.002;
+                }
+                await sleep(250);
+            }
+            await playing;
             const loading = await page.evaluate(() => window.vornaStatuses.filter((s) => s.kind === 'loading'));
-            if (!loading.some((s) => s.lit > 0.002))
+            if (!ringOnScreen && !loading.some((s) => s.lit > 0.002))
                 throw new Error('the loading ring was never seen on the canvas (' + loading.length + ' progress reports)');
             await sleep(1500);
             const shot = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 400 } });
