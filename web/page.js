@@ -378,6 +378,13 @@ function main() {
         fail('the browser took the WebGL context away (the graphics driver was reset or ran out of memory)');
     });
     window.addEventListener('error', (event) => fail(event.message || 'a script failed'));
+    // Full screen on request during the show too.
+    $('canvas').addEventListener('dblclick', () => {
+        if (document.fullscreenElement)
+            document.exitFullscreen().catch(() => {});
+        else if (document.fullscreenEnabled && !testMode)
+            $('stage').requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+    });
 
     const query = new URLSearchParams(location.search);
     testMode = query.has('beat');
