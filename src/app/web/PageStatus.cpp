@@ -1,27 +1,24 @@
 #include "app/web/PageStatus.h"
 
-#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include <cstdio>
 
-namespace {
-
+// The page side of the calls below (JavaScript in the wasm module).
 EM_JS(void, vorna_page_status, (const char* kind, const char* text), {
     kind = UTF8ToString(kind);
     text = UTF8ToString(text);
     if (Module.vornaStatus)
         Module.vornaStatus(kind, text);
     else
-        console.log('vorna: ' + kind + (text ? ': ' + text : ''));
+        console.log("vorna: " + kind + (text ? ": " + text : ""));
 });
 
 EM_JS(void, vorna_page_pointer, (int hidden), {
     var canvas = document.getElementById('canvas');
     if (canvas)
-        canvas.style.cursor = hidden ? 'none' : '';
+        canvas.style.cursor = hidden ? "none" : "";
 });
-
-}  // namespace
 
 namespace vorna::page {
 

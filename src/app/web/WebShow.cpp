@@ -19,8 +19,6 @@ namespace vorna {
 
 namespace {
 
-constexpr double secondsPerBeat = 60.0 / timeline::tempo;
-
 std::string hex(unsigned value)
 {
     char text[16];
