@@ -22,18 +22,20 @@ const $ = (id) => document.getElementById(id);
 
 const sound = new VornaSound();
 let runtimeReady;      // resolves once vorna.js has started the wasm
-let downloads;         // resolves to { pack, effects } once both are in memory
+let downloads;         // resolves to [pack, effects] once both are in memory
 let track;             // resolves once the soundtrack is decoded and handed to the wasm
 let testMode = false;
 let showRunning = false;
 let formReady = false;   // a failure can offer to start over only once the form exists
+let loadingFraction = 0; // of the bytes to download
 
 // Emscripten reads this object when vorna.js loads; it must exist before.
 var Module = {
     canvas: null,
     vornaAudio: sound,
     print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
+    // The wasm's failures arrive as 'error' statuses; its standard error carries notes.
+    printErr: (text) => console.warn(text),
     onAbort: (what) => fail('the program stopped: ' + what + isolationHint(String(what))),
     vornaStatus: (kind, text) => onStatus(kind, text),
 };
@@ -164,7 +166,8 @@ async function fetchWithProgress(url, onBytes) {
         bytes.set(chunk, at);
         at += chunk.length;
     }
-    if (total && received !== total)
+    // A compressed response counts its length before decompression.
+    if (total && received < total && !response.headers.get('Content-Encoding'))
         throw new Error(url + ' arrived incomplete (' + received + ' of ' + total + ' bytes)');
     return bytes;
 }
@@ -203,8 +206,6 @@ function startDownloads() {
     track.catch((error) => fail(error.message));
 }
 
-let loadingFraction = 0;
-
 function megabytes(bytes) {
     return (bytes / 1048576).toFixed(1) + ' MB';
 }
@@ -220,13 +221,14 @@ function loadRuntime() {
     runtimeReady.catch((error) => fail(error.message));
 }
 
-// The wasm owns the copy: it frees it when the show no longer needs it.
+// The wasm owns the copy and frees it when the show no longer needs it. The samples go straight
+// into the heap: a copy on the side would cost as much memory again.
 function handTrackToWasm() {
-    const samples = sound.interleaved();
-    const ptr = Module._malloc(samples.byteLength);
+    const count = sound.buffer.length * sound.buffer.numberOfChannels;
+    const ptr = Module._malloc(count * 4);
     if (!ptr)
-        throw new Error('no memory for the decoded soundtrack (' + megabytes(samples.byteLength) + ')');
-    Module.HEAPF32.set(samples, ptr >> 2);
+        throw new Error('no memory for the decoded soundtrack (' + megabytes(count * 4) + ')');
+    sound.interleaveInto(Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count));
     Module.ccall('vorna_set_track', null, ['number', 'number', 'number', 'number'],
                  [ptr, sound.buffer.length, sound.buffer.numberOfChannels, sound.buffer.sampleRate]);
 }

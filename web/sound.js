@@ -37,17 +37,16 @@ class VornaSound {
             this.context.resume().catch(() => {});
     }
 
-    // Interleaved float32 samples, the layout the wasm's analyser reads.
-    interleaved() {
+    // Interleaved float32 samples, the layout the wasm's analyser reads, into `out` (frames times
+    // channels long).
+    interleaveInto(out) {
         const channels = this.buffer.numberOfChannels;
         const frames = this.buffer.length;
-        const out = new Float32Array(frames * channels);
         for (let c = 0; c < channels; ++c) {
             const data = this.buffer.getChannelData(c);
             for (let i = 0, j = c; i < frames; ++i, j += channels)
                 out[j] = data[i];
         }
-        return out;
     }
 
     play(offsetSeconds) {
