@@ -1,9 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program in Release and runs it with the given options.
 # ./run.sh --package builds the Debian package instead (scripts/package.sh).
+#   ./run.sh --web [--port N]   builds the browser version instead (build/web) and serves it on
+#                               127.0.0.1 (port 8080 by default) until Ctrl-C
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+if [[ "${1:-}" == "--web" ]]; then
+    shift
+    port=8080
+    while [[ $# -gt 0 ]]; do
+        case "$1" in
+            --port) [[ $# -ge 2 ]] || { echo "run.sh: --port needs a number" >&2; exit 2; }
+                    port="$2"; shift 2 ;;
+            --port=*) port="${1#*=}"; shift ;;
+            *) echo "run.sh: unknown option for --web: $1 (usage: ./run.sh --web [--port N])" >&2; exit 2 ;;
+        esac
+    done
+    [[ "$port" =~ ^[0-9]+$ ]] || { echo "run.sh: --port needs a number, not '$port'" >&2; exit 2; }
+    "$root/scripts/install-deps.sh"
+    "$root/scripts/build-web.sh"
+    exec python3 "$root/scripts/serve-web.py" "$root/build/web" --port "$port"
+fi
+
 "$root/scripts/install-deps.sh"
 if [[ "${1:-}" == "--package" ]]; then
     exec "$root/scripts/package.sh"

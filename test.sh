@@ -7,10 +7,12 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$root/build/test"
+sanitize=0
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_WERROR=ON -DVORNA_TESTS=ON)
 if [[ "${1:-}" == "--sanitize" ]]; then
     shift
     build="$root/build/sanitize"
+    sanitize=1
     options+=(-DVORNA_SANITIZE=ON)
     # Also in force while building: the generators and test discovery run sanitized programs.
     export ASAN_OPTIONS="detect_leaks=1"
@@ -23,6 +25,11 @@ fi
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$build" "${options[@]}"
+# The browser version, for the browser tests of the normal suite; its pack, soundtrack and
+# translated effects come from the native build just made.
+if [[ $sanitize -eq 0 ]] && command -v emcc >/dev/null 2>&1; then
+    "$root/scripts/build-web.sh" "$root/build/test-web" "$build" >/dev/null
+fi
 
 # Tests never need a display: GL runs on SDL's offscreen (EGL) driver, audio on the dummy driver.
 export SDL_VIDEODRIVER=offscreen

@@ -12,7 +12,12 @@ native="${2:-$root/build/release}"
 # Debian's emscripten finds its JavaScript modules only through NODE_PATH.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
-"$root/scripts/build.sh" "$native" -DCMAKE_BUILD_TYPE=Release -DVORNA_TESTS=OFF
+if [[ -n "${2:-}" && -f "$native/CMakeCache.txt" ]]; then
+    # A native build named by the caller (./test.sh's) keeps its own configuration.
+    cmake --build "$native" >&2
+else
+    "$root/scripts/build.sh" "$native" -DCMAKE_BUILD_TYPE=Release -DVORNA_TESTS=OFF
+fi
 cmake --build "$native" --target vorna_effects_gles >&2
 
 if [[ ! -f "$web/build.ninja" ]]; then

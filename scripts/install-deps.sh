@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs that are not installed yet.
-# The lists live in scripts/deps/*.txt, one package per line, '#' starts a comment.
+# The lists live in scripts/deps/*.txt, one package per line, '#' starts a comment. Then the npm
+# packages of the browser tests (scripts/install-node-deps.sh).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -14,7 +15,7 @@ for pkg in "${wanted[@]}"; do
 done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
-    exit 0
+    exec "$here/install-node-deps.sh"
 fi
 
 echo "install-deps: installing ${#missing[@]} missing package(s): ${missing[*]}" >&2
@@ -33,3 +34,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q >&2
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+"$here/install-node-deps.sh"

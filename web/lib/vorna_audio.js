@@ -1,5 +1,5 @@
 // The wasm's side of the soundtrack: every call goes to the page's Web Audio player
-// (Module.vornaAudio), which owns the AudioContext and the decoded track.
+// (Module.vornaAudio, web/sound.js), which owns the AudioContext and the decoded track.
 mergeInto(LibraryManager.library, {
     // The track position now heard, in seconds, or -1 when nothing plays.
     vorna_audio_time: function () {

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The browser version's budgets in headless Chromium, with the native drawn-frame time of the
+# same scenes at the same size (engine_bench on llvmpipe) beside it as a ratio.
+# usage: bench/web/run.sh [NATIVE_BUILD_DIR [WEB_DIR]]   (defaults build/release, build/web)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+native="${1:-$root/build/release}"
+web="${2:-$root/build/web}"
+size=640x360
+
+native_ms=()
+for beat in 20 70 150; do
+    ms="$(SDL_VIDEODRIVER=offscreen "$native/bin/engine_bench" --size "$size" --beat "$beat" |
+          awk '/^drawn frame/ { print $3 }')"
+    [[ -n "$ms" ]] || { echo "bench/web: engine_bench gave no frame time at beat $beat" >&2; exit 1; }
+    native_ms+=("$ms")
+done
+IFS=, ; joined="${native_ms[*]}"; unset IFS
+exec node "$root/bench/web/budgets.mjs" --web "$web" --size "$size" --native "$joined"

@@ -1,0 +1,148 @@
+// The page around the wasm in headless Chromium: the setup form starts the show (the loading
+// ring, then a scene), the soundtrack plays and decodes to the native decoder's length, a
+// missing pack ends in the page's message, and Escape brings the form back.
+//
+// usage: node page.test.mjs [--web DIR]
+
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { launchChromium, openPage, serve, waitForOutcome } from './browser.mjs';
+import { imageStats, options, requireWebBuild, runChecks } from './harness.mjs';
+
+const opts = options({});
+requireWebBuild(opts.web);
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Every status the wasm reports, and at each 'loading' one the share of lit canvas pixels read
+// right then: the ring is drawn in the same task that reports progress, before the browser
+// clears the drawing buffer.
+function recordStatuses() {
+    window.vornaStatuses = [];
+    document.addEventListener('vorna-status', (event) => {
+        const entry = { kind: event.detail.kind, text: event.detail.text };
+        if (entry.kind === 'loading') {
+            const source = document.getElementById('canvas');
+            const probe = document.createElement('canvas');
+            probe.width = source.width;
+            probe.height = source.height;
+            const context = probe.getContext('2d', { willReadFrequently: true });
+            context.drawImage(source, 0, 0);
+            const data = context.getImageData(0, 0, probe.width, probe.height).data;
+            let lit = 0;
+            for (let i = 0; i < data.length; i += 4)
+                lit += data[i] + data[i + 1] + data[i + 2] > 24 ? 1 : 0;
+            entry.lit = lit / (data.length / 4);
+        }
+        window.vornaStatuses.push(entry);
+    });
+}
+
+async function waitForStatus(page, kind, timeout) {
+    await page.waitForFunction((k) => window.vornaStatuses.some((s) => s.kind === k) || document.title.startsWith('vorna: error'),
+                               { timeout, polling: 100 }, kind);
+    const title = await page.title();
+    if (title.startsWith('vorna: error'))
+        throw new Error('the page reported ' + title);
+}
+
+// The length the native program's decoder (mpg123, gapless) gives the soundtrack; ffmpeg trims
+// the encoder's delay and padding the same way.
+function nativeTrack(file) {
+    const rate = Number(execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'a:0', '-show_entries',
+                                                 'stream=sample_rate', '-of', 'csv=p=0', file]));
+    const bytes = execFileSync('ffmpeg', ['-v', 'error', '-i', file, '-f', 'f32le', '-ac', '1', '-'],
+                               { maxBuffer: 1 << 30 });
+    return { frames: bytes.length / 4, rate };
+}
+
+const server = await serve(opts.web);
+const browser = await launchChromium(640, 400);
+let failed;
+try {
+    failed = await runChecks([
+        ['the form starts the show: loading ring, then a scene, with music, and Escape brings the form back', async () => {
+            const page = await openPage(browser);
+            await page.evaluateOnNewDocument(recordStatuses);
+            await page.goto(server.url + 'index.html');
+            await page.waitForSelector('#start', { visible: true });
+            await page.select('#size', '640x360');
+            await page.click('#fullscreen');  // off: the page fills the headless window anyway
+            await page.click('#start');
+            // The ring as the screen shows it too, in case the progress reports come before the
+            // ring frames are drawn.
+            let ringOnScreen = false;
+            const playing = waitForStatus(page, 'playing', 120000);
+            let started = false;
+            playing.then(() => { started = true; }, () => { started = true; });
+            while (!started) {
+                const inLoading = await page.evaluate(() => window.vornaStatuses.some((s) => s.kind === 'loading') &&
+                                                            !window.vornaStatuses.some((s) => s.kind === 'playing'));
+                if (inLoading && !ringOnScreen) {
+                    const shot = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 300 } });
+                    ringOnScreen = (await imageStats(page, shot)).litFraction > 0.002;
+                }
+                await sleep(250);
+            }
+            await playing;
+            const loading = await page.evaluate(() => window.vornaStatuses.filter((s) => s.kind === 'loading'));
+            if (!ringOnScreen && !loading.some((s) => s.lit > 0.002))
+                throw new Error('the loading ring was never seen on the canvas (' + loading.length + ' progress reports)');
+            await sleep(1500);
+            const shot = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 400 } });
+            const stats = await imageStats(page, shot);
+            if (stats.litFraction < 0.05 || stats.colours < 20)
+                throw new Error(`no scene on screen after the start (lit ${stats.litFraction.toFixed(3)}, ${stats.colours} colours)`);
+            const times = [];
+            for (let i = 0; i < 2; ++i) {
+                times.push(await page.evaluate(() => Module.vornaAudio.time()));
+                await sleep(500);
+            }
+            if (!(times[0] >= 0 && times[1] > times[0]))
+                throw new Error('the soundtrack is not playing (track times ' + times.join(', ') + ')');
+            await page.keyboard.press('Escape');
+            await waitForStatus(page, 'ended', 20000);
+            await page.waitForSelector('#setup', { visible: true, timeout: 5000 });
+            if (await page.evaluate(() => Module.vornaAudio.time()) !== -1)
+                throw new Error('the music goes on after the show ended');
+            if (page.problems.length)
+                throw new Error('the page reported problems: ' + page.problems.join('; '));
+            await page.close();
+        }],
+        ['the soundtrack decodes to the native track length', async () => {
+            const page = await openPage(browser);
+            await page.goto(server.url + 'index.html');
+            const decoded = await page.evaluate(async () => {
+                await track;
+                return { frames: sound.buffer.length, rate: sound.buffer.sampleRate };
+            });
+            const expected = nativeTrack(path.join(opts.web, 'vorna.mp3'));
+            console.log(`      browser ${decoded.frames} frames at ${decoded.rate} Hz, native ${expected.frames} at ${expected.rate} Hz`);
+            if (decoded.rate !== expected.rate || decoded.frames !== expected.frames)
+                throw new Error(`decoded ${decoded.frames} frames at ${decoded.rate} Hz, the native decoder ${expected.frames} at ${expected.rate} Hz`);
+            await page.close();
+        }],
+        ['a missing pack ends in the page\'s message', async () => {
+            const page = await openPage(browser);
+            await page.setRequestInterception(true);
+            page.on('request', (request) => {
+                if (request.url().endsWith('/vorna.pack'))
+                    request.respond({ status: 404, contentType: 'text/plain', body: 'not here' });
+                else
+                    request.continue();
+            });
+            await page.goto(server.url + 'index.html?beat=20&size=320x180');
+            const title = await waitForOutcome(page, 60000);
+            if (!/^vorna: error: vorna\.pack could not be loaded \(HTTP 404/.test(title))
+                throw new Error('title "' + title + '"');
+            const message = await page.$eval('#message', (element) => !element.hidden && element.textContent);
+            if (!message || !message.includes('vorna.pack'))
+                throw new Error('the page shows no message naming vorna.pack');
+            await page.close();
+        }],
+    ]);
+} finally {
+    await browser.close();
+    await server.stop();
+}
+process.exit(failed ? 1 : 0);
