@@ -9,13 +9,16 @@ build="$root/build/package"
 # Debian's hardening flags (stack protector, fortified functions, read-only relocations), as a
 # Debian package is expected to carry.
 eval "$(dpkg-buildflags --export=sh)"
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DVORNA_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+# Debian puts games' programs in /usr/games; the program still finds its data in /usr/share/vorna.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNA_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+      -DCMAKE_INSTALL_BINDIR=games >&2
+cmake --build "$build" >&2
 
 rm -f "$build"/package/vorna_*.deb
 (cd "$build" && cpack -G DEB >&2)
 deb="$(ls "$build"/package/vorna_*.deb)"
 
-# Errors fail the build; the warnings kept are explained in packaging/lintian-overrides.
+# Errors fail the build; no warning is expected (none is overridden).
 if command -v lintian >/dev/null; then
     lintian --fail-on error --info "$deb" >&2
 fi

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace vorna::content {
@@ -11,9 +13,17 @@ namespace {
 class Text {
 public:
     void line(const char* format, auto... args) {
-        char buffer[256];
-        const int n = std::snprintf(buffer, sizeof buffer, format, args...);
-        out.insert(out.end(), buffer, buffer + n);
+        // Without arguments the text is taken as it is: formatting it would read '%' as a
+        // conversion (and Debian's hardening flags refuse a non-literal format without arguments).
+        if constexpr (sizeof...(args) == 0) {
+            out.insert(out.end(), format, format + std::strlen(format));
+        } else {
+            char buffer[256];
+            const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+            if (n < 0 || n >= static_cast<int>(sizeof buffer))
+                throw std::runtime_error(std::string("an .X line does not fit its buffer: ") + format);
+            out.insert(out.end(), buffer, buffer + n);
+        }
         out.push_back('\n');
     }
     Bytes out;

@@ -94,3 +94,32 @@ TEST(Program, OfflineWorkNeedsNoDisplay)
     EXPECT_EQ(bigEndian(16), 640u);
     EXPECT_EQ(bigEndian(20), 360u);
 }
+
+TEST(Program, VersionNamesTheProgram)
+{
+    const ProgramRun run = runHeadless("--version");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out.rfind("vorna 0.", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.back(), '\n');
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Program, ResetSettingsRemovesTheSettingsFile)
+{
+    const auto config = std::filesystem::path(testing::TempDir()) / ("vorna-config-" + std::to_string(::getpid()));
+    const auto file = config / "vorna" / "settings.ini";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "[setup]\nversion=1\n";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+
+    ProgramRun run = runHeadless("--reset-settings");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "removed " + file.string() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    run = runHeadless("--reset-settings");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("no settings to forget"), std::string::npos) << run.out;
+    unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(config);
+}
