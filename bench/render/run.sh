@@ -6,6 +6,9 @@
 # share the machine's load alike.
 #
 #   bench/render/run.sh [VORNA...]     (default: build/release/bin/vorna)
+#
+# BEATS=N renders N beats per scene instead of 4, SCENES="credits finale" only those scenes
+# (the estimate then weighs only them): quicker looks on a busy machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 programs=("$@")
@@ -18,7 +21,14 @@ trap 'rm -rf "$work"' EXIT
 # of the window (in the finale that is one of its crossfades).
 scenes=(manta:4:40 credits:40:116 tube:116:180 mushroom:180:204 greetings:204:276 cave:276:320
         canyon:320:376 halo:376:408 finale:408:534)
-beats=4 fps=30 size=1280x720
+beats=${BEATS:-4} fps=30 size=1280x720
+if [ -n "${SCENES:-}" ]; then
+    chosen=()
+    for scene in "${scenes[@]}"; do
+        case " $SCENES " in *" ${scene%%:*} "*) chosen+=("$scene") ;; esac
+    done
+    scenes=("${chosen[@]}")
+fi
 
 declare -A factor memory
 for scene in "${scenes[@]}"; do
@@ -29,9 +39,11 @@ for scene in "${scenes[@]}"; do
         /usr/bin/time -f "peak %M KB" "${programs[$p]}" --render "$work/out.mp4" --start "$from" \
             --end $((from + beats)) --fps $fps --size $size --no-audio > "$log" 2>&1 ||
             { cat "$log" >&2; exit 1; }
-        # The progress line's rendering rate: frames per second of wall time.
-        rate=$(grep -o '[0-9.]* fps  done' "$log" | tail -1 | cut -d' ' -f1)
-        factor[$name,$p]=$(awk -v r="$rate" -v f=$fps 'BEGIN { printf "%.2f", f / r }')
+        # The progress line's frames and wall time ("58/58 frames ... done in 1:02").
+        factor[$name,$p]=$(grep 'done in' "$log" | tail -1 | awk -v f=$fps '{
+            split($0, a, "/"); n = a[1]; sub(/.* /, "", n)
+            t = $NF; split(t, c, ":"); s = 0; for (i = 1; i in c; ++i) s = s * 60 + c[i]
+            printf "%.2f", s / (n / f) }')
         memory[$name,$p]=$(awk '/^peak/ { printf "%d", $2 / 1024 }' "$log")
     done
 done
@@ -51,8 +63,13 @@ for scene in "${scenes[@]}"; do
     done
     echo
 done
-printf '%-10s %6d' show 530
+weight=0
+for scene in "${scenes[@]}"; do
+    IFS=: read -r name start end <<< "$scene"
+    weight=$((weight + end - start))
+done
+printf '%-10s %6d' show $weight
 for p in "${!programs[@]}"; do
-    printf ' | %10sx %9s' "$(awk -v t="${total[$p]}" 'BEGIN { printf "%.2f", t / 530 }')" ""
+    printf ' | %10sx %9s' "$(awk -v t="${total[$p]}" -v w=$weight 'BEGIN { printf "%.2f", t / w }')" ""
 done
 echo
