@@ -1,5 +1,6 @@
 #include "app/OfflineShow.h"
 
+#include "app/EncodeQueue.h"
 #include "app/EngineSettingsFrom.h"
 #include "app/stepping/FrameStepper.h"
 #include "engine/DemoSystem.h"
@@ -149,12 +150,13 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
     // holds exactly their sound and files of neighbouring ranges join without a gap.
     const auto sampleAt = [&](std::int64_t frame) { return frame * format.sampleRate / request.fps; };
     std::vector<float> chunk;
+    EncodeQueue queue(writer);
     for (std::int64_t frame = frames.first; frame < frames.end; ++frame) {
         stepper.runAt(stepper.frameTime(frame), true);
         if (run.finished() || !run.readFrame(rgba)) {
             break;
         }
-        writer.writeFrame(rgba);
+        chunk.clear();
         if (music != nullptr) {
             const std::int64_t from = std::min(sampleAt(frame), music->frames());
             const std::int64_t until = std::min(sampleAt(frame + 1), music->frames());
@@ -164,11 +166,11 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
             for (float& sample : chunk) {
                 sample *= MusicPlayer::volume;
             }
-            writer.writeAudio(chunk);
         }
+        queue.push(rgba, chunk);
         progress.update(frame + 1 - frames.first);
     }
-    writer.finish();
+    queue.finish();
     progress.finish();
     std::fprintf(stderr, "vorna: %lld frames written to %s\n", static_cast<long long>(writer.framesWritten()),
                  request.file.c_str());

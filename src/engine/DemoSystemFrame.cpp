@@ -43,7 +43,10 @@ void DemoSystem::frame(bool draw)
     if (draw) {
         renderScenes(sceneTime);
         postProcess(t);
-        device_->present();
+        // Off screen the picture is read from the back buffer; a hidden window needs no copy.
+        if (settings_.visible) {
+            device_->present();
+        }
     } else {
         // The draws from the shared generator a drawn frame makes, in the order it makes them.
         sceneManager_->skipRenderAll(sceneTime);

@@ -190,7 +190,16 @@ float leafKey(math::Vector3 c, math::Vector3 e)
 
 void sortLeafOrder(std::vector<LeafOrder>& order)
 {
-    std::stable_sort(order.begin(), order.end(), [](const LeafOrder& a, const LeafOrder& b) { return a.key < b.key; });
+    // A stable insertion sort: ten systems a frame, and std::stable_sort would allocate its
+    // buffer every frame.
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const LeafOrder entry = order[i];
+        std::size_t j = i;
+        for (; j > 0 && entry.key < order[j - 1].key; --j) {
+            order[j] = order[j - 1];
+        }
+        order[j] = entry;
+    }
 }
 
 }  // namespace vorna::finale

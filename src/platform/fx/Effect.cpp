@@ -247,8 +247,12 @@ void Effect::setValue(std::string_view parameter, const void* data, std::uint32_
 
 void Effect::setTexture(std::string_view parameter, gfx::BaseTexturePtr texture)
 {
-    if (hasParameter(parameter)) {
-        textures_[std::string(parameter)] = std::move(texture);
+    // Draw loops set the same few textures every frame: only a name seen for the first time
+    // costs a key string.
+    if (const auto found = textures_.find(parameter); found != textures_.end()) {
+        found->second = std::move(texture);
+    } else if (hasParameter(parameter)) {
+        textures_.emplace(std::string(parameter), std::move(texture));
     }
 }
 

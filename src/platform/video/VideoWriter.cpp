@@ -155,7 +155,9 @@ struct VideoWriter::State {
             av_dict_set(&options, "preset", "ultrafast", 0);
             av_dict_set(&options, "qp", "0", 0);
         } else if (x264) {
-            av_dict_set(&options, "preset", "veryfast", 0);
+            // The encoder shares the cores with software rendering: superfast spends less time than
+            // veryfast at the same quality target, for a somewhat larger file.
+            av_dict_set(&options, "preset", "superfast", 0);
             av_dict_set(&options, "crf", "18", 0);
         } else {
             video->bit_rate = static_cast<std::int64_t>(format.width) * format.height * format.fps / 4;
