@@ -12,6 +12,11 @@ float4 color = float4(0.0, 0.0, 0.0, 0.75);
 static const float3 MoonDir = float3(-0.3, 0.85, 0.42);
 static const float3 MoonColour = float3(0.55, 0.68, 0.95);
 
+texture BaseTexture;
+
+// The nearest mip level is plenty for stones a few pixels across, at half a trilinear tap's cost.
+sampler2D BaseSampler = sampler_state { Texture = <BaseTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Point; AddressU = Wrap; AddressV = Wrap; };
+
 struct MeshVertex
 {
     float4 pos : POSITION;
@@ -22,6 +27,7 @@ struct MeshVertex
 struct RockOut
 {
     float4 pos : POSITION;
+    float2 tc : TEXCOORD0;
     float3 normal : TEXCOORD1;
     float3 viewNormal : TEXCOORD2;
     float3 viewRay : TEXCOORD3;
@@ -31,6 +37,7 @@ RockOut RockVS(MeshVertex v)
 {
     RockOut o;
     o.pos = mul(v.pos, WorldViewProj);
+    o.tc = v.tc.xy;
     o.normal = v.normal.xyz;
     // Clip x, y and w are view x, y and depth up to the projection's scale on x and y, which
     // applies alike to the normal and the ray to the eye: enough to tell where a face turns
@@ -45,8 +52,7 @@ float4 RockPS(RockOut i) : COLOR
 {
     float3 n = normalize(i.normal + 1e-5);
     float facing = abs(dot(normalize(i.viewNormal + 1e-5), normalize(i.viewRay + 1e-5)));
-    // One grey for the stone: at the tower's distances its faces, not a texture, give it form.
-    float3 stone = float3(0.4, 0.43, 0.5);
+    float3 stone = tex2D(BaseSampler, i.tc).rgb * float3(0.55, 0.6, 0.72);
     float moon = saturate(dot(n, normalize(MoonDir)));
     float3 body = lerp(stone * (moon * 0.9 + 0.12), color.rgb, color.a);
     float rim = pow(1.0 - facing, 3.0);
