@@ -14,7 +14,8 @@ static const float3 MoonColour = float3(0.55, 0.68, 0.95);
 
 texture BaseTexture;
 
-sampler2D BaseSampler = sampler_state { Texture = <BaseTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };
+// The nearest mip level is plenty for stones a few pixels across, at half a trilinear tap's cost.
+sampler2D BaseSampler = sampler_state { Texture = <BaseTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Point; AddressU = Wrap; AddressV = Wrap; };
 
 struct MeshVertex
 {
@@ -51,7 +52,7 @@ float4 RockPS(RockOut i) : COLOR
 {
     float3 n = normalize(i.normal + 1e-5);
     float facing = abs(dot(normalize(i.viewNormal + 1e-5), normalize(i.viewRay + 1e-5)));
-    float3 stone = tex2D(BaseSampler, i.tc).rgb * float3(0.75, 0.82, 1.0);
+    float3 stone = tex2D(BaseSampler, i.tc).rgb * float3(0.55, 0.6, 0.72);
     float moon = saturate(dot(n, normalize(MoonDir)));
     float3 body = lerp(stone * (moon * 0.9 + 0.12), color.rgb, color.a);
     float rim = pow(1.0 - facing, 3.0);

@@ -176,9 +176,9 @@ Bytes rock() {
     // vertical) so it has a body seen from below. The tower draws it 340 times a frame (twice
     // over in the finale's crossfades), so it stays coarse: the vertex work of every instance is
     // paid in full.
-    MeshBuilder mesh = cutStone(411, 9, 14);
+    MeshBuilder mesh = cutStone(411, 7, 12);
     mesh.transform([](Vector3 p) { return Vector3{p.x * 1.25f - 0.35f, p.y * 1.05f, p.z * 1.2f}; });
-    MeshBuilder small = cutStone(412, 8, 12);
+    MeshBuilder small = cutStone(412, 6, 10);
     small.transform([](Vector3 p) {
         const float c = std::cos(0.45f), s = std::sin(0.45f);
         const Vector3 q{p.x * 0.85f, p.y * 0.7f, p.z * 0.9f};
