@@ -1,5 +1,10 @@
 #include "platform/fx/CompiledEffect.h"
 
+#include "platform/fx/TranslationFile.h"
+#if VORNA_FX_TRANSLATOR
+#include "platform/fx/ShaderTranslator.h"
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <future>
@@ -26,6 +31,19 @@ struct TranslationResult {
 std::mutex cacheMutex;
 std::map<std::string, std::shared_future<TranslationResult>, std::less<>> translations;
 
+bool samePassCounts(const EffectPasses& passes, const EffectDescription& description)
+{
+    if (passes.size() != description.techniques.size()) {
+        return false;
+    }
+    for (std::size_t t = 0; t < passes.size(); ++t) {
+        if (passes[t].size() != description.techniques[t].passes.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TranslationResult translateNow(const std::string& source)
 {
     TranslationResult result;
@@ -33,24 +51,21 @@ TranslationResult translateNow(const std::string& source)
     if (!parseEffect(source, translation->description, result.error)) {
         return result;
     }
-    std::map<std::string, std::uint32_t> units;
-    for (std::size_t i = 0; i < translation->description.samplers.size(); ++i) {
-        units[translation->description.samplers[i].name] = static_cast<std::uint32_t>(i);
-    }
-    if (units.size() > gfx::samplerStages) {
-        result.error = "more than " + std::to_string(gfx::samplerStages) + " samplers";
-        return result;
-    }
-    ShaderTranslator translator(translation->description.hlsl, std::move(units));
-    for (const TechniqueDescription& technique : translation->description.techniques) {
-        std::vector<TranslatedPass>& passes = translation->passes.emplace_back();
-        for (const PassDescription& pass : technique.passes) {
-            std::string problem;
-            if (!translator.translate(pass.vertexShader, pass.pixelShader, passes.emplace_back(), problem)) {
-                result.error = "technique '" + technique.name + "' pass '" + pass.name + "': " + problem;
-                return result;
-            }
+    if (const EffectPasses* made = findLoadedTranslation(source)) {
+        if (!samePassCounts(*made, translation->description)) {
+            result.error = "the effect translations file does not match this effect's techniques and passes";
+            return result;
         }
+        translation->passes = *made;
+    } else {
+#if VORNA_FX_TRANSLATOR
+        if (!translateEffect(translation->description, deviceShaderTarget(), translation->passes, result.error)) {
+            return result;
+        }
+#else
+        result.error = "the effect is not in the effect translations file (this build cannot translate HLSL)";
+        return result;
+#endif
     }
     result.translation = std::move(translation);
     return result;
@@ -161,7 +176,8 @@ std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const s
         for (std::size_t p = 0; p < technique.passes.size(); ++p) {
             const TranslatedPass& glsl = translation->passes[t][p];
             std::string log;
-            gfx::ShaderProgramPtr program = device.createShaderProgram(glsl.vertexGlsl, glsl.fragmentGlsl, log);
+            gfx::ShaderProgramPtr program =
+                device.createShaderProgram(glsl.vertexGlsl, glsl.fragmentGlsl, log, glsl.bindings);
             if (!program) {
                 error = "technique '" + technique.name + "' pass '" + technique.passes[p].name +
                         "': the GL driver refused the translated shaders: " + log;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/fx/EffectDescription.h"
-#include "platform/fx/ShaderTranslator.h"
+#include "platform/fx/TranslatedPass.h"
 #include "platform/gfx/Device.h"
 
 #include <cstdint>

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 
 namespace vorna::fx {
 
@@ -119,10 +121,22 @@ std::optional<float> numberValue(const std::string& token)
         text.pop_back();
     }
     float value = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library parses no floating point with from_chars; its C library
+    // always runs in the "C" locale, so strtof reads the same numbers.
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtof(copy.c_str(), &end);
+    if (errno == ERANGE || copy.empty() || end != copy.c_str() + copy.size()) {
+        return std::nullopt;
+    }
+#else
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size()) {
         return std::nullopt;
     }
+#endif
     return value;
 }
 

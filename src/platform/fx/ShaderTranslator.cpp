@@ -135,13 +135,28 @@ UniformMember::Base baseOf(spvc_basetype type)
     }
 }
 
+constexpr const char* uniformBlockName = "vorna_Globals";
+
+std::string samplerName(std::uint32_t unit)
+{
+    return "vorna_s" + std::to_string(unit);
+}
+
+std::string varyingName(std::uint32_t location)
+{
+    return "vorna_v" + std::to_string(location);
+}
+
 // Puts the global block at binding 0 and every sampler at its unit; reads the block layout.
+// Both get names of their own, which is what GLSL ES finds them by.
 bool bindResources(const Stage& stage, const std::map<std::string, std::uint32_t>& units, UniformLayout& layout,
-                   std::string& error)
+                   gfx::ProgramBindings& bindings, std::string& error)
 {
     for (const spvc_reflected_resource& block : stage.list(SPVC_RESOURCE_TYPE_UNIFORM_BUFFER)) {
         spvc_compiler_unset_decoration(stage.compiler, block.id, SpvDecorationDescriptorSet);
         spvc_compiler_set_decoration(stage.compiler, block.id, SpvDecorationBinding, 0);
+        spvc_compiler_set_name(stage.compiler, block.base_type_id, uniformBlockName);
+        bindings.uniformBlock = uniformBlockName;
         const spvc_type type = spvc_compiler_get_type_handle(stage.compiler, block.base_type_id);
         std::size_t size = 0;
         spvc_compiler_get_declared_struct_size(stage.compiler, type, &size);
@@ -182,6 +197,12 @@ bool bindResources(const Stage& stage, const std::map<std::string, std::uint32_t
         }
         spvc_compiler_unset_decoration(stage.compiler, sampler.id, SpvDecorationDescriptorSet);
         spvc_compiler_set_decoration(stage.compiler, sampler.id, SpvDecorationBinding, unit->second);
+        const std::string name = samplerName(unit->second);
+        spvc_compiler_set_name(stage.compiler, sampler.id, name.c_str());
+        const std::pair<std::string, std::uint32_t> binding{name, unit->second};
+        if (std::find(bindings.samplers.begin(), bindings.samplers.end(), binding) == bindings.samplers.end()) {
+            bindings.samplers.push_back(binding);
+        }
     }
     if (!stage.list(SPVC_RESOURCE_TYPE_SEPARATE_IMAGE).empty() ||
         !stage.list(SPVC_RESOURCE_TYPE_SEPARATE_SAMPLERS).empty()) {
@@ -191,13 +212,25 @@ bool bindResources(const Stage& stage, const std::map<std::string, std::uint32_t
     return true;
 }
 
-bool emitGlsl(SpvcContext& ctx, const Stage& stage, std::string& glsl, std::string& error)
+bool emitGlsl(SpvcContext& ctx, const Stage& stage, ShaderTarget target, std::string& glsl, std::string& error)
 {
     spvc_compiler_options options = nullptr;
     spvc_compiler_create_compiler_options(stage.compiler, &options);
-    spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_TRUE);
+    if (target == ShaderTarget::Essl300) {
+        spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 300);
+        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_TRUE);
+        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_FALSE);
+        // Full precision everywhere, as desktop GL computes.
+        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES_DEFAULT_FLOAT_PRECISION_HIGHP, SPVC_TRUE);
+        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES_DEFAULT_INT_PRECISION_HIGHP, SPVC_TRUE);
+        // No clip control: Direct3D's upper-left origin and 0..1 depth made in the shader.
+        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FLIP_VERTEX_Y, SPVC_TRUE);
+        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FIXUP_DEPTH_CONVENTION, SPVC_TRUE);
+    } else {
+        spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
+        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
+        spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_TRUE);
+    }
     spvc_compiler_install_compiler_options(stage.compiler, options);
     const char* source = nullptr;
     if (spvc_compiler_compile(stage.compiler, &source) != SPVC_SUCCESS) {
@@ -219,12 +252,13 @@ std::uint32_t floatComponents(const Stage& stage, spvc_type_id typeId)
     return spvc_type_get_vector_size(type);
 }
 
-// A pixel input the vertex stage wrote with another size (`written` components) or not at all
-// (`written` 0).
+// A pixel input the vertex stage wrote with another size (`written` components, under the
+// varying's name `linkName`) or not at all (`written` 0).
 struct InputFix {
     std::string name;
     std::uint32_t components;
     std::uint32_t written;
+    std::string linkName;
 };
 
 std::string glslFloatType(std::uint32_t components)
@@ -238,16 +272,17 @@ std::string withInputFixes(std::string glsl, const std::vector<InputFix>& fixes)
 {
     std::string setup;
     for (const InputFix& fix : fixes) {
-        const std::regex declaration("layout\\(location = (\\d+)\\) ((?:\\w+ )*)in \\w+ " + fix.name + ";");
+        // GLSL ES 3.00 declares varyings without a location.
+        const std::regex declaration("(layout\\(location = \\d+\\) )?((?:\\w+ )*)in \\w+ " + fix.name + ";");
         const std::string type = glslFloatType(fix.components);
         if (fix.written == 0) {
             glsl = std::regex_replace(glsl, declaration, type + " " + fix.name + " = " + type + "(0.0);");
             continue;
         }
         glsl = std::regex_replace(glsl, declaration,
-                                  "layout(location = $1) $2in " + glslFloatType(fix.written) + " " + fix.name + "_v;\n" +
-                                      type + " " + fix.name + ";");
-        std::string value = fix.name + "_v";
+                                  "$1$2in " + glslFloatType(fix.written) + " " + fix.linkName + ";\n" + type + " " +
+                                      fix.name + ";");
+        std::string value = fix.linkName;
         if (fix.components < fix.written) {
             value += "." + std::string("xyzw").substr(0, fix.components);
         } else {
@@ -258,6 +293,24 @@ std::string withInputFixes(std::string glsl, const std::vector<InputFix>& fixes)
             value += ")";
         }
         setup += "    " + fix.name + " = " + value + ";\n";
+    }
+    const std::size_t body = glsl.find("void main()\n{\n");
+    if (!setup.empty() && body != std::string::npos) {
+        glsl.insert(body + 13, setup);
+    }
+    return glsl;
+}
+
+// ES cannot fetch D3DCOLOR attributes swizzled: colour inputs arrive as (b, g, r, a) bytes and
+// are put in order at the top of the vertex shader.
+std::string withColorSwizzles(std::string glsl, const std::vector<std::pair<std::string, std::uint32_t>>& inputs)
+{
+    std::string setup;
+    for (const auto& [name, components] : inputs) {
+        const std::regex declaration("(layout\\(location = \\d+\\) (?:\\w+ )*)in \\w+ " + name + ";");
+        const std::string type = glslFloatType(components);
+        glsl = std::regex_replace(glsl, declaration, "$1in vec4 " + name + "_bgra;\n" + type + " " + name + ";");
+        setup += "    " + name + " = " + name + "_bgra." + std::string("zyxw").substr(0, components) + ";\n";
     }
     const std::size_t body = glsl.find("void main()\n{\n");
     if (!setup.empty() && body != std::string::npos) {
@@ -293,8 +346,9 @@ void main()
 
 }  // namespace
 
-ShaderTranslator::ShaderTranslator(std::string hlsl, std::map<std::string, std::uint32_t> samplerUnits)
-    : hlsl_(std::move(hlsl)), samplerUnits_(std::move(samplerUnits))
+ShaderTranslator::ShaderTranslator(std::string hlsl, std::map<std::string, std::uint32_t> samplerUnits,
+                                   ShaderTarget target)
+    : hlsl_(std::move(hlsl)), samplerUnits_(std::move(samplerUnits)), target_(target)
 {
     initialiseGlslang();
 }
@@ -360,10 +414,18 @@ bool ShaderTranslator::translate(const ShaderEntry& vertex, const ShaderEntry& p
 
     // Vertex inputs sit where the vertex declarations put their elements.
     std::uint32_t spareAttribute = 15;
+    std::vector<std::pair<std::string, std::uint32_t>> colorInputs;
     for (const spvc_reflected_resource& input : vs.list(SPVC_RESOURCE_TYPE_STAGE_INPUT)) {
-        const std::optional<std::uint32_t> location = vertexInputLocation(vs.semantic(input.id));
+        const std::string semantic = vs.semantic(input.id);
+        const std::optional<std::uint32_t> location = vertexInputLocation(semantic);
         spvc_compiler_set_decoration(vs.compiler, input.id, SpvDecorationLocation,
                                      location ? *location : spareAttribute--);
+        const std::uint32_t components = floatComponents(vs, input.type_id);
+        if (target_ == ShaderTarget::Essl300 && splitSemantic(semantic).first == "COLOR" && components != 0) {
+            const std::string name = "vorna_color" + std::to_string(colorInputs.size());
+            spvc_compiler_set_name(vs.compiler, input.id, name.c_str());
+            colorInputs.emplace_back(name, components);
+        }
     }
     // Varyings meet by semantic: the vertex outputs number them, the pixel inputs follow.
     // Direct3D also lets a pixel input read fewer or more components than the vertex stage
@@ -374,18 +436,21 @@ bool ShaderTranslator::translate(const ShaderEntry& vertex, const ShaderEntry& p
         const auto location = static_cast<std::uint32_t>(varyings.size());
         varyings[normalisedSemantic(vs.semantic(output.id))] = {location, floatComponents(vs, output.type_id)};
         spvc_compiler_set_decoration(vs.compiler, output.id, SpvDecorationLocation, location);
+        spvc_compiler_set_name(vs.compiler, output.id, varyingName(location).c_str());
     }
     auto unmatchedLocation = static_cast<std::uint32_t>(varyings.size());
     std::vector<InputFix> fixes;
     for (const spvc_reflected_resource& input : ps.list(SPVC_RESOURCE_TYPE_STAGE_INPUT)) {
         const auto found = varyings.find(normalisedSemantic(ps.semantic(input.id)));
         const std::uint32_t components = floatComponents(ps, input.type_id);
-        InputFix fix{"vorna_in" + std::to_string(fixes.size()), components, 0};
+        InputFix fix{"vorna_in" + std::to_string(fixes.size()), components, 0, {}};
         if (found == varyings.end()) {
             spvc_compiler_set_decoration(ps.compiler, input.id, SpvDecorationLocation, unmatchedLocation++);
         } else {
             spvc_compiler_set_decoration(ps.compiler, input.id, SpvDecorationLocation, found->second.first);
+            fix.linkName = varyingName(found->second.first);
             if (components == 0 || found->second.second == 0 || components == found->second.second) {
+                spvc_compiler_set_name(ps.compiler, input.id, fix.linkName.c_str());
                 continue;
             }
             fix.written = found->second.second;
@@ -402,16 +467,44 @@ bool ShaderTranslator::translate(const ShaderEntry& vertex, const ShaderEntry& p
     }
 
     UniformLayout pixelUniforms;
-    if (!bindResources(vs, samplerUnits_, out.uniforms, error) || !bindResources(ps, samplerUnits_, pixelUniforms, error) ||
-        !emitGlsl(ctx, vs, out.vertexGlsl, error) || !emitGlsl(ctx, ps, out.fragmentGlsl, error)) {
+    if (!bindResources(vs, samplerUnits_, out.uniforms, out.bindings, error) ||
+        !bindResources(ps, samplerUnits_, pixelUniforms, out.bindings, error) ||
+        !emitGlsl(ctx, vs, target_, out.vertexGlsl, error) || !emitGlsl(ctx, ps, target_, out.fragmentGlsl, error)) {
         return false;
     }
+    out.vertexGlsl = withColorSwizzles(std::move(out.vertexGlsl), colorInputs);
     if (out.uniforms.members.empty()) {
         out.uniforms = std::move(pixelUniforms);
     }
     out.fragmentGlsl = withInputFixes(std::move(out.fragmentGlsl), fixes);
     if (hasTarget0) {
         out.fragmentGlsl = withAlphaTest(std::move(out.fragmentGlsl));
+    }
+    return true;
+}
+
+bool translateEffect(const EffectDescription& description, ShaderTarget target, EffectPasses& passes,
+                     std::string& error)
+{
+    std::map<std::string, std::uint32_t> units;
+    for (std::size_t i = 0; i < description.samplers.size(); ++i) {
+        units[description.samplers[i].name] = static_cast<std::uint32_t>(i);
+    }
+    if (units.size() > gfx::samplerStages) {
+        error = "more than " + std::to_string(gfx::samplerStages) + " samplers";
+        return false;
+    }
+    ShaderTranslator translator(description.hlsl, std::move(units), target);
+    passes.clear();
+    for (const TechniqueDescription& technique : description.techniques) {
+        std::vector<TranslatedPass>& translated = passes.emplace_back();
+        for (const PassDescription& pass : technique.passes) {
+            std::string problem;
+            if (!translator.translate(pass.vertexShader, pass.pixelShader, translated.emplace_back(), problem)) {
+                error = "technique '" + technique.name + "' pass '" + pass.name + "': " + problem;
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -1,48 +1,26 @@
 #pragma once
 
 #include "platform/fx/EffectDescription.h"
+#include "platform/fx/TranslatedPass.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-// HLSL entry points to GLSL 4.50 through SPIR-V: glslang compiles each entry in DX9-compatible
-// mode, SPIRV-Cross emits GLSL with vertex inputs at the device's attribute locations,
-// varyings matched by semantic, every sampler at its texture unit and the global parameters in
-// one std140 block at binding 0.
+// HLSL entry points to GLSL 4.50 or GLSL ES 3.00 through SPIR-V: glslang compiles each entry in
+// DX9-compatible mode, SPIRV-Cross emits GLSL with vertex inputs at the device's attribute
+// locations, varyings matched by semantic (and named after their location, since WebGL links
+// them by name), every sampler at its texture unit and the global parameters in one std140
+// block at binding 0. GLSL ES 3.00 has no binding qualifiers, so the bindings travel with the
+// translation and the device sets them after linking.
 
 namespace vorna::fx {
-
-struct UniformMember {
-    enum class Base : std::uint8_t { Float, Int, Bool, Other };
-    std::string name;
-    Base base = Base::Float;
-    std::uint32_t offset = 0;
-    // Scalars and vectors: 1 row of vectorSize components. Matrices: HLSL's rows x columns.
-    std::uint32_t rows = 1;
-    std::uint32_t vectorSize = 1;
-    std::uint32_t matrixStride = 0;
-    bool columnRegisters = true;  // matrix registers hold columns (HLSL's default column_major)
-    std::uint32_t arraySize = 0;   // 0: not an array
-    std::uint32_t arrayStride = 0;
-};
-
-struct UniformLayout {
-    std::uint32_t size = 0;
-    std::vector<UniformMember> members;
-};
-
-struct TranslatedPass {
-    std::string vertexGlsl;
-    std::string fragmentGlsl;
-    UniformLayout uniforms;
-};
 
 class ShaderTranslator {
 public:
     // `samplerUnits` gives the texture unit of every sampler the effect declares.
-    ShaderTranslator(std::string hlsl, std::map<std::string, std::uint32_t> samplerUnits);
+    ShaderTranslator(std::string hlsl, std::map<std::string, std::uint32_t> samplerUnits, ShaderTarget target);
 
     // False with `error` naming the entry and the compiler's message with its line.
     bool translate(const ShaderEntry& vertex, const ShaderEntry& pixel, TranslatedPass& out, std::string& error);
@@ -53,7 +31,13 @@ private:
 
     std::string hlsl_;
     std::map<std::string, std::uint32_t> samplerUnits_;
+    ShaderTarget target_;
     std::map<std::string, std::vector<std::uint32_t>> compiled_;
 };
+
+// Every pass of a parsed effect, with sampler i of the effect at texture unit i. False with
+// `error` ("technique 'T' pass 'P': ...") on failure.
+bool translateEffect(const EffectDescription& description, ShaderTarget target, EffectPasses& passes,
+                     std::string& error);
 
 }  // namespace vorna::fx

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 
 namespace vorna::fx {
@@ -127,10 +129,22 @@ std::optional<double> number(const std::string& token)
         return static_cast<double>(value);
     }
     double value = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library parses no floating point with from_chars; its C library
+    // always runs in the "C" locale, so strtod reads the same numbers.
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(copy.c_str(), &end);
+    if (errno == ERANGE || copy.empty() || end != copy.c_str() + copy.size()) {
+        return std::nullopt;
+    }
+#else
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size()) {
         return std::nullopt;
     }
+#endif
     return value;
 }
 

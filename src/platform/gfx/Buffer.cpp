@@ -10,11 +10,24 @@ namespace {
 std::uint64_t lastSerial = 0;
 }
 
-Buffer::Buffer(std::shared_ptr<Context> context, std::uint32_t size, std::uint32_t usage)
-    : context_(std::move(context)), serial_(++lastSerial), usage_(usage), data_(size)
+Buffer::Buffer(std::shared_ptr<Context> context, std::uint32_t size, std::uint32_t usage, bool indices)
+    : context_(std::move(context)), indices_(indices), serial_(++lastSerial), usage_(usage), data_(size)
 {
-    glCreateBuffers(1, &name_);
-    glNamedBufferStorage(name_, size, data_.data(), GL_DYNAMIC_STORAGE_BIT);
+    glGenBuffers(1, &name_);
+    bindForEdit();
+    glBufferData(indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_COPY_WRITE_BUFFER, size, data_.data(), GL_DYNAMIC_DRAW);
+}
+
+void Buffer::bindForEdit()
+{
+    // An element array binding belongs to the bound vertex array: index buffers are edited on
+    // the context's spare one so no declaration loses its indices.
+    if (indices_) {
+        context_->state().bindVertexArray(context_->editVertexArray());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
+    } else {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+    }
 }
 
 Buffer::~Buffer()
@@ -53,7 +66,9 @@ void Buffer::unlock()
     }
     locked_ = false;
     if (lockSize_ != 0) {
-        glNamedBufferSubData(name_, lockOffset_, lockSize_, data_.data() + lockOffset_);
+        bindForEdit();
+        glBufferSubData(indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_,
+                        data_.data() + lockOffset_);
     }
 }
 

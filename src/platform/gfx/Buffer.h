@@ -31,10 +31,15 @@ public:
     std::uint64_t serial() const { return serial_; }
 
 protected:
-    Buffer(std::shared_ptr<Context> context, std::uint32_t size, std::uint32_t usage);
+    // `indices`: the buffer is only ever bound as an element array (WebGL fixes a buffer's kind
+    // at its first binding).
+    Buffer(std::shared_ptr<Context> context, std::uint32_t size, std::uint32_t usage, bool indices);
 
 private:
+    void bindForEdit();
+
     std::shared_ptr<Context> context_;
+    bool indices_;
     std::uint32_t name_ = 0;
     std::uint64_t serial_;
     std::uint32_t usage_;
@@ -46,13 +51,13 @@ private:
 class VertexBuffer : public Buffer {
 public:
     VertexBuffer(std::shared_ptr<Context> context, std::uint32_t size, std::uint32_t usage)
-        : Buffer(std::move(context), size, usage) {}
+        : Buffer(std::move(context), size, usage, false) {}
 };
 
 class IndexBuffer : public Buffer {
 public:
     IndexBuffer(std::shared_ptr<Context> context, std::uint32_t size, std::uint32_t usage, IndexFormat format)
-        : Buffer(std::move(context), size, usage), format_(format) {}
+        : Buffer(std::move(context), size, usage, true), format_(format) {}
     IndexFormat format() const { return format_; }
     std::uint32_t indexSize() const { return format_ == IndexFormat::Index16 ? 2 : 4; }
 
@@ -63,7 +68,7 @@ private:
 // Shader constants: effect parameters in their uniform-block layout.
 class ConstantBuffer : public Buffer {
 public:
-    ConstantBuffer(std::shared_ptr<Context> context, std::uint32_t size) : Buffer(std::move(context), size, Usage::Dynamic) {}
+    ConstantBuffer(std::shared_ptr<Context> context, std::uint32_t size) : Buffer(std::move(context), size, Usage::Dynamic, false) {}
 };
 
 using VertexBufferPtr = std::shared_ptr<VertexBuffer>;

@@ -1,7 +1,5 @@
 #include "platform/gfx/Context.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -13,18 +11,6 @@ namespace {
 
 std::atomic<std::uint32_t> errorsInProcess{0};
 
-const char* typeName(GLenum type)
-{
-    switch (type) {
-    case GL_DEBUG_TYPE_ERROR: return "error";
-    case GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR: return "deprecated behaviour";
-    case GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR: return "undefined behaviour";
-    case GL_DEBUG_TYPE_PORTABILITY: return "portability";
-    case GL_DEBUG_TYPE_PERFORMANCE: return "performance";
-    default: return "message";
-    }
-}
-
 }  // namespace
 
 bool Context::debugRequestedByEnvironment()
@@ -35,121 +21,70 @@ bool Context::debugRequestedByEnvironment()
 
 std::uint32_t Context::errorsReportedInProcess() { return errorsInProcess.load(); }
 
-std::shared_ptr<Context> Context::create(const ContextOptions& options, std::string& error)
+void Context::setConventions()
 {
-    std::shared_ptr<Context> context(new Context());
-    // SDL counts subsystem starts, so every context starts and stops video for itself.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start the video subsystem: ") + SDL_GetError();
-        return nullptr;
-    }
-    context->ownsVideo_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    context->debug_ = options.debug || debugRequestedByEnvironment();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, context->debug_ ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
-    // The window only receives finished frames by a blit: it needs neither depth nor samples.
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-
-    if (options.hideCursor) {
-        SDL_ShowCursor(SDL_DISABLE);
-    }
-    // A full-screen window is made hidden and windowed, so it can switch to the chosen display
-    // mode before anything is seen.
-    Uint32 flags = SDL_WINDOW_OPENGL;
-    flags |= options.visible && !options.fullscreen ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    context->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        static_cast<int>(options.width), static_cast<int>(options.height), flags);
-    if (context->window_ == nullptr) {
-        error = std::string("cannot create the window: ") + SDL_GetError();
-        return nullptr;
-    }
-    if (options.fullscreen && !context->useDisplayMode(options, error)) {
-        return nullptr;
-    }
-    context->glContext_ = SDL_GL_CreateContext(context->window_);
-    if (context->glContext_ == nullptr) {
-        error = std::string("cannot create an OpenGL 4.5 core context: ") + SDL_GetError();
-        return nullptr;
-    }
-    if (epoxy_gl_version() < 45) {
-        error = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10) + ", 4.5 is needed";
-        return nullptr;
-    }
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-
-    if (context->debug_) {
-        glEnable(GL_DEBUG_OUTPUT);
-        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-        glDebugMessageCallback(&Context::debugCallback, context.get());
-        glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-    }
-    context->hasS3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
-
+#if VORNA_GL_ES
+    // No clip control: the translated vertex shaders flip y and map depth 0..1 to -1..1, which
+    // lands every pixel where the upper-left convention puts it but mirrors the winding.
+    glFrontFace(GL_CCW);
+#else
     // Direct3D's conventions: window origin at the top, clip depth 0..1, clockwise front faces.
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glFrontFace(GL_CW);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+#endif
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
-    return context;
 }
 
-Context::~Context()
+std::uint32_t Context::editVertexArray()
 {
-    if (glContext_ != nullptr) {
-        SDL_GL_DeleteContext(glContext_);
+    if (editVertexArray_ == 0) {
+        glGenVertexArrays(1, &editVertexArray_);
     }
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
+    return editVertexArray_;
+}
+
+std::uint32_t Context::scratchFramebuffer()
+{
+    if (scratchFramebuffer_ == 0) {
+        glGenFramebuffers(1, &scratchFramebuffer_);
     }
-    if (ownsVideo_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return scratchFramebuffer_;
+}
+
+void Context::releaseObjects()
+{
+    if (editVertexArray_ != 0) {
+        state_.forgetVertexArray(editVertexArray_);
+        glDeleteVertexArrays(1, &editVertexArray_);
+    }
+    if (scratchFramebuffer_ != 0) {
+        state_.forgetFramebuffer(scratchFramebuffer_);
+        glDeleteFramebuffers(1, &scratchFramebuffer_);
     }
 }
 
-bool Context::useDisplayMode(const ContextOptions& options, std::string& error)
+std::uint32_t Context::takeGlError()
 {
-    SDL_DisplayMode mode{};
-    mode.w = static_cast<int>(options.width);
-    mode.h = static_cast<int>(options.height);
-    mode.refresh_rate = options.refreshRate;
-    if (SDL_SetWindowDisplayMode(window_, &mode) != 0 || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
-        error = "cannot switch to " + std::to_string(mode.w) + "x" + std::to_string(mode.h) + " at " +
-                std::to_string(mode.refresh_rate) + " Hz: " + SDL_GetError();
-        return false;
+    const GLenum first = glGetError();
+    // GL keeps one flag per kind of error: clear them all so the next call sees only new ones.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
-    if (options.visible) {
-        SDL_ShowWindow(window_);
+    if (first != GL_NO_ERROR) {
+        ++errorCount_;
+        ++errorsInProcess;
     }
-    return true;
-}
-
-void Context::swapBuffers()
-{
-    SDL_GL_SwapWindow(window_);
-}
-
-void Context::drawableSize(int& width, int& height) const
-{
-    SDL_GL_GetDrawableSize(window_, &width, &height);
-}
-
-void Context::debugCallback(GLenum, GLenum type, GLuint, GLenum severity, GLsizei length, const GLchar* message,
-                            const void* user)
-{
-    const std::string_view text = length >= 0 ? std::string_view(message, static_cast<std::size_t>(length))
-                                              : std::string_view(message);
-    static_cast<Context*>(const_cast<void*>(user))->report(type, severity, text);
+    return first;
 }
 
 void Context::report(GLenum type, GLenum severity, std::string_view message)
 {
+#if VORNA_GL_ES
+    (void)type;
+    (void)severity;
+    (void)message;
+#else
     const bool error = type == GL_DEBUG_TYPE_ERROR;
     if (!error && severity != GL_DEBUG_SEVERITY_HIGH) {
         return;
@@ -164,8 +99,17 @@ void Context::report(GLenum type, GLenum severity, std::string_view message)
     if (!reported_.insert(std::move(key)).second) {
         return;  // every distinct message once; the count still grows
     }
-    std::fprintf(stderr, "GL %s in %s: %.*s\n", typeName(type), where.c_str(), static_cast<int>(message.size()),
-                 message.data());
+    const char* kind = "message";
+    switch (type) {
+    case GL_DEBUG_TYPE_ERROR: kind = "error"; break;
+    case GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR: kind = "deprecated behaviour"; break;
+    case GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR: kind = "undefined behaviour"; break;
+    case GL_DEBUG_TYPE_PORTABILITY: kind = "portability"; break;
+    case GL_DEBUG_TYPE_PERFORMANCE: kind = "performance"; break;
+    default: break;
+    }
+    std::fprintf(stderr, "GL %s in %s: %.*s\n", kind, where.c_str(), static_cast<int>(message.size()), message.data());
+#endif
 }
 
 }  // namespace vorna::gfx

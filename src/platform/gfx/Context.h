@@ -2,6 +2,7 @@
 
 #include "platform/gfx/StateCache.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -10,7 +11,8 @@
 
 struct SDL_Window;
 
-// The window and its OpenGL 4.5 core context. Every GL object of the graphics layer holds a
+// The window and its OpenGL 4.5 core context (OpenGL ES 3.0 with VORNA_GLES, a WebGL 2 context
+// on the page's canvas in the browser). Every GL object of the graphics layer holds a
 // shared reference to the context it was made in, so the context outlives the last object and
 // deleting an object always happens with its context alive.
 
@@ -29,6 +31,8 @@ struct ContextOptions {
     // the device call that was running; errors are counted. VORNA_GL_DEBUG=1 in the
     // environment turns it on for every context.
     bool debug = false;
+    // WebGL only: keep the drawing buffer after a frame is shown, so a page screenshot sees it.
+    bool preserveDrawingBuffer = false;
 };
 
 class Context {
@@ -66,12 +70,26 @@ public:
     bool debugOutput() const { return debug_; }
     std::uint32_t glErrorCount() const { return errorCount_; }
     bool hasS3tc() const { return hasS3tc_; }
+    bool hasAnisotropy() const { return hasAnisotropy_; }
+    bool hasFloatTargets() const { return hasFloatTargets_; }
+
+    // A vertex array bound only while index buffers are edited (an element array binding is
+    // state of the bound vertex array), and a framebuffer for reading textures back.
+    std::uint32_t editVertexArray();
+    std::uint32_t scratchFramebuffer();
+
+    // The first GL error raised since the last call (GL_NO_ERROR: none), clearing them all.
+    // This is how ES and WebGL, which have no debug output, find errors.
+    std::uint32_t takeGlError();
 
     void swapBuffers();
     void drawableSize(int& width, int& height) const;
 
 private:
     Context() = default;
+    // Direct3D's conventions and the pixel packing every upload assumes.
+    void setConventions();
+    void releaseObjects();
     static void debugCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                               const GLchar* message, const void* user);
     void report(GLenum type, GLenum severity, std::string_view message);
@@ -80,7 +98,12 @@ private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool ownsVideo_ = false;
+    std::intptr_t webglContext_ = 0;
     bool hasS3tc_ = false;
+    bool hasAnisotropy_ = false;
+    bool hasFloatTargets_ = false;
+    std::uint32_t editVertexArray_ = 0;
+    std::uint32_t scratchFramebuffer_ = 0;
     bool debug_ = false;
     const char* operation_ = nullptr;
     std::uint32_t errorCount_ = 0;

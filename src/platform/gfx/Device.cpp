@@ -4,8 +4,9 @@
 #include "platform/gfx/FormatInfo.h"
 #include "platform/image/Image.h"
 
-#include <SDL.h>
+#if !defined(__EMSCRIPTEN__)
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -15,12 +16,12 @@ namespace vorna::gfx {
 
 std::uint32_t floatBits(float value)
 {
-    return std::bit_cast<std::uint32_t>(value);
+    return __builtin_bit_cast(std::uint32_t, value);  // std::bit_cast is missing from the browser's libc++
 }
 
 float bitsFloat(std::uint32_t bits)
 {
-    return std::bit_cast<float>(bits);
+    return __builtin_bit_cast(float, bits);
 }
 
 namespace {
@@ -154,8 +155,14 @@ GLint addressMode(std::uint32_t value)
     switch (static_cast<TextureAddress>(value)) {
     case TextureAddress::Mirror: return GL_MIRRORED_REPEAT;
     case TextureAddress::Clamp: return GL_CLAMP_TO_EDGE;
+#if VORNA_GL_ES
+    // ES 3.0 has neither border colours nor mirror-once: the nearest it has.
+    case TextureAddress::Border: return GL_CLAMP_TO_EDGE;
+    case TextureAddress::MirrorOnce: return GL_MIRRORED_REPEAT;
+#else
     case TextureAddress::Border: return GL_CLAMP_TO_BORDER;
     case TextureAddress::MirrorOnce: return GL_MIRROR_CLAMP_TO_EDGE;
+#endif
     case TextureAddress::Wrap: break;
     }
     return GL_REPEAT;
@@ -198,17 +205,16 @@ std::uint32_t vertexCount(PrimitiveType type, std::uint32_t primitives)
     return 0;
 }
 
-Capabilities measureCapabilities(bool s3tc)
+Capabilities measureCapabilities(const Context& context)
 {
     Capabilities caps;
-    GLint colourSamples = 0, depthSamples = 0, renderable = 0, maxSize = 0;
-    glGetInternalformativ(GL_RENDERBUFFER, GL_RGBA8, GL_SAMPLES, 1, &colourSamples);
+    GLint colourSamples = 0, depthSamples = 0, maxSize = 0;
+    glGetInternalformativ(GL_RENDERBUFFER, formatInfo(Format::X8R8G8B8).internalFormat, GL_SAMPLES, 1, &colourSamples);
     glGetInternalformativ(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GL_SAMPLES, 1, &depthSamples);
-    glGetInternalformativ(GL_TEXTURE_2D, GL_RGBA16F, GL_FRAMEBUFFER_RENDERABLE, 1, &renderable);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     caps.maxMultisample = static_cast<std::uint32_t>(std::min(colourSamples, depthSamples));
-    caps.floatRenderTargets = renderable == GL_FULL_SUPPORT;
-    caps.s3tc = s3tc;
+    caps.floatRenderTargets = context.hasFloatTargets();
+    caps.s3tc = context.hasS3tc();
     caps.maxTextureSize = static_cast<std::uint32_t>(maxSize);
     return caps;
 }
@@ -238,6 +244,7 @@ ContextOptions contextOptions(const DeviceOptions& options)
     result.refreshRate = options.refreshRate;
     result.hideCursor = options.hideCursor;
     result.debug = options.debug;
+    result.preserveDrawingBuffer = options.preserveDrawingBuffer;
     return result;
 }
 
@@ -251,12 +258,14 @@ namespace {
 // hundred meshes. Keeping freed memory for reuse removes that churn.
 void keepFreedHeapForReuse()
 {
+#if !defined(__EMSCRIPTEN__)
     static const bool done = [] {
         mallopt(M_TRIM_THRESHOLD, 128 << 20);
         mallopt(M_TOP_PAD, 32 << 20);
         return true;
     }();
     (void)done;
+#endif
 }
 
 }  // namespace
@@ -297,7 +306,7 @@ bool Device::probeCapabilities(Capabilities& capabilities, std::string& error)
     if (!context) {
         return false;
     }
-    capabilities = measureCapabilities(context->hasS3tc());
+    capabilities = measureCapabilities(*context);
     return true;
 }
 
@@ -306,19 +315,18 @@ Device::Device(std::shared_ptr<Context> context) : context_(std::move(context))
     const Context::Operation operation(*context_, "Device::create");
     static std::uint64_t lastSerial = 0;
     serial_ = ++lastSerial;
-    capabilities_ = measureCapabilities(context_->hasS3tc());
-    anisotropy_ = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    capabilities_ = measureCapabilities(*context_);
+    anisotropy_ = context_->hasAnisotropy();
     setDefaultRenderStates(renderStates_);
     for (auto& stage : samplerStates_) {
         setDefaultSamplerStates(stage);
     }
     samplerDirty_.fill(true);
-    glCreateSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
+    glGenSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
     transforms_.fill(math::Matrix4::identity());
-    glCreateFramebuffers(1, &framebuffer_);
-    glCreateFramebuffers(1, &readFramebuffer_);
-    glCreateFramebuffers(1, &resolveFramebuffer_);
+    glGenFramebuffers(1, &framebuffer_);
+    glGenFramebuffers(1, &readFramebuffer_);
+    glGenFramebuffers(1, &resolveFramebuffer_);
 }
 
 Device::~Device()
@@ -358,6 +366,11 @@ bool Device::debugOutput() const
     return context_->debugOutput();
 }
 
+std::uint32_t Device::takeGlError()
+{
+    return context_->takeGlError();
+}
+
 bool Device::beginScene()
 {
     if (inScene_) {
@@ -395,7 +408,7 @@ bool Device::clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32
         const GLfloat colour[4] = {channel(16), channel(8), channel(0), channel(24)};
         for (std::size_t i = 0; i < renderTargets_.size(); ++i) {
             if (renderTargets_[i]) {
-                glClearNamedFramebufferfv(framebuffer_, GL_COLOR, static_cast<GLint>(i), colour);
+                glClearBufferfv(GL_COLOR, static_cast<GLint>(i), colour);
             }
         }
     }
@@ -407,11 +420,11 @@ bool Device::clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32
     }
     const auto stencilValue = static_cast<GLint>(stencil & 0xFF);
     if ((flags & ClearFlag::ZBuffer) != 0 && (flags & ClearFlag::Stencil) != 0) {
-        glClearNamedFramebufferfi(framebuffer_, GL_DEPTH_STENCIL, 0, z, stencilValue);
+        glClearBufferfi(GL_DEPTH_STENCIL, 0, z, stencilValue);
     } else if ((flags & ClearFlag::ZBuffer) != 0) {
-        glClearNamedFramebufferfv(framebuffer_, GL_DEPTH, 0, &z);
+        glClearBufferfv(GL_DEPTH, 0, &z);
     } else if ((flags & ClearFlag::Stencil) != 0) {
-        glClearNamedFramebufferiv(framebuffer_, GL_STENCIL, 0, &stencilValue);
+        glClearBufferiv(GL_STENCIL, 0, &stencilValue);
     }
     return true;
 }
@@ -419,33 +432,39 @@ bool Device::clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32
 std::uint32_t Device::readableFramebuffer(Surface& surface)
 {
     StateCache& cache = context_->state();
+    cache.bindReadFramebuffer(readFramebuffer_);
     if (surface.container()) {
-        glNamedFramebufferTexture(readFramebuffer_, GL_COLOR_ATTACHMENT0, surface.container()->glName(),
-                                  static_cast<GLint>(surface.level()));
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface.container()->glName(),
+                               static_cast<GLint>(surface.level()));
     } else {
-        glNamedFramebufferRenderbuffer(readFramebuffer_, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                       surface.renderbuffer(surface.samples()));
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  surface.renderbuffer(surface.samples()));
     }
-    glNamedFramebufferReadBuffer(readFramebuffer_, GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
     if (surface.samples() <= 1) {
         return readFramebuffer_;
     }
-    if (resolveWidth_ != surface.width() || resolveHeight_ != surface.height()) {
+    // ES resolves only into a buffer of the very same format.
+    const GLenum format = formatInfo(surface.format()).internalFormat;
+    cache.bindDrawFramebuffer(resolveFramebuffer_);
+    if (resolveWidth_ != surface.width() || resolveHeight_ != surface.height() || resolveFormat_ != format) {
         if (resolveRenderbuffer_ != 0) {
             glDeleteRenderbuffers(1, &resolveRenderbuffer_);
         }
-        glCreateRenderbuffers(1, &resolveRenderbuffer_);
-        glNamedRenderbufferStorage(resolveRenderbuffer_, GL_RGBA8, static_cast<GLsizei>(surface.width()),
-                                   static_cast<GLsizei>(surface.height()));
-        glNamedFramebufferRenderbuffer(resolveFramebuffer_, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRenderbuffer_);
-        glNamedFramebufferReadBuffer(resolveFramebuffer_, GL_COLOR_ATTACHMENT0);
+        glGenRenderbuffers(1, &resolveRenderbuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveRenderbuffer_);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, static_cast<GLsizei>(surface.width()),
+                              static_cast<GLsizei>(surface.height()));
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRenderbuffer_);
         resolveWidth_ = surface.width();
         resolveHeight_ = surface.height();
+        resolveFormat_ = format;
     }
     cache.enable(GL_SCISSOR_TEST, false);
     const auto w = static_cast<GLint>(surface.width()), h = static_cast<GLint>(surface.height());
-    glBlitNamedFramebuffer(readFramebuffer_, resolveFramebuffer_, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                           GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    cache.bindReadFramebuffer(resolveFramebuffer_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
     return resolveFramebuffer_;
 }
 
@@ -458,9 +477,11 @@ void Device::present()
     StateCache& cache = context_->state();
     cache.enable(GL_SCISSOR_TEST, false);
     const auto w = static_cast<GLint>(backBuffer_->width()), h = static_cast<GLint>(backBuffer_->height());
+    cache.bindReadFramebuffer(source);
+    cache.bindDrawFramebuffer(0);
     // Row 0 of our targets is the top of the picture; the window's row 0 is its bottom.
-    glBlitNamedFramebuffer(source, 0, 0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                           (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                      (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
     context_->swapBuffers();
 }
 
@@ -478,8 +499,17 @@ bool Device::readSurface(Surface& surface, std::vector<std::uint8_t>& rgba)
     const std::uint32_t source = readableFramebuffer(surface);
     rgba.resize(static_cast<std::size_t>(surface.width()) * surface.height() * 4);
     context_->state().bindReadFramebuffer(source);
-    glReadPixels(0, 0, static_cast<GLsizei>(surface.width()), static_cast<GLsizei>(surface.height()), GL_RGBA,
-                 GL_UNSIGNED_BYTE, rgba.data());
+    const auto w = static_cast<GLsizei>(surface.width()), h = static_cast<GLsizei>(surface.height());
+    if (glEs && surface.format() == Format::A16B16G16R16F) {
+        // ES reads float buffers only as floats.
+        std::vector<float> values(rgba.size());
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_FLOAT, values.data());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            rgba[i] = static_cast<std::uint8_t>(std::lround(std::clamp(values[i], 0.0f, 1.0f) * 255.0f));
+        }
+    } else {
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
     if (formatInfo(surface.format()).opaque) {
         for (std::size_t i = 3; i < rgba.size(); i += 4) {
             rgba[i] = 255;
@@ -522,21 +552,23 @@ bool Device::applyFramebuffer()
         }
         const GLenum attachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
         const Surface* surface = renderTargets_[i].get();
+        cache.bindDrawFramebuffer(framebuffer_);
         if (surface == nullptr) {
-            glNamedFramebufferRenderbuffer(framebuffer_, attachment, GL_RENDERBUFFER, 0);
+            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, 0);
         } else if (surface->container()) {
-            glNamedFramebufferTexture(framebuffer_, attachment, surface->container()->glName(),
-                                      static_cast<GLint>(surface->level()));
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, surface->container()->glName(),
+                                   static_cast<GLint>(surface->level()));
         } else {
-            glNamedFramebufferRenderbuffer(framebuffer_, attachment, GL_RENDERBUFFER,
-                                           renderTargets_[i]->renderbuffer(surface->samples()));
+            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER,
+                                      renderTargets_[i]->renderbuffer(surface->samples()));
         }
         attachedTargets_[i] = renderTargets_[i];
         changed = true;
     }
     const std::uint32_t depthName = depthStencil_ ? depthStencil_->renderbuffer(samples) : 0;
     if (attachedDepth_ != depthStencil_ || attachedDepthName_ != depthName) {
-        glNamedFramebufferRenderbuffer(framebuffer_, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthName);
+        cache.bindDrawFramebuffer(framebuffer_);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthName);
         attachedDepth_ = depthStencil_;
         attachedDepthName_ = depthName;
     }
@@ -545,7 +577,8 @@ bool Device::applyFramebuffer()
         for (std::size_t i = 0; i < renderTargets_.size(); ++i) {
             buffers[i] = renderTargets_[i] ? GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i) : GL_NONE;
         }
-        glNamedFramebufferDrawBuffers(framebuffer_, 4, buffers);
+        cache.bindDrawFramebuffer(framebuffer_);
+        glDrawBuffers(4, buffers);
     }
     cache.bindDrawFramebuffer(framebuffer_);
     return true;
@@ -569,7 +602,8 @@ void Device::applyRenderStates()
     cache.depthFunc(compareFunc(state(RenderState::ZFunc)));
     cache.depthMask(state(RenderState::ZWriteEnable) != 0);
 
-    // Front faces are clockwise (set once on the context); Direct3D names the culled winding.
+    // Front faces are set once on the context (clockwise as Direct3D's, counter-clockwise on ES
+    // where the shaders flip y); Direct3D names the culled winding.
     switch (static_cast<CullMode>(state(RenderState::CullMode))) {
     case CullMode::None: cache.enable(GL_CULL_FACE, false); break;
     case CullMode::Clockwise:
@@ -581,11 +615,13 @@ void Device::applyRenderStates()
         cache.cullFace(GL_BACK);
         break;
     }
+#if !VORNA_GL_ES
     switch (static_cast<FillMode>(state(RenderState::FillMode))) {
     case FillMode::Point: cache.polygonMode(GL_POINT); break;
     case FillMode::Wireframe: cache.polygonMode(GL_LINE); break;
     default: cache.polygonMode(GL_FILL); break;
     }
+#endif
 
     const bool blend = state(RenderState::AlphaBlendEnable) != 0;
     cache.enable(GL_BLEND, blend);
@@ -640,7 +676,9 @@ void Device::applySamplers()
     StateCache& cache = context_->state();
     for (std::size_t stage = 0; stage < samplerStages; ++stage) {
         const auto unit = static_cast<int>(stage);
-        cache.bindTexture(unit, textures_[stage] ? textures_[stage]->glName() : 0);
+        const BaseTexture* texture = textures_[stage].get();
+        cache.bindTexture(unit, texture != nullptr ? texture->glTarget() : GL_TEXTURE_2D,
+                          texture != nullptr ? texture->glName() : 0);
         cache.bindSampler(unit, samplers_[stage]);
         if (!samplerDirty_[stage]) {
             continue;
@@ -657,11 +695,13 @@ void Device::applySamplers()
         const auto mag = static_cast<TextureFilter>(get(SamplerState::MagFilter));
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                             mag == TextureFilter::Point || mag == TextureFilter::None ? GL_NEAREST : GL_LINEAR);
+#if !VORNA_GL_ES
         const std::uint32_t border = get(SamplerState::BorderColor);
         auto channel = [border](int shift) { return static_cast<float>((border >> shift) & 0xFF) / 255.0f; };
         const GLfloat borderColour[4] = {channel(16), channel(8), channel(0), channel(24)};
         glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColour);
         glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bitsFloat(get(SamplerState::MipMapLodBias)));
+#endif
         glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(get(SamplerState::MaxMipLevel)));
         if (anisotropy_) {
             const bool anisotropic = static_cast<TextureFilter>(get(SamplerState::MinFilter)) == TextureFilter::Anisotropic ||
@@ -812,10 +852,10 @@ VertexDeclarationPtr Device::createVertexDeclaration(const VertexLayout& layout)
 }
 
 ShaderProgramPtr Device::createShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl,
-                                             std::string& log)
+                                             std::string& log, const ProgramBindings& bindings)
 {
     const Context::Operation operation(*context_, "Device::createShaderProgram");
-    return ShaderProgram::create(context_, vertexGlsl, fragmentGlsl, log);
+    return ShaderProgram::create(context_, vertexGlsl, fragmentGlsl, bindings, log);
 }
 
 ConstantBufferPtr Device::createConstantBuffer(std::uint32_t size)
@@ -851,10 +891,16 @@ void Device::setConstantBuffer(ConstantBufferPtr buffer)
     constants_ = std::move(buffer);
 }
 
-bool Device::prepareDraw()
+bool Device::prepareDraw(std::int32_t baseVertex)
 {
     if (!program_ || !declaration_ || !renderTargets_[0] || !applyFramebuffer()) {
         return false;
+    }
+    // ES 3.0 has no base vertex: the streams start that many vertices further instead.
+    for (const Stream& stream : streams_) {
+        if (static_cast<std::int64_t>(stream.offset) + static_cast<std::int64_t>(baseVertex) * stream.stride < 0) {
+            return false;
+        }
     }
     applyViewport();
     applyRenderStates();
@@ -862,11 +908,12 @@ bool Device::prepareDraw()
     StateCache& cache = context_->state();
     cache.useProgram(program_->glName());
     cache.bindUniformBuffer(constants_ ? constants_->glName() : 0);
-    for (std::size_t i = 0; i < streams_.size(); ++i) {
-        declaration_->bindStream(static_cast<std::uint32_t>(i), streams_[i].buffer.get(), streams_[i].offset,
-                                 streams_[i].stride);
-    }
     cache.bindVertexArray(declaration_->glName());
+    for (std::size_t i = 0; i < streams_.size(); ++i) {
+        const Stream& stream = streams_[i];
+        const auto offset = static_cast<std::uint32_t>(stream.offset + static_cast<std::int64_t>(baseVertex) * stream.stride);
+        declaration_->bindStream(static_cast<std::uint32_t>(i), stream.buffer.get(), offset, stream.stride);
+    }
     return true;
 }
 
@@ -898,22 +945,22 @@ bool Device::drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexInd
     const std::uint32_t count = vertexCount(type, primitiveCount);
     if (primitiveCount == 0 || numVertices == 0 || !indices_ ||
         static_cast<std::uint64_t>(startIndex) + count > indices_->size() / indices_->indexSize() ||
-        !verticesInside(static_cast<std::int64_t>(baseVertexIndex) + minIndex, numVertices) || !prepareDraw()) {
+        !verticesInside(static_cast<std::int64_t>(baseVertexIndex) + minIndex, numVertices) ||
+        !prepareDraw(baseVertexIndex)) {
         return false;
     }
     declaration_->bindIndices(indices_.get());
     const bool wide = indices_->format() == IndexFormat::Index32;
     const auto offset = static_cast<std::uintptr_t>(startIndex) * indices_->indexSize();
-    glDrawElementsBaseVertex(primitiveMode(type), static_cast<GLsizei>(count),
-                             wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset),
-                             baseVertexIndex);
+    glDrawElements(primitiveMode(type), static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(offset));
     return true;
 }
 
 bool Device::drawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount)
 {
     const Context::Operation operation(*context_, "Device::drawPrimitive");
-    if (primitiveCount == 0 || !verticesInside(startVertex, vertexCount(type, primitiveCount)) || !prepareDraw()) {
+    if (primitiveCount == 0 || !verticesInside(startVertex, vertexCount(type, primitiveCount)) || !prepareDraw(0)) {
         return false;
     }
     glDrawArrays(primitiveMode(type), static_cast<GLint>(startVertex),

@@ -21,7 +21,7 @@ namespace vorna::image {
 struct Image;
 }
 
-// A Direct3D-9-shaped device over OpenGL 4.5: resources are reference counted (shared
+// A Direct3D-9-shaped device over OpenGL 4.5 core or OpenGL ES 3.0 / WebGL 2: resources are reference counted (shared
 // pointers), render targets and depth surfaces can be fetched, swapped and restored inside a
 // frame, render and sampler states keep Direct3D's values and defaults, and draws take
 // Direct3D's arguments. The back buffer is an off-screen target; present shows it in the window
@@ -45,6 +45,8 @@ struct DeviceOptions {
     // device call that raised it, and errors are counted. VORNA_GL_DEBUG=1 in the environment
     // turns it on for every device.
     bool debug = false;
+    // WebGL only: the canvas keeps the last frame after it is shown (for page screenshots).
+    bool preserveDrawingBuffer = false;
 };
 
 struct Capabilities {
@@ -83,6 +85,9 @@ public:
     // GL errors the debug output of every device of the process has reported so far.
     static std::uint32_t glErrorsReportedInProcess();
     bool debugOutput() const;
+    // The first GL error raised since the last call, 0 for none; clears the error flags. ES and
+    // WebGL have no debug output, so a test run polls this after every frame.
+    std::uint32_t takeGlError();
 
     // Frame.
     bool clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil);
@@ -139,7 +144,7 @@ public:
     IndexBufferPtr createIndexBuffer(std::uint32_t size, std::uint32_t usage, IndexFormat format);
     VertexDeclarationPtr createVertexDeclaration(const VertexLayout& layout);
     ShaderProgramPtr createShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl,
-                                         std::string& log);
+                                         std::string& log, const ProgramBindings& bindings = {});
     ConstantBufferPtr createConstantBuffer(std::uint32_t size);
 
     // Drawing.
@@ -165,7 +170,8 @@ private:
         std::uint32_t offset = 0, stride = 0;
     };
 
-    bool prepareDraw();
+    // Binds everything a draw reads; indexed draws pass their base vertex.
+    bool prepareDraw(std::int32_t baseVertex);
     // Whether vertices first .. first + count - 1 lie inside every stream the declaration reads.
     bool verticesInside(std::int64_t first, std::uint32_t count) const;
     bool applyFramebuffer();
@@ -208,7 +214,7 @@ private:
     std::uint32_t readFramebuffer_ = 0;   // surfaces being read or presented
     std::uint32_t resolveFramebuffer_ = 0;
     std::uint32_t resolveRenderbuffer_ = 0;
-    std::uint32_t resolveWidth_ = 0, resolveHeight_ = 0;
+    std::uint32_t resolveWidth_ = 0, resolveHeight_ = 0, resolveFormat_ = 0;
     bool anisotropy_ = false;
     bool inScene_ = false;
 };

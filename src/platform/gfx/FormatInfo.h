@@ -2,9 +2,11 @@
 
 #include "platform/gfx/States.h"
 
-#include <epoxy/gl.h>
+#include "platform/gfx/GlApi.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // How a Direct3D format is stored and uploaded in GL, and how big its levels are in memory
 // (Direct3D's layout: what a lock hands out and what an image carries).
@@ -18,6 +20,10 @@ struct FormatInfo {
     std::uint32_t bytesPerPixel = 0;  // 0 for block-compressed formats
     std::uint32_t bytesPerBlock = 0;  // 4x4 blocks; 0 for plain formats
     bool opaque = false;              // alpha always reads as 1
+    // ES takes no BGRA data: such levels are converted to RGBA (or RGB, for opaque formats
+    // kept as RGB8 since WebGL has no texture swizzle) on the way in and back on the way out.
+    bool swapRedBlue = false;
+    bool dropAlpha = false;
 };
 
 // `s3tc` says whether the driver takes compressed DXT data; without it DXT textures are kept
@@ -29,5 +35,12 @@ std::uint32_t rowPitch(Format format, std::uint32_t width);
 std::uint32_t levelBytes(Format format, std::uint32_t width, std::uint32_t height);
 bool isCompressed(Format format);
 bool isDepth(Format format);
+
+// `pixels` BGRA pixels as GL takes them for a format with `info` (ES: RGBA or RGB): either the
+// data itself or a converted copy held in `scratch`.
+const std::uint8_t* glUploadPixels(const FormatInfo& info, const std::uint8_t* data, std::size_t pixels,
+                                   std::vector<std::uint8_t>& scratch);
+// RGBA pixels read from GL into BGRA in place, for a format with `info`.
+void rgbaToStored(const FormatInfo& info, std::uint8_t* data, std::size_t pixels);
 
 }  // namespace vorna::gfx

@@ -37,7 +37,8 @@ GLuint compile(GLenum stage, const std::string& source, std::string& log)
 }  // namespace
 
 std::shared_ptr<ShaderProgram> ShaderProgram::create(std::shared_ptr<Context> context, const std::string& vertexSource,
-                                                     const std::string& fragmentSource, std::string& log)
+                                                     const std::string& fragmentSource,
+                                                     const ProgramBindings& bindings, std::string& log)
 {
     const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, log);
     if (vertex == 0) {
@@ -61,6 +62,19 @@ std::shared_ptr<ShaderProgram> ShaderProgram::create(std::shared_ptr<Context> co
         glDeleteProgram(program);
         return nullptr;
     }
+    context->state().useProgram(program);
+    for (const auto& [name, unit] : bindings.samplers) {
+        const GLint location = glGetUniformLocation(program, name.c_str());
+        if (location >= 0) {
+            glUniform1i(location, static_cast<GLint>(unit));
+        }
+    }
+    if (!bindings.uniformBlock.empty()) {
+        const GLuint block = glGetUniformBlockIndex(program, bindings.uniformBlock.c_str());
+        if (block != GL_INVALID_INDEX) {
+            glUniformBlockBinding(program, block, 0);
+        }
+    }
     return std::shared_ptr<ShaderProgram>(new ShaderProgram(std::move(context), program));
 }
 
@@ -82,8 +96,8 @@ void ShaderProgram::setAlphaTest(std::uint32_t func, std::uint32_t reference)
     if (alphaTestLocation_ < 0 || (func == alphaFunc_ && reference == alphaRef_)) {
         return;
     }
-    glProgramUniform2f(program_, alphaTestLocation_, static_cast<float>(func),
-                       static_cast<float>(reference & 0xFF) / 255.0f);
+    context_->state().useProgram(program_);
+    glUniform2f(alphaTestLocation_, static_cast<float>(func), static_cast<float>(reference & 0xFF) / 255.0f);
     alphaFunc_ = func;
     alphaRef_ = reference;
 }

@@ -3,12 +3,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorna::gfx {
 
 class Context;
 
-// A linked vertex + fragment program in GLSL 4.50. Fragment shaders may declare
+// Where a program's samplers and uniform block are bound, set once after linking: GLSL ES 3.00
+// has no binding qualifiers.
+struct ProgramBindings {
+    std::vector<std::pair<std::string, std::uint32_t>> samplers;  // (uniform name, texture unit)
+    std::string uniformBlock;                                      // bound at 0; empty for none
+};
+
+// A linked vertex + fragment program in GLSL 4.50 or GLSL ES 3.00. Fragment shaders may declare
 // `uniform vec2 vorna_AlphaTest;` (x: the comparison as a CompareFunc value, y: the reference
 // in 0..1); the device feeds it from the alpha-test states, since core GL has no alpha test.
 class ShaderProgram {
@@ -17,7 +26,8 @@ public:
 
     // The linked program, or null with the compiler's or linker's log in `log`.
     static std::shared_ptr<ShaderProgram> create(std::shared_ptr<Context> context, const std::string& vertexSource,
-                                                 const std::string& fragmentSource, std::string& log);
+                                                 const std::string& fragmentSource, const ProgramBindings& bindings,
+                                                 std::string& log);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;

@@ -18,12 +18,30 @@ void StateCache::bindVertexArray(GLuint vao)
     }
 }
 
-void StateCache::bindTexture(int unit, GLuint texture)
+void StateCache::activeTexture(int unit)
 {
-    if (textures_[unit] != texture) {
-        glBindTextureUnit(static_cast<GLuint>(unit), texture);
-        textures_[unit] = texture;
+    if (activeUnit_ != unit) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        activeUnit_ = unit;
     }
+}
+
+void StateCache::bindTexture(int unit, GLenum target, GLuint texture)
+{
+    BoundTexture& bound = textures_[static_cast<std::size_t>(unit)];
+    if (bound.name == texture && (texture == 0 || bound.target == target)) {
+        return;
+    }
+    activeTexture(unit);
+    // A unit holds one texture per target: a texture of the other target is unbound first, so
+    // the unit never samples a stale texture through the wrong sampler type.
+    if (bound.name != 0 && (texture == 0 || bound.target != target)) {
+        glBindTexture(bound.target, 0);
+    }
+    if (texture != 0) {
+        glBindTexture(target, texture);
+    }
+    bound = {target, texture};
 }
 
 void StateCache::bindSampler(int unit, GLuint sampler)
@@ -124,6 +142,7 @@ void StateCache::cullFace(GLenum face)
     }
 }
 
+#if !VORNA_GL_ES
 void StateCache::polygonMode(GLenum mode)
 {
     if (polygonMode_ != mode) {
@@ -131,6 +150,7 @@ void StateCache::polygonMode(GLenum mode)
         polygonMode_ = mode;
     }
 }
+#endif
 
 void StateCache::blendFunc(GLenum src, GLenum dst, GLenum srcAlpha, GLenum dstAlpha)
 {
@@ -219,9 +239,9 @@ void StateCache::forgetVertexArray(GLuint vao)
 
 void StateCache::forgetTexture(GLuint texture)
 {
-    for (GLuint& bound : textures_) {
-        if (bound == texture) {
-            bound = 0;
+    for (BoundTexture& bound : textures_) {
+        if (bound.name == texture) {
+            bound.name = 0;
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gfx/GlApi.h"
 
 #include <array>
 #include <cstdint>
@@ -20,10 +20,14 @@ struct Rect {
 class StateCache {
 public:
     static constexpr int units = 16;
+    // The unit textures are bound to while their storage is edited, apart from the sampler
+    // stages so an edit never disturbs what a draw samples.
+    static constexpr int editUnit = units;
 
     void useProgram(GLuint program);
     void bindVertexArray(GLuint vao);
-    void bindTexture(int unit, GLuint texture);
+    // `target` is GL_TEXTURE_2D or GL_TEXTURE_3D; texture 0 unbinds whatever the unit holds.
+    void bindTexture(int unit, GLenum target, GLuint texture);
     void bindSampler(int unit, GLuint sampler);
     void bindUniformBuffer(GLuint buffer);
     void bindDrawFramebuffer(GLuint framebuffer);
@@ -36,7 +40,9 @@ public:
     void depthFunc(GLenum func);
     void depthMask(bool on);
     void cullFace(GLenum face);
-    void polygonMode(GLenum mode);
+#if !VORNA_GL_ES
+    void polygonMode(GLenum mode);  // ES has no polygon mode: everything is drawn filled
+#endif
     void blendFunc(GLenum src, GLenum dst, GLenum srcAlpha, GLenum dstAlpha);
     void blendEquation(GLenum rgb, GLenum alpha);
     void blendColor(std::uint32_t argb);
@@ -57,7 +63,14 @@ private:
 
     GLuint program_ = 0;
     GLuint vao_ = 0;
-    std::array<GLuint, units> textures_{};
+    struct BoundTexture {
+        GLenum target = GL_TEXTURE_2D;
+        GLuint name = 0;
+    };
+    void activeTexture(int unit);
+
+    int activeUnit_ = 0;
+    std::array<BoundTexture, units + 1> textures_{};
     std::array<GLuint, units> samplers_{};
     GLuint uniformBuffer_ = 0;
     GLuint drawFramebuffer_ = 0;
@@ -68,7 +81,9 @@ private:
     GLenum depthFunc_ = GL_LESS;
     bool depthMask_ = true;
     GLenum cullFace_ = GL_BACK;
+#if !VORNA_GL_ES
     GLenum polygonMode_ = GL_FILL;
+#endif
     std::array<GLenum, 4> blendFunc_{GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
     std::array<GLenum, 2> blendEquation_{GL_FUNC_ADD, GL_FUNC_ADD};
     std::uint32_t blendColor_ = 0;

@@ -42,9 +42,10 @@ std::uint32_t Surface::renderbuffer(std::uint32_t samples)
         }
     }
     GLuint name = 0;
-    glCreateRenderbuffers(1, &name);
-    glNamedRenderbufferStorageMultisample(name, static_cast<GLsizei>(samples), formatInfo(format_).internalFormat,
-                                          static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+    glGenRenderbuffers(1, &name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), formatInfo(format_).internalFormat,
+                                     static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
     renderbuffers_.emplace_back(samples, name);
     return name;
 }

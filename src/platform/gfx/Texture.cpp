@@ -25,14 +25,53 @@ std::uint32_t mipSize(std::uint32_t size, std::uint32_t level)
 }  // namespace
 
 BaseTexture::BaseTexture(std::shared_ptr<Context> context, std::uint32_t target, Format format, std::uint32_t levels,
-                         std::uint32_t usage)
-    : context_(std::move(context)), format_(format), levels_(levels), usage_(usage)
+                         std::uint32_t usage, std::uint32_t width, std::uint32_t height)
+    : context_(std::move(context)), target_(target), width0_(width), height0_(height), format_(format), levels_(levels),
+      usage_(usage)
 {
-    glCreateTextures(target, 1, &name_);
-    const FormatInfo info = formatInfo(format, context_->hasS3tc());
-    if (info.opaque) {
-        glTextureParameteri(name_, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    glGenTextures(1, &name_);
+    bindForEdit();
+#if !VORNA_GL_ES
+    // ES keeps opaque formats as RGB, whose alpha reads as 1 without a swizzle.
+    if (formatInfo(format, context_->hasS3tc()).opaque) {
+        glTexParameteri(target_, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     }
+#endif
+}
+
+void BaseTexture::bindForEdit()
+{
+    context_->state().bindTexture(StateCache::editUnit, target_, name_);
+}
+
+void BaseTexture::readLevel(std::uint32_t level, std::uint32_t layer, std::uint8_t* out)
+{
+    const FormatInfo info = formatInfo(format_);
+#if VORNA_GL_ES
+    // ES reads textures only through a framebuffer, one layer at a time, as RGBA.
+    if (format_ != Format::X8R8G8B8 && format_ != Format::A8R8G8B8) {
+        return;  // float levels read back as zeros: nothing locks them for their contents
+    }
+    const std::uint32_t w = std::max(1u, width0_ >> level), h = std::max(1u, height0_ >> level);
+    StateCache& cache = context_->state();
+    cache.bindReadFramebuffer(context_->scratchFramebuffer());
+    if (target_ == GL_TEXTURE_3D) {
+        glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, name_, static_cast<GLint>(level),
+                                  static_cast<GLint>(layer));
+    } else {
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, static_cast<GLint>(level));
+    }
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    rgbaToStored(info, out, static_cast<std::size_t>(w) * h);
+#else
+    // Desktop GL hands out every layer of the level in one call.
+    if (layer == 0) {
+        bindForEdit();
+        glGetTexImage(target_, static_cast<GLint>(level), info.uploadFormat, info.uploadType, out);
+    }
+#endif
 }
 
 BaseTexture::~BaseTexture()
@@ -46,7 +85,8 @@ void BaseTexture::generateMipmaps()
 {
     const Context::Operation operation(*context_, "Texture::generateMipmaps");
     if (levels_ > 1) {
-        glGenerateTextureMipmap(name_);
+        bindForEdit();
+        glGenerateMipmap(target_);
     }
 }
 
@@ -54,11 +94,11 @@ Texture::Texture(std::shared_ptr<Context> context, std::uint32_t width, std::uin
                  std::uint32_t usage, Format format)
     : BaseTexture(std::move(context), GL_TEXTURE_2D, format,
                   levels == 0 ? fullChain(std::max(width, height)) : std::min(levels, fullChain(std::max(width, height))),
-                  usage),
+                  usage, width, height),
       width_(width), height_(height), locked_(levels_), surfaces_(levels_)
 {
-    glTextureStorage2D(name_, static_cast<GLsizei>(levels_), formatInfo(format, context_->hasS3tc()).internalFormat,
-                       static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels_), formatInfo(format, context_->hasS3tc()).internalFormat,
+                   static_cast<GLsizei>(width), static_cast<GLsizei>(height));
 }
 
 std::uint32_t Texture::width(std::uint32_t level) const
@@ -93,13 +133,15 @@ LockedRect Texture::lock(std::uint32_t level)
     std::vector<std::uint8_t>& data = locked_[level];
     const std::uint32_t w = width(level), h = height(level);
     data.resize(levelBytes(format_, w, h));
-    const FormatInfo info = formatInfo(format_, context_->hasS3tc());
-    // Locks keep what the level holds, as Direct3D's do without a discard flag.
+    // Locks keep what the level holds, as Direct3D's do without a discard flag. Compressed
+    // levels come back only where the driver keeps them compressed and can hand them out.
     if (!isCompressed(format_)) {
-        glGetTextureImage(name_, static_cast<GLint>(level), info.uploadFormat, info.uploadType,
-                          static_cast<GLsizei>(data.size()), data.data());
+        readLevel(level, 0, data.data());
     } else if (context_->hasS3tc()) {
-        glGetCompressedTextureImage(name_, static_cast<GLint>(level), static_cast<GLsizei>(data.size()), data.data());
+#if !VORNA_GL_ES
+        bindForEdit();
+        glGetCompressedTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), data.data());
+#endif
     }
     return {data.data(), rowPitch(format_, w)};
 }
@@ -120,14 +162,20 @@ void Texture::upload(std::uint32_t level, const std::uint8_t* data)
     const GLsizei gw = static_cast<GLsizei>(w), gh = static_cast<GLsizei>(h);
     const FormatInfo info = formatInfo(format_, context_->hasS3tc());
     const GLint glLevel = static_cast<GLint>(level);
+    const std::size_t pixels = static_cast<std::size_t>(w) * h;
+    std::vector<std::uint8_t> scratch;
+    bindForEdit();
     if (!isCompressed(format_)) {
-        glTextureSubImage2D(name_, glLevel, 0, 0, gw, gh, info.uploadFormat, info.uploadType, data);
+        glTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, gw, gh, info.uploadFormat, info.uploadType,
+                        glUploadPixels(info, data, pixels, scratch));
     } else if (context_->hasS3tc()) {
-        glCompressedTextureSubImage2D(name_, glLevel, 0, 0, gw, gh, info.internalFormat,
-                                      static_cast<GLsizei>(levelBytes(format_, w, h)), data);
+        glCompressedTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, gw, gh, info.internalFormat,
+                                  static_cast<GLsizei>(levelBytes(format_, w, h)), data);
     } else {
-        const std::vector<std::uint8_t> pixels = decodeDxt(format_, data, w, h);
-        glTextureSubImage2D(name_, glLevel, 0, 0, gw, gh, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        const std::vector<std::uint8_t> decoded = decodeDxt(format_, data, w, h);
+        const FormatInfo plain = formatInfo(Format::A8R8G8B8);
+        glTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, gw, gh, plain.uploadFormat, plain.uploadType,
+                        glUploadPixels(plain, decoded.data(), pixels, scratch));
     }
 }
 
@@ -136,11 +184,11 @@ VolumeTexture::VolumeTexture(std::shared_ptr<Context> context, std::uint32_t wid
     : BaseTexture(std::move(context), GL_TEXTURE_3D, format,
                   levels == 0 ? fullChain(std::max({width, height, depth}))
                               : std::min(levels, fullChain(std::max({width, height, depth}))),
-                  usage),
+                  usage, width, height),
       width_(width), height_(height), depth_(depth), locked_(levels_)
 {
-    glTextureStorage3D(name_, static_cast<GLsizei>(levels_), formatInfo(format).internalFormat,
-                       static_cast<GLsizei>(width), static_cast<GLsizei>(height), static_cast<GLsizei>(depth));
+    glTexStorage3D(GL_TEXTURE_3D, static_cast<GLsizei>(levels_), formatInfo(format).internalFormat,
+                   static_cast<GLsizei>(width), static_cast<GLsizei>(height), static_cast<GLsizei>(depth));
 }
 
 std::uint32_t VolumeTexture::width(std::uint32_t level) const
@@ -168,9 +216,9 @@ LockedBox VolumeTexture::lock(std::uint32_t level)
     const std::uint32_t slice = row * height(level);
     std::vector<std::uint8_t>& data = locked_[level];
     data.resize(static_cast<std::size_t>(slice) * depth(level));
-    const FormatInfo info = formatInfo(format_);
-    glGetTextureImage(name_, static_cast<GLint>(level), info.uploadFormat, info.uploadType,
-                      static_cast<GLsizei>(data.size()), data.data());
+    for (std::uint32_t layer = 0; layer < depth(level); ++layer) {
+        readLevel(level, layer, data.data() + static_cast<std::size_t>(layer) * slice);
+    }
     return {data.data(), row, slice};
 }
 
@@ -181,9 +229,12 @@ void VolumeTexture::unlock(std::uint32_t level)
         return;
     }
     const FormatInfo info = formatInfo(format_);
-    glTextureSubImage3D(name_, static_cast<GLint>(level), 0, 0, 0, static_cast<GLsizei>(width(level)),
-                        static_cast<GLsizei>(height(level)), static_cast<GLsizei>(depth(level)), info.uploadFormat,
-                        info.uploadType, locked_[level].data());
+    const std::size_t pixels = static_cast<std::size_t>(width(level)) * height(level) * depth(level);
+    std::vector<std::uint8_t> scratch;
+    bindForEdit();
+    glTexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0, static_cast<GLsizei>(width(level)),
+                    static_cast<GLsizei>(height(level)), static_cast<GLsizei>(depth(level)), info.uploadFormat,
+                    info.uploadType, glUploadPixels(info, locked_[level].data(), pixels, scratch));
     locked_[level] = {};
 }
 

@@ -38,12 +38,21 @@ public:
     void generateMipmaps();
 
     std::uint32_t glName() const { return name_; }
+    std::uint32_t glTarget() const { return target_; }
 
 protected:
     BaseTexture(std::shared_ptr<Context> context, std::uint32_t target, Format format, std::uint32_t levels,
-                std::uint32_t usage);
+                std::uint32_t usage, std::uint32_t width, std::uint32_t height);
+
+    // Binds the texture on the edit unit, where storage calls act on it.
+    void bindForEdit();
+    // The stored contents of one layer of a level (2D textures: layer 0), in the format's
+    // memory layout. Desktop GL fills every layer when asked for layer 0 and ignores the rest.
+    void readLevel(std::uint32_t level, std::uint32_t layer, std::uint8_t* out);
 
     std::shared_ptr<Context> context_;
+    std::uint32_t target_;
+    std::uint32_t width0_, height0_;
     std::uint32_t name_ = 0;
     Format format_;
     std::uint32_t levels_;

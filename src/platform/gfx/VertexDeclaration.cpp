@@ -4,6 +4,7 @@
 #include "platform/gfx/Context.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vorna::gfx {
 
@@ -47,8 +48,13 @@ AttributeFormat attributeFormat(VertexType type)
     case VertexType::Float2: return {2, GL_FLOAT, GL_FALSE};
     case VertexType::Float3: return {3, GL_FLOAT, GL_FALSE};
     case VertexType::Float4: return {4, GL_FLOAT, GL_FALSE};
+#if VORNA_GL_ES
+    // ES cannot swizzle attributes: the translated shaders read COLOR inputs as .bgra instead.
+    case VertexType::Color: return {4, GL_UNSIGNED_BYTE, GL_TRUE};
+#else
     // GL_BGRA as the size swizzles B, G, R, A bytes into (r, g, b, a), like D3DCOLOR.
     case VertexType::Color: return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE};
+#endif
     case VertexType::UByte4: return {4, GL_UNSIGNED_BYTE, GL_FALSE};
     case VertexType::Short2: return {2, GL_SHORT, GL_FALSE};
     case VertexType::Short4: return {4, GL_SHORT, GL_FALSE};
@@ -61,7 +67,8 @@ AttributeFormat attributeFormat(VertexType type)
 VertexDeclaration::VertexDeclaration(std::shared_ptr<Context> context, VertexLayout layout)
     : context_(std::move(context)), layout_(std::move(layout))
 {
-    glCreateVertexArrays(1, &vao_);
+    glGenVertexArrays(1, &vao_);
+    context_->state().bindVertexArray(vao_);
     for (const VertexElement& element : layout_) {
         const std::optional<std::uint32_t> location = attributeLocation(element.usage, element.usageIndex);
         if (!location || element.stream >= maxStreams) {
@@ -69,10 +76,8 @@ VertexDeclaration::VertexDeclaration(std::shared_ptr<Context> context, VertexLay
         }
         streamBytes_[element.stream] =
             std::max(streamBytes_[element.stream], static_cast<std::uint32_t>(element.offset + vertexTypeSize(element.type)));
-        const AttributeFormat format = attributeFormat(element.type);
-        glEnableVertexArrayAttrib(vao_, *location);
-        glVertexArrayAttribFormat(vao_, *location, format.size, format.type, format.normalized, element.offset);
-        glVertexArrayAttribBinding(vao_, *location, element.stream);
+        attributes_.push_back({*location, element.stream, element.offset, element.type});
+        glEnableVertexAttribArray(*location);
     }
 }
 
@@ -87,10 +92,22 @@ void VertexDeclaration::bindStream(std::uint32_t stream, const Buffer* buffer, s
                                    std::uint32_t stride)
 {
     const StreamBinding wanted{buffer != nullptr ? buffer->serial() : 0, offset, stride};
-    if (stream < maxStreams && streams_[stream] != wanted) {
-        glVertexArrayVertexBuffer(vao_, stream, buffer != nullptr ? buffer->glName() : 0, offset,
-                                  static_cast<GLsizei>(stride));
-        streams_[stream] = wanted;
+    if (stream >= maxStreams || streams_[stream] == wanted || streamBytes_[stream] == 0) {
+        return;
+    }
+    streams_[stream] = wanted;
+    if (buffer == nullptr) {
+        return;  // a draw refuses a layout whose stream has no buffer
+    }
+    context_->state().bindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->glName());
+    for (const Attribute& attribute : attributes_) {
+        if (attribute.stream == stream) {
+            const AttributeFormat format = attributeFormat(attribute.type);
+            const std::uintptr_t start = std::uintptr_t{offset} + attribute.offset;
+            glVertexAttribPointer(attribute.location, format.size, format.type, format.normalized,
+                                  static_cast<GLsizei>(stride), reinterpret_cast<const void*>(start));
+        }
     }
 }
 
@@ -98,7 +115,8 @@ void VertexDeclaration::bindIndices(const Buffer* buffer)
 {
     const std::uint64_t serial = buffer != nullptr ? buffer->serial() : 0;
     if (indices_ != serial) {
-        glVertexArrayElementBuffer(vao_, buffer != nullptr ? buffer->glName() : 0);
+        context_->state().bindVertexArray(vao_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer != nullptr ? buffer->glName() : 0);
         indices_ = serial;
     }
 }

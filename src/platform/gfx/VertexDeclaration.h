@@ -82,8 +82,10 @@ public:
     std::uint32_t streamBytes(std::uint32_t stream) const { return stream < maxStreams ? streamBytes_[stream] : 0; }
     std::uint32_t glName() const { return vao_; }
 
-    // Points a stream at a buffer range; only a change reaches GL. Buffers are told apart by
-    // serial, not GL name, because GL reuses the names of deleted buffers.
+    // Points a stream at a buffer range (binding the vertex array); only a change reaches GL.
+    // Buffers are told apart by serial, not GL name, because GL reuses the names of deleted
+    // buffers. ES 3.0 has no separate vertex bindings, so every attribute of the stream is
+    // pointed again when the stream moves.
     void bindStream(std::uint32_t stream, const Buffer* buffer, std::uint32_t offset, std::uint32_t stride);
     void bindIndices(const Buffer* buffer);
 
@@ -96,8 +98,16 @@ private:
         friend bool operator==(const StreamBinding&, const StreamBinding&) = default;
     };
 
+    struct Attribute {
+        std::uint32_t location;
+        std::uint32_t stream;
+        std::uint32_t offset;
+        VertexType type;
+    };
+
     std::shared_ptr<Context> context_;
     VertexLayout layout_;
+    std::vector<Attribute> attributes_;
     std::uint32_t vao_ = 0;
     StreamBinding streams_[maxStreams];
     std::uint32_t streamBytes_[maxStreams] = {};

@@ -46,6 +46,8 @@ public:
     void TearDown() override
     {
         if (device) {
+            // ES has no debug output: the error flags are polled instead.
+            EXPECT_EQ(device->takeGlError(), 0u);
             EXPECT_EQ(device->glErrorCount(), 0u);
         }
     }
@@ -56,6 +58,36 @@ public:
     // fragment body writes `fragColour` and may use `vColour`, `vTex` and `tex2`/`tex3` (unit 0).
     vorna::gfx::ShaderProgramPtr program(const std::string& fragmentBody)
     {
+#if VORNA_GLES
+        // What the effect translator makes for ES: y flipped, depth mapped to -1..1, D3DCOLOR
+        // bytes put in order, varyings linked by name and samplers bound after linking.
+        const std::string vertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec4 position;
+layout(location = 12) in vec4 colour;
+layout(location = 1) in vec4 texcoord;
+out vec4 vColour;
+out vec4 vTex;
+void main()
+{
+    gl_Position = vec4(position.x, -position.y, 2.0 * position.z - position.w, position.w);
+    vColour = colour.zyxw;
+    vTex = texcoord;
+}
+)";
+        const std::string fragment = R"(#version 300 es
+precision highp float;
+precision highp sampler3D;
+in vec4 vColour;
+in vec4 vTex;
+layout(location = 0) out vec4 fragColour;
+uniform sampler2D tex2;
+uniform sampler3D tex3;
+void main() { )" + fragmentBody + "}\n";
+        const vorna::gfx::ProgramBindings bindings{{{"tex2", 0}, {"tex3", 1}}, {}};
+        std::string log;
+        auto result = device->createShaderProgram(vertex, fragment, log, bindings);
+#else
         const std::string vertex = R"(#version 450
 layout(location = 0) in vec4 position;
 layout(location = 12) in vec4 colour;
@@ -73,6 +105,7 @@ layout(binding = 1) uniform sampler3D tex3;
 void main() { )" + fragmentBody + "}\n";
         std::string log;
         auto result = device->createShaderProgram(vertex, fragment, log);
+#endif
         EXPECT_TRUE(result) << log;
         return result;
     }
