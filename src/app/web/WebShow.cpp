@@ -4,10 +4,10 @@
 #include "app/web/BrowserMusic.h"
 #include "app/web/PageStatus.h"
 #include "engine/LoadingRingGeometry.h"
+#include "platform/fx/TranslationFile.h"
 #include "scene/Timeline.h"
 #include "scenes/SceneFactory.h"
 
-#include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -18,6 +18,8 @@
 namespace vorna {
 
 namespace {
+
+constexpr const char* effectsPath = "/data/effects.gles";
 
 std::string hex(unsigned value)
 {
@@ -76,6 +78,11 @@ int WebShow::startEngine()
     settings.workerThreads = false;
     settings.vsync = true;
     page::reportLoading(0.0);
+    // This build has no shader compiler: every effect comes translated from the native build.
+    if (std::string error; !fx::loadEffectTranslations(effectsPath, error)) {
+        finish("error", error);
+        return -1;
+    }
     try {
         const int code = system_->startEngine(settings, pack_);
         if (code != 0) {
@@ -137,8 +144,9 @@ bool WebShow::glFailed(const char* after)
     if (!glError_.empty()) {
         return true;
     }
-    const GLenum error = glGetError();
-    if (error == GL_NO_ERROR) {
+    gfx::Device* device = system_->device();
+    const std::uint32_t error = device != nullptr ? device->takeGlError() : 0;
+    if (error == 0) {
         return false;
     }
     glError_ = "WebGL error " + hex(error) + " after " + after;
