@@ -50,7 +50,9 @@ WebShow::WebShow(const WebLaunch& launch, std::vector<std::uint8_t> scrambledPac
         if (launch_.frameLink()) {
             glFailed("a loading frame");
         }
-        page::reportLoading(std::min(1.0, system_->loadingSteps() / double(ringSegments)));
+        if (!over_) {
+            page::reportLoading(std::min(1.0, system_->loadingSteps() / double(ringSegments)));
+        }
         // Asyncify unwinds to the browser here, which shows the frame, and resumes the start.
         emscripten_sleep(ms);
     });
@@ -104,11 +106,11 @@ void WebShow::run()
         }
         return;
     }
+    if (over_) {
+        return;  // a failure during loading has been reported
+    }
     if (launch_.frameLink()) {
         drawFrameLink();
-        return;
-    }
-    if (!glError_.empty()) {
         return;
     }
     page::hidePointer(true);
@@ -119,9 +121,6 @@ void WebShow::run()
 
 void WebShow::drawFrameLink()
 {
-    if (glFailed("loading")) {
-        return;
-    }
     if (launch_.testBeat >= timeline::endOfShow) {
         finish("error", "beat " + std::to_string(launch_.testBeat) + " is outside the show (0 to " +
                             std::to_string(static_cast<int>(timeline::endOfShow)) + ")");
