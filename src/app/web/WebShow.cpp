@@ -4,10 +4,10 @@
 #include "app/web/BrowserMusic.h"
 #include "app/web/PageStatus.h"
 #include "engine/LoadingRingGeometry.h"
+#include "platform/fx/TranslationFile.h"
 #include "scene/Timeline.h"
 #include "scenes/SceneFactory.h"
 
-#include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -18,6 +18,8 @@
 namespace vorna {
 
 namespace {
+
+constexpr const char* effectsPath = "/data/effects.gles";
 
 std::string hex(unsigned value)
 {
@@ -50,7 +52,9 @@ WebShow::WebShow(const WebLaunch& launch, std::vector<std::uint8_t> scrambledPac
         if (launch_.frameLink()) {
             glFailed("a loading frame");
         }
-        page::reportLoading(std::min(1.0, system_->loadingSteps() / double(ringSegments)));
+        if (!over_) {
+            page::reportLoading(std::min(1.0, system_->loadingSteps() / double(ringSegments)));
+        }
         // Asyncify unwinds to the browser here, which shows the frame, and resumes the start.
         emscripten_sleep(ms);
     });
@@ -78,6 +82,11 @@ int WebShow::startEngine()
     settings.workerThreads = false;
     settings.vsync = true;
     page::reportLoading(0.0);
+    // This build has no shader compiler: every effect comes translated from the native build.
+    if (std::string error; !fx::loadEffectTranslations(effectsPath, error)) {
+        finish("error", error);
+        return -1;
+    }
     try {
         const int code = system_->startEngine(settings, pack_);
         if (code != 0) {
@@ -99,11 +108,11 @@ void WebShow::run()
         }
         return;
     }
+    if (over_) {
+        return;  // a failure during loading has been reported
+    }
     if (launch_.frameLink()) {
         drawFrameLink();
-        return;
-    }
-    if (!glError_.empty()) {
         return;
     }
     page::hidePointer(true);
@@ -114,9 +123,6 @@ void WebShow::run()
 
 void WebShow::drawFrameLink()
 {
-    if (glFailed("loading")) {
-        return;
-    }
     if (launch_.testBeat >= timeline::endOfShow) {
         finish("error", "beat " + std::to_string(launch_.testBeat) + " is outside the show (0 to " +
                             std::to_string(static_cast<int>(timeline::endOfShow)) + ")");
@@ -139,8 +145,9 @@ bool WebShow::glFailed(const char* after)
     if (!glError_.empty()) {
         return true;
     }
-    const GLenum error = glGetError();
-    if (error == GL_NO_ERROR) {
+    gfx::Device* device = system_->device();
+    const std::uint32_t error = device != nullptr ? device->takeGlError() : 0;
+    if (error == 0) {
         return false;
     }
     glError_ = "WebGL error " + hex(error) + " after " + after;
