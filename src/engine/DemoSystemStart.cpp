@@ -8,13 +8,11 @@
 #include "engine/ScreenQuad.h"
 #include "engine/ShowTracks.h"
 #include "pack/ResourcePack.h"
+#include "platform/os/FreedMemory.h"
 #include "scene/RandomGenerator.h"
 #include "scene/Timeline.h"
 #include "timing/music/ShowMusic.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -169,11 +167,9 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
                            chainTextures_[3]->height());
     pretranslation_.reset();
     assetPrefetch_.reset();
-#if defined(__GLIBC__)
     // Loading freed far more than the frames will use (file images, decoded pixels, parsed
-    // meshes); the device keeps freed heap for reuse, so without this it would stay resident.
-    malloc_trim(0);
-#endif
+    // meshes); without this the freed heap would stay resident.
+    os::releaseFreedMemory();
     std::printf("all: %u\n", os::tickCountMs() - startTicks);
     std::fflush(stdout);
     return 0;

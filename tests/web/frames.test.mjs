@@ -31,7 +31,8 @@ let failed = false;
 try {
     const args = beats.flatMap((beat) => ['--screenshot', `${beat}=${path.join(work, beat + '.png')}`]);
     try {
-        execFileSync(opts.vorna, [...args, '--size', opts.size], { stdio: ['ignore', 'ignore', 'inherit'] });
+        // A frame link plays no music, so its picture pulses with a silent level: so must these.
+        execFileSync(opts.vorna, [...args, '--size', opts.size, '--no-music'], { stdio: ['ignore', 'ignore', 'inherit'] });
     } catch (error) {
         fail(`the native reference frames could not be made (${opts.vorna} --screenshot): ${error.message}`);
     }
