@@ -9,10 +9,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$root/build/test"
 sanitize=0
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_WERROR=ON -DVORNA_TESTS=ON)
-# VORNA_WEB_TESTS=1 also builds the browser version and runs its tests in headless Chromium.
-if [[ "${VORNA_WEB_TESTS:-0}" == 1 ]]; then
-    options+=(-DVORNA_WEB_TESTS=ON)
-fi
 if [[ "${1:-}" == "--sanitize" ]]; then
     shift
     build="$root/build/sanitize"
@@ -31,7 +27,7 @@ fi
 "$root/scripts/build.sh" "$build" "${options[@]}"
 # The browser version, for the browser tests of the normal suite; its pack, soundtrack and
 # translated effects come from the native build just made.
-if [[ $sanitize -eq 0 && "${VORNA_WEB_TESTS:-0}" == 1 ]]; then
+if [[ $sanitize -eq 0 ]]; then
     "$root/scripts/build-web.sh" "$root/build/test-web" "$build" >/dev/null
 fi
 

@@ -57,8 +57,6 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     options.hideCursor = true;
     options.vsync = settings.vsync;
     options.multisample = settings.samples;
-    // Frames made to be read (screenshots, the page's frame links) stay on the canvas once shown.
-    options.preserveDrawingBuffer = !settings.visible;
     std::string error;
     device_ = gfx::Device::create(options, error);
     if (!device_) {

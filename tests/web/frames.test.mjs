@@ -50,7 +50,8 @@ try {
                 failed = true;
                 continue;
             }
-            const frame = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
+            const canvas = await page.$('#canvas');
+            const frame = 'data:image/png;base64,' + await canvas.screenshot({ encoding: 'base64' });
             const result = await compareImages(page, frame, readFileSync(path.join(work, beat + '.png')));
             if (!result.channels) {
                 console.log(`${String(beat).padStart(4)}   sizes differ: browser ${result.sizeA}, native ${result.sizeB}`);

@@ -88,7 +88,8 @@ try {
             const loading = await page.evaluate(() => window.vornaStatuses.filter((s) => s.kind === 'loading'));
             if (!ringOnScreen && !loading.some((s) => s.lit > 0.002))
                 throw new Error('the loading ring was never seen on the canvas (' + loading.length + ' progress reports)');
-            await sleep(1500);
+            // The show opens on black: the first scene starts at beat 4 (1.92 s of music).
+            await page.waitForFunction(() => Module.vornaAudio.time() >= 3.5, { timeout: 60000, polling: 100 });
             const shot = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 400 } });
             const stats = await imageStats(page, shot);
             if (stats.litFraction < 0.05 || stats.colours < 20)

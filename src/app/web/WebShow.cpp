@@ -129,6 +129,8 @@ void WebShow::drawFrameLink()
         return;
     }
     stepper_->runAt(stepper_->timeOfBeat(launch_.testBeat), true);
+    // A show without a visible window draws without presenting; the link's frame is for the page.
+    system_->device()->present();
     if (glFailed("the frame")) {
         return;
     }

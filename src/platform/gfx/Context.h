@@ -31,8 +31,6 @@ struct ContextOptions {
     // the device call that was running; errors are counted. VORNA_GL_DEBUG=1 in the
     // environment turns it on for every context.
     bool debug = false;
-    // WebGL only: keep the drawing buffer after a frame is shown, so a page screenshot sees it.
-    bool preserveDrawingBuffer = false;
 };
 
 class Context {

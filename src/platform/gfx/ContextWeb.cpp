@@ -25,7 +25,9 @@ std::shared_ptr<Context> Context::create(const ContextOptions& options, std::str
     attributes.depth = EM_FALSE;
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
-    attributes.preserveDrawingBuffer = options.preserveDrawingBuffer ? EM_TRUE : EM_FALSE;
+    // A preserved drawing buffer breaks the present: Chromium (ANGLE) then refuses every blit to
+    // the canvas after the first as a feedback loop. The page screenshots what is shown instead.
+    attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.enableExtensionsByDefault = EM_FALSE;
     if (emscripten_set_canvas_element_size(canvas, static_cast<int>(options.width), static_cast<int>(options.height)) !=
         EMSCRIPTEN_RESULT_SUCCESS) {

@@ -244,7 +244,6 @@ ContextOptions contextOptions(const DeviceOptions& options)
     result.refreshRate = options.refreshRate;
     result.hideCursor = options.hideCursor;
     result.debug = options.debug;
-    result.preserveDrawingBuffer = options.preserveDrawingBuffer;
     return result;
 }
 

@@ -45,8 +45,6 @@ struct DeviceOptions {
     // device call that raised it, and errors are counted. VORNA_GL_DEBUG=1 in the environment
     // turns it on for every device.
     bool debug = false;
-    // WebGL only: the canvas keeps the last frame after it is shown (for page screenshots).
-    bool preserveDrawingBuffer = false;
 };
 
 struct Capabilities {

@@ -15,7 +15,11 @@ runs="${4:-12000}"
 
 mkdir -p "$work/seeds" "$work/corpus"
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all -I"$src/src")
-sources=("$src"/src/pack/*.cpp)
+sources=()
+for file in "$src"/src/pack/*.cpp; do
+    # The browser build's table CRC stands in for libdeflate's; natively the latter is linked.
+    [[ "$(basename "$file")" == Crc32Table.cpp ]] || sources+=("$file")
+done
 
 echo "run-fuzz: building with $(command -v clang++)"
 clang++ "${flags[@]}" -fsanitize=fuzzer "$src/tests/pack/fuzz/FuzzArchive.cpp" "${sources[@]}" -ldeflate -o "$work/fuzz_archive"
