@@ -1,11 +1,10 @@
 #include "platform/mesh/XFileLoader.h"
 
+#include "platform/mesh/DecimalFloat.h"
 #include "platform/mesh/XFileTokenizer.h"
 #include "platform/mesh/XMeshData.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -183,25 +182,11 @@ private:
     float readFloat(const char* what)
     {
         const XToken token = expectWord(what);
-        float value = 0.0f;
-#ifdef __EMSCRIPTEN__
-        // The browser build's C++ library parses no floating point with from_chars; its C
-        // library always runs in the "C" locale, so strtof reads the same numbers.
-        const std::string text(token.text);
-        char* end = nullptr;
-        errno = 0;
-        value = std::strtof(text.c_str(), &end);
-        if (errno == ERANGE || text.empty() || end != text.c_str() + text.size()) {
+        const std::optional<float> value = parseDecimalFloat(token.text);
+        if (!value) {
             fail(token.line, std::string("expected ") + what + ", found " + describe(token));
         }
-#else
-        const char* end = token.text.data() + token.text.size();
-        const auto [pointer, result] = std::from_chars(token.text.data(), end, value);
-        if (result != std::errc() || pointer != end) {
-            fail(token.line, std::string("expected ") + what + ", found " + describe(token));
-        }
-#endif
-        return value;
+        return *value;
     }
 
     std::uint32_t readCount(const char* what)
