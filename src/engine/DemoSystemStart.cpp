@@ -8,6 +8,7 @@
 #include "engine/ScreenQuad.h"
 #include "engine/ShowTracks.h"
 #include "pack/ResourcePack.h"
+#include "platform/fx/TranslationFile.h"
 #include "platform/os/FreedMemory.h"
 #include "scene/RandomGenerator.h"
 #include "scene/Timeline.h"
@@ -67,6 +68,9 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     if (!loadingRing_) {
         return fail(6, error);
     }
+    // Where the effects arrive translated (the browser), the driver builds their programs while
+    // the pack, textures and meshes load; the ring's own comes first, so it turns meanwhile.
+    fx::prepareLoadedPrograms(*device_);
     ScreenQuad::create(*device_);
     backBuffer_ = device_->getRenderTarget(0);
     if (!backBuffer_) {
@@ -165,6 +169,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
                            chainTextures_[3]->height());
     pretranslation_.reset();
     assetPrefetch_.reset();
+    device_->dropPreparedPrograms();
     // Loading freed far more than the frames will use (file images, decoded pixels, parsed
     // meshes); without this the freed heap would stay resident.
     os::releaseFreedMemory();

@@ -5,6 +5,7 @@
 #include "app/web/BrowserTrack.h"
 #include "app/web/PageStatus.h"
 #include "app/web/WebShow.h"
+#include "platform/os/FileBytes.h"
 #include "platform/os/MessageBox.h"
 
 #include <emscripten/emscripten.h>
@@ -12,9 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +28,12 @@ std::unique_ptr<vorna::WebShow> show;
 // The pack as the page wrote it, or nothing with `error` saying why.
 bool readPack(std::vector<std::uint8_t>& bytes, std::string& error)
 {
-    std::ifstream file(packPath, std::ios::binary);
-    if (!file) {
-        error = std::string("cannot read ") + packPath + ": the page did not store it";
+    std::optional<std::vector<std::uint8_t>> read = vorna::os::readFileBytes(packPath, error);
+    if (!read) {
+        error += " (the page did not store it)";
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    bytes = std::move(*read);
     if (bytes.empty()) {
         error = std::string(packPath) + " is empty";
         return false;

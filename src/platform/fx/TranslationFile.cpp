@@ -1,13 +1,12 @@
 #include "platform/fx/TranslationFile.h"
 
+#include "platform/gfx/Device.h"
 #include "platform/gfx/GlApi.h"
+#include "platform/os/FileBytes.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace vorna::fx {
 
@@ -253,18 +252,12 @@ bool readTranslationTable(std::span<const std::uint8_t> bytes, ShaderTarget targ
 
 bool loadEffectTranslations(const std::string& path, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = path + ": cannot read";
+    const std::optional<std::vector<std::uint8_t>> bytes = os::readFileBytes(path, error);
+    if (!bytes) {
         return false;
     }
     auto table = std::make_shared<TranslationTable>();
-    if (!readTranslationTable(bytes, deviceShaderTarget(), *table, error)) {
+    if (!readTranslationTable(*bytes, deviceShaderTarget(), *table, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -281,6 +274,21 @@ const EffectPasses* findLoadedTranslation(std::string_view source)
     }
     const auto found = loaded.back()->find(translationKey(source));
     return found != loaded.back()->end() ? &found->second : nullptr;
+}
+
+void prepareLoadedPrograms(gfx::Device& device)
+{
+    const std::lock_guard lock(loadedMutex);
+    if (loaded.empty()) {
+        return;
+    }
+    for (const auto& [key, techniques] : *loaded.back()) {
+        for (const std::vector<TranslatedPass>& passes : techniques) {
+            for (const TranslatedPass& pass : passes) {
+                device.prepareShaderProgram(pass.vertexGlsl, pass.fragmentGlsl);
+            }
+        }
+    }
 }
 
 }  // namespace vorna::fx

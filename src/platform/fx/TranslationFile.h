@@ -21,6 +21,10 @@
 // members), the sampler bindings (u32 count, name + u32 unit) and the uniform block's name.
 // Strings are a u32 length and the bytes.
 
+namespace vorna::gfx {
+class Device;
+}
+
 namespace vorna::fx {
 
 using TranslationTable = std::map<std::uint64_t, EffectPasses>;
@@ -40,5 +44,8 @@ bool loadEffectTranslations(const std::string& path, std::string& error);
 // The passes the loaded file holds for this source, or null (no file loaded or the source is
 // not in it).
 const EffectPasses* findLoadedTranslation(std::string_view source);
+// Has the device start building every program of the loaded file (nothing when none is
+// loaded), so that they build while effects, textures and meshes load.
+void prepareLoadedPrograms(gfx::Device& device);
 
 }  // namespace vorna::fx

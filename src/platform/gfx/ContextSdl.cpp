@@ -120,9 +120,12 @@ void Context::drawableSize(int& width, int& height) const
     SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
-void Context::debugCallback(GLenum, GLenum type, GLuint, GLenum severity, GLsizei length, const GLchar* message,
-                            const void* user)
+void Context::debugCallback(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei length,
+                            const GLchar* message, const void* user)
 {
+    if (source == GL_DEBUG_SOURCE_SHADER_COMPILER) {
+        return;  // a shader that does not build is the caller's to report: its log says why
+    }
     const std::string_view text = length >= 0 ? std::string_view(message, static_cast<std::size_t>(length))
                                               : std::string_view(message);
     static_cast<Context*>(const_cast<void*>(user))->report(type, severity, text);

@@ -330,6 +330,7 @@ Device::Device(std::shared_ptr<Context> context) : context_(std::move(context))
 
 Device::~Device()
 {
+    dropPreparedPrograms();
     const Context::Operation operation(*context_, "Device::~Device");
     StateCache& cache = context_->state();
     for (std::uint32_t framebuffer : {framebuffer_, readFramebuffer_, resolveFramebuffer_}) {
@@ -854,7 +855,31 @@ ShaderProgramPtr Device::createShaderProgram(const std::string& vertexGlsl, cons
                                              std::string& log, const ProgramBindings& bindings)
 {
     const Context::Operation operation(*context_, "Device::createShaderProgram");
-    return ShaderProgram::create(context_, vertexGlsl, fragmentGlsl, bindings, log);
+    const auto prepared = preparedPrograms_.find({vertexGlsl, fragmentGlsl});
+    if (prepared == preparedPrograms_.end()) {
+        return ShaderProgram::create(context_, vertexGlsl, fragmentGlsl, bindings, log);
+    }
+    const ShaderProgram::Started started = prepared->second;
+    preparedPrograms_.erase(prepared);
+    return ShaderProgram::finish(context_, started, bindings, log);
+}
+
+void Device::prepareShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl)
+{
+    const Context::Operation operation(*context_, "Device::prepareShaderProgram");
+    auto [slot, added] = preparedPrograms_.try_emplace({vertexGlsl, fragmentGlsl});
+    if (added) {
+        slot->second = ShaderProgram::start(vertexGlsl, fragmentGlsl);
+    }
+}
+
+void Device::dropPreparedPrograms()
+{
+    const Context::Operation operation(*context_, "Device::dropPreparedPrograms");
+    for (const auto& [sources, started] : preparedPrograms_) {
+        ShaderProgram::abandon(started);
+    }
+    preparedPrograms_.clear();
 }
 
 ConstantBufferPtr Device::createConstantBuffer(std::uint32_t size)

@@ -10,9 +10,11 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -143,6 +145,12 @@ public:
     VertexDeclarationPtr createVertexDeclaration(const VertexLayout& layout);
     ShaderProgramPtr createShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl,
                                          std::string& log, const ProgramBindings& bindings = {});
+    // Asks the driver to start building a program that createShaderProgram will soon be asked
+    // for with the same sources, so that it builds while the caller does other work (a browser
+    // builds shaders in another process). Until createShaderProgram takes it, it is held here;
+    // dropPreparedPrograms releases those no one took.
+    void prepareShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl);
+    void dropPreparedPrograms();
     ConstantBufferPtr createConstantBuffer(std::uint32_t size);
 
     // Drawing.
@@ -182,6 +190,8 @@ private:
 
     std::shared_ptr<Context> context_;
     std::uint64_t serial_;
+    // Started programs by their vertex and fragment sources.
+    std::map<std::pair<std::string, std::string>, ShaderProgram::Started> preparedPrograms_;
     Capabilities capabilities_;
     SurfacePtr backBuffer_;
     SurfacePtr autoDepthStencil_;

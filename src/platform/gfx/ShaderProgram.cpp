@@ -18,20 +18,26 @@ std::string infoLog(GLuint object, bool program)
     return text.data();
 }
 
-GLuint compile(GLenum stage, const std::string& source, std::string& log)
+GLuint compile(GLenum stage, const std::string& source)
 {
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        log = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + infoLog(shader, false);
-        glDeleteShader(shader);
-        return 0;
-    }
     return shader;
+}
+
+// Why a program did not link: the first shader that did not compile, else the linker's log.
+std::string linkFailure(GLuint program, GLuint vertex, GLuint fragment)
+{
+    for (const auto& [shader, stage] : {std::pair{vertex, "vertex shader: "}, std::pair{fragment, "fragment shader: "}}) {
+        GLint compiled = GL_FALSE;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        if (compiled != GL_TRUE) {
+            return stage + infoLog(shader, false);
+        }
+    }
+    return "link: " + infoLog(program, true);
 }
 
 }  // namespace
@@ -40,28 +46,43 @@ std::shared_ptr<ShaderProgram> ShaderProgram::create(std::shared_ptr<Context> co
                                                      const std::string& fragmentSource,
                                                      const ProgramBindings& bindings, std::string& log)
 {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, log);
-    if (vertex == 0) {
-        return nullptr;
-    }
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, log);
-    if (fragment == 0) {
-        glDeleteShader(vertex);
-        return nullptr;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    return finish(std::move(context), start(vertexSource, fragmentSource), bindings, log);
+}
+
+ShaderProgram::Started ShaderProgram::start(const std::string& vertexSource, const std::string& fragmentSource)
+{
+    Started started;
+    started.vertex = compile(GL_VERTEX_SHADER, vertexSource);
+    started.fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    started.program = glCreateProgram();
+    glAttachShader(started.program, started.vertex);
+    glAttachShader(started.program, started.fragment);
+    glLinkProgram(started.program);
+    return started;
+}
+
+void ShaderProgram::abandon(Started started)
+{
+    glDeleteShader(started.vertex);
+    glDeleteShader(started.fragment);
+    glDeleteProgram(started.program);
+}
+
+std::shared_ptr<ShaderProgram> ShaderProgram::finish(std::shared_ptr<Context> context, Started started,
+                                                     const ProgramBindings& bindings, std::string& log)
+{
+    // Only the link status is asked for: every query waits for the driver (in a browser, for
+    // another process), and a shader that does not compile fails the link anyway.
+    const GLuint program = started.program;
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        log = "link: " + infoLog(program, true);
-        glDeleteProgram(program);
+        log = linkFailure(program, started.vertex, started.fragment);
+        abandon(started);
         return nullptr;
     }
+    glDeleteShader(started.vertex);
+    glDeleteShader(started.fragment);
     context->state().useProgram(program);
     for (const auto& [name, unit] : bindings.samplers) {
         const GLint location = glGetUniformLocation(program, name.c_str());

@@ -24,10 +24,22 @@ class ShaderProgram {
 public:
     static constexpr const char* alphaTestUniform = "vorna_AlphaTest";
 
+    // GL names of a program whose compile and link were asked for but whose outcome was not yet
+    // awaited: the driver may build it meanwhile.
+    struct Started {
+        std::uint32_t vertex = 0, fragment = 0, program = 0;
+    };
+
     // The linked program, or null with the compiler's or linker's log in `log`.
     static std::shared_ptr<ShaderProgram> create(std::shared_ptr<Context> context, const std::string& vertexSource,
                                                  const std::string& fragmentSource, const ProgramBindings& bindings,
                                                  std::string& log);
+    // `create` in two halves: start asks for the build, finish waits for it and binds.
+    static Started start(const std::string& vertexSource, const std::string& fragmentSource);
+    static std::shared_ptr<ShaderProgram> finish(std::shared_ptr<Context> context, Started started,
+                                                 const ProgramBindings& bindings, std::string& log);
+    // Deletes a started program that no one will finish.
+    static void abandon(Started started);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;

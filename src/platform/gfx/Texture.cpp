@@ -87,6 +87,7 @@ void BaseTexture::generateMipmaps()
     if (levels_ > 1) {
         bindForEdit();
         glGenerateMipmap(target_);
+        written_ = true;
     }
 }
 
@@ -116,6 +117,7 @@ std::shared_ptr<Surface> Texture::surfaceLevel(std::uint32_t level)
     if (level >= levels_) {
         return nullptr;
     }
+    written_ = true;
     std::shared_ptr<Surface> surface = surfaces_[level].lock();
     if (!surface) {
         surface = std::make_shared<Surface>(shared_from_this(), level);
@@ -135,7 +137,9 @@ LockedRect Texture::lock(std::uint32_t level)
     data.resize(levelBytes(format_, w, h));
     // Locks keep what the level holds, as Direct3D's do without a discard flag. Compressed
     // levels come back only where the driver keeps them compressed and can hand them out.
-    if (!isCompressed(format_)) {
+    if (!written_) {
+        std::fill(data.begin(), data.end(), std::uint8_t{0});
+    } else if (!isCompressed(format_)) {
         readLevel(level, 0, data.data());
     } else if (context_->hasS3tc()) {
 #if !VORNA_GL_ES
@@ -165,6 +169,7 @@ void Texture::upload(std::uint32_t level, const std::uint8_t* data)
     const std::size_t pixels = static_cast<std::size_t>(w) * h;
     std::vector<std::uint8_t> scratch;
     bindForEdit();
+    written_ = true;
     if (!isCompressed(format_)) {
         glTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, gw, gh, info.uploadFormat, info.uploadType,
                         glUploadPixels(info, data, pixels, scratch));
@@ -216,8 +221,12 @@ LockedBox VolumeTexture::lock(std::uint32_t level)
     const std::uint32_t slice = row * height(level);
     std::vector<std::uint8_t>& data = locked_[level];
     data.resize(static_cast<std::size_t>(slice) * depth(level));
-    for (std::uint32_t layer = 0; layer < depth(level); ++layer) {
-        readLevel(level, layer, data.data() + static_cast<std::size_t>(layer) * slice);
+    if (!written_) {
+        std::fill(data.begin(), data.end(), std::uint8_t{0});
+    } else {
+        for (std::uint32_t layer = 0; layer < depth(level); ++layer) {
+            readLevel(level, layer, data.data() + static_cast<std::size_t>(layer) * slice);
+        }
     }
     return {data.data(), row, slice};
 }
@@ -232,6 +241,7 @@ void VolumeTexture::unlock(std::uint32_t level)
     const std::size_t pixels = static_cast<std::size_t>(width(level)) * height(level) * depth(level);
     std::vector<std::uint8_t> scratch;
     bindForEdit();
+    written_ = true;
     glTexSubImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), 0, 0, 0, static_cast<GLsizei>(width(level)),
                     static_cast<GLsizei>(height(level)), static_cast<GLsizei>(depth(level)), info.uploadFormat,
                     info.uploadType, glUploadPixels(info, locked_[level].data(), pixels, scratch));

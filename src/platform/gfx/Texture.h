@@ -51,6 +51,10 @@ protected:
     void readLevel(std::uint32_t level, std::uint32_t layer, std::uint8_t* out);
 
     std::shared_ptr<Context> context_;
+    // False until something may have written the texture (an upload, a mip rebuild, a surface
+    // handed out for drawing or copying): until then a lock hands out zeros without reading
+    // back, a costly round trip in the browser that every freshly made texture would pay.
+    bool written_ = false;
     std::uint32_t target_;
     std::uint32_t width0_, height0_;
     std::uint32_t name_ = 0;

@@ -58,10 +58,18 @@ public:
     // fragment body writes `fragColour` and may use `vColour`, `vTex` and `tex2`/`tex3` (unit 0).
     vorna::gfx::ShaderProgramPtr program(const std::string& fragmentBody)
     {
+        std::string log;
+        auto result = device->createShaderProgram(vertexSource(), fragmentSource(fragmentBody), log, programBindings());
+        EXPECT_TRUE(result) << log;
+        return result;
+    }
+
 #if VORNA_GLES
-        // What the effect translator makes for ES: y flipped, depth mapped to -1..1, D3DCOLOR
-        // bytes put in order, varyings linked by name and samplers bound after linking.
-        const std::string vertex = R"(#version 300 es
+    // What the effect translator makes for ES: y flipped, depth mapped to -1..1, D3DCOLOR
+    // bytes put in order, varyings linked by name and samplers bound after linking.
+    static std::string vertexSource()
+    {
+        return R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec4 position;
 layout(location = 12) in vec4 colour;
@@ -75,7 +83,10 @@ void main()
     vTex = texcoord;
 }
 )";
-        const std::string fragment = R"(#version 300 es
+    }
+    static std::string fragmentSource(const std::string& body)
+    {
+        return R"(#version 300 es
 precision highp float;
 precision highp sampler3D;
 in vec4 vColour;
@@ -83,12 +94,13 @@ in vec4 vTex;
 layout(location = 0) out vec4 fragColour;
 uniform sampler2D tex2;
 uniform sampler3D tex3;
-void main() { )" + fragmentBody + "}\n";
-        const vorna::gfx::ProgramBindings bindings{{{"tex2", 0}, {"tex3", 1}}, {}};
-        std::string log;
-        auto result = device->createShaderProgram(vertex, fragment, log, bindings);
+void main() { )" + body + "}\n";
+    }
+    static vorna::gfx::ProgramBindings programBindings() { return {{{"tex2", 0}, {"tex3", 1}}, {}}; }
 #else
-        const std::string vertex = R"(#version 450
+    static std::string vertexSource()
+    {
+        return R"(#version 450
 layout(location = 0) in vec4 position;
 layout(location = 12) in vec4 colour;
 layout(location = 1) in vec4 texcoord;
@@ -96,19 +108,19 @@ layout(location = 0) out vec4 vColour;
 layout(location = 1) out vec4 vTex;
 void main() { gl_Position = position; vColour = colour; vTex = texcoord; }
 )";
-        const std::string fragment = R"(#version 450
+    }
+    static std::string fragmentSource(const std::string& body)
+    {
+        return R"(#version 450
 layout(location = 0) in vec4 vColour;
 layout(location = 1) in vec4 vTex;
 layout(location = 0) out vec4 fragColour;
 layout(binding = 0) uniform sampler2D tex2;
 layout(binding = 1) uniform sampler3D tex3;
-void main() { )" + fragmentBody + "}\n";
-        std::string log;
-        auto result = device->createShaderProgram(vertex, fragment, log);
-#endif
-        EXPECT_TRUE(result) << log;
-        return result;
+void main() { )" + body + "}\n";
     }
+    static vorna::gfx::ProgramBindings programBindings() { return {}; }
+#endif
 
     // Uploads vertices and indices and binds them with the fixture's declaration and program.
     void bindGeometry(const std::vector<Vertex>& vertices, const std::vector<std::uint16_t>& indices,

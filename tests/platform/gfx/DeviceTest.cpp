@@ -224,6 +224,8 @@ TEST_F(DeviceFixture, TextureLocksKeepContentsAndUseDirect3DLayout)
     LockedRect rect = texture->lock(0);
     ASSERT_NE(rect.bits, nullptr);
     EXPECT_EQ(rect.pitch, 8u);
+    const std::uint32_t zeros[4] = {};
+    EXPECT_EQ(std::memcmp(rect.bits, zeros, sizeof zeros), 0) << "a new texture holds zeros";
     const std::uint32_t texels[4] = {red, green, blue, 0x80FFFFFF};
     std::memcpy(rect.bits, texels, sizeof texels);
     texture->unlock(0);
@@ -236,6 +238,21 @@ TEST_F(DeviceFixture, TextureLocksKeepContentsAndUseDirect3DLayout)
     EXPECT_EQ(backBufferPixel(4, 4), redPixel);
     EXPECT_EQ(backBufferPixel(28, 4), greenPixel);
     EXPECT_EQ(backBufferPixel(4, 28), bluePixel);
+
+    // What was drawn into a texture is what a lock sees, and what its mips are rebuilt from.
+    const SurfacePtr backBuffer = device->getRenderTarget(0);
+    const TexturePtr target = device->createTexture(4, 4, 0, Usage::RenderTarget, Format::A8R8G8B8);
+    ASSERT_TRUE(device->setRenderTarget(0, target->surfaceLevel(0)));
+    ASSERT_TRUE(device->clear(ClearFlag::Target, blue, 1.0f, 0));
+    ASSERT_TRUE(device->setRenderTarget(0, backBuffer));
+    target->generateMipmaps();
+    for (std::uint32_t level : {0u, 2u}) {
+        rect = target->lock(level);
+        std::uint32_t first = 0;
+        std::memcpy(&first, rect.bits, sizeof first);
+        EXPECT_EQ(first, blue) << "level " << level;
+        target->unlock(level);
+    }
 }
 
 TEST_F(DeviceFixture, SamplerStatesSelectAddressingAndFilters)
@@ -335,4 +352,53 @@ TEST_F(MultisampleFixture, MultisampledBackBufferResolvesAndItsDepthServesPlainT
     std::vector<std::uint8_t> rgba;
     ASSERT_TRUE(device->readSurface(*texture->surfaceLevel(0), rgba));
     EXPECT_EQ(pixel(rgba, 4, 4, 8), greenPixel);
+}
+
+// A program that fails names the stage that failed and the compiler's words, or the linker's.
+TEST_F(DeviceFixture, ProgramFailuresNameTheirStage)
+{
+#if VORNA_GLES
+    const std::string header = "#version 300 es\nprecision highp float;\n";
+#else
+    const std::string header = "#version 450\n";
+#endif
+    const std::string vertex = header + "in vec4 position;\nout vec4 shade;\nvoid main() { gl_Position = position; shade = position; }\n";
+    const std::string fragment = header + "in vec4 shade;\nout vec4 colour;\nvoid main() { colour = shade; }\n";
+    const struct {
+        std::string vertex, fragment, expected;
+    } cases[] = {
+        {header + "void main() { gl_Position = undeclared; }\n", fragment, "vertex shader: "},
+        {vertex, header + "out vec4 colour;\nvoid main() { colour = 1.0 +; }\n", "fragment shader: "},
+        {vertex, header + "in vec3 shade;\nout vec4 colour;\nvoid main() { colour = vec4(shade, 1.0); }\n", "link: "},
+    };
+    // Built at once, and prepared ahead (the outcome then reaches the later create).
+    for (const bool prepared : {false, true}) {
+        if (prepared) {
+            device->prepareShaderProgram(vertex, fragment);
+            for (const auto& c : cases) {
+                device->prepareShaderProgram(c.vertex, c.fragment);
+            }
+        }
+        std::string log;
+        ASSERT_TRUE(device->createShaderProgram(vertex, fragment, log)) << log;
+        for (const auto& c : cases) {
+            log.clear();
+            EXPECT_FALSE(device->createShaderProgram(c.vertex, c.fragment, log)) << c.expected;
+            EXPECT_EQ(log.rfind(c.expected, 0), 0u) << log;
+            EXPECT_GT(log.size(), c.expected.size() + 5) << "the compiler's or linker's own words";
+        }
+    }
+}
+
+TEST_F(DeviceFixture, PreparedProgramsDrawAndLeftoversAreReleased)
+{
+    const std::string body = "fragColour = vec4(0.0, 1.0, 0.0, 1.0);";
+    device->prepareShaderProgram(vertexSource(), fragmentSource(body));
+    device->prepareShaderProgram(vertexSource(), fragmentSource("fragColour = vec4(1.0);"));
+    const ShaderProgramPtr shader = program(body);
+    ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+    bindGeometry(quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3}, shader);
+    ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleFan, 0, 0, 4, 0, 2));
+    EXPECT_EQ(backBufferPixel(16, 16), greenPixel);
+    device->dropPreparedPrograms();
 }
