@@ -158,11 +158,8 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
         }
         chunk.clear();
         if (music != nullptr) {
-            const std::int64_t from = std::min(sampleAt(frame), music->frames());
-            const std::int64_t until = std::min(sampleAt(frame + 1), music->frames());
-            chunk.assign(music->samples().begin() + from * 2, music->samples().begin() + until * 2);
             // Padded with silence where the track ends before the picture.
-            chunk.resize(static_cast<std::size_t>(sampleAt(frame + 1) - sampleAt(frame)) * 2, 0.0f);
+            music->read(sampleAt(frame), sampleAt(frame + 1), chunk);
             for (float& sample : chunk) {
                 sample *= MusicPlayer::volume;
             }

@@ -170,6 +170,8 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     pretranslation_.reset();
     assetPrefetch_.reset();
     device_->dropPreparedPrograms();
+    // The ring is drawn only while loading; its effect and buffers would stay for nothing.
+    loadingRing_.reset();
     // Loading freed far more than the frames will use (file images, decoded pixels, parsed
     // meshes); without this the freed heap would stay resident.
     os::releaseFreedMemory();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorna {
@@ -48,6 +49,24 @@ public:
             endPass(index);
         }
         end(index);
+    }
+
+    // One technique over `count` objects: `setup` sets what holds for all of them, then inside
+    // each pass, for every object in turn, `parameters(effect, i)` sets object i's own values,
+    // they are committed, and `draw(effect, i)` draws it. The pass's states, program and samplers
+    // are set once per pass instead of once per object. Objects are drawn pass by pass, which
+    // is the order of a loop of whole techniques only for single-pass techniques.
+    template <typename Setup, typename Parameters, typename Draw>
+    void drawObjects(int index, std::string_view technique, std::size_t count, Setup&& setup, Parameters&& parameters,
+                     Draw&& draw)
+    {
+        drawTechnique(index, technique, std::forward<Setup>(setup), [&](fx::Effect& effect) {
+            for (std::size_t i = 0; i < count; ++i) {
+                parameters(effect, i);
+                effect.commitChanges();
+                draw(effect, i);
+            }
+        });
     }
 
     fx::Effect* effect(int index) const;

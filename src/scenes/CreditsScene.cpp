@@ -619,16 +619,14 @@ void CreditsScene::drawRocks(float t, const math::Matrix4& view, const math::Mat
         return;
     }
     const math::Matrix4 viewProjection = view * projection;
-    effects_->drawTechnique(
-        rockEffect_, "Building", [&](fx::Effect& effect) { effect.setFloat("fTime", t); },
-        [&](fx::Effect& effect) {
-            for (int i = 0; i < count; ++i) {
-                const float g = t + 8.0f - 0.1f * static_cast<float>(i);
-                effect.setMatrix("WorldViewProj", rockWorld_[i] * viewProjection);
-                effect.setVector("color", {0.0f, 0.0f, 0.0f, clampValue(g, 0.0f, 0.75f)});
-                rock_->draw(effect);
-            }
-        });
+    effects_->drawObjects(
+        rockEffect_, "Building", static_cast<std::size_t>(count), [&](fx::Effect& effect) { effect.setFloat("fTime", t); },
+        [&](fx::Effect& effect, std::size_t i) {
+            const float g = t + 8.0f - 0.1f * static_cast<float>(i);
+            effect.setMatrix("WorldViewProj", rockWorld_[i] * viewProjection);
+            effect.setVector("color", {0.0f, 0.0f, 0.0f, clampValue(g, 0.0f, 0.75f)});
+        },
+        [&](fx::Effect& effect, std::size_t) { rock_->draw(effect); });
 }
 
 void CreditsScene::drawBoxes(float t, const math::Matrix4& view, const math::Matrix4& projection)

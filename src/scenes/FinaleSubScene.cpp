@@ -139,27 +139,26 @@ void FinaleScene::drawTreeLights()
 
 void FinaleScene::drawTrees(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(treeEffect_, "Trees", effect);
-    const math::Matrix4 skyTurn = math::rotationZ(0.045f * t);
     const math::Matrix4 viewProjection = view * projection;
     drawTreeLights();
-    for (int n = 0; n < finale::treeCount; ++n) {
-        const auto i = static_cast<std::size_t>(n);
-        const math::Vector4 light{treeLit_[i] ? 1.0f : 0.0f, 1, 1, 1};
-        if (effect == nullptr || treeMeshes_[i] == nullptr) {
-            continue;
-        }
-        effect->setMatrix("World", skyTurn);
-        effect->setMatrix("WorldViewProj", trees_.world[i] * viewProjection);
-        effect->setFloat("fTime", t);
-        effect->setVector("grow", trees_.grow[i]);
-        effect->setVector("fogColor", black);
-        effect->setVector("fogPos", fogPos);
-        effect->setVector("ampl", light);
-        eachPass(*effects_, treeEffect_, passes, [&] { treeMeshes_[i]->draw(*effect); });
-    }
-    effects_->end(treeEffect_);
+    effects_->drawObjects(
+        treeEffect_, "Trees", treeMeshes_.size(),
+        [&](fx::Effect& effect) {
+            effect.setMatrix("World", math::rotationZ(0.045f * t));
+            effect.setFloat("fTime", t);
+            effect.setVector("fogColor", black);
+            effect.setVector("fogPos", fogPos);
+        },
+        [&](fx::Effect& effect, std::size_t i) {
+            effect.setMatrix("WorldViewProj", trees_.world[i] * viewProjection);
+            effect.setVector("grow", trees_.grow[i]);
+            effect.setVector("ampl", {treeLit_[i] ? 1.0f : 0.0f, 1, 1, 1});
+        },
+        [&](fx::Effect& effect, std::size_t i) {
+            if (treeMeshes_[i] != nullptr) {
+                treeMeshes_[i]->draw(effect);
+            }
+        });
 }
 
 void FinaleScene::drawManta(float t, const math::Matrix4& view, const math::Matrix4& projection, math::Vector3 eye)
@@ -192,19 +191,21 @@ void FinaleScene::drawManta(float t, const math::Matrix4& view, const math::Matr
 
 void FinaleScene::drawRocks(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(rockEffect_, "Building", effect);
-    if (effect != nullptr && rock_ != nullptr) {
-        effect->setFloat("fTime", t);
-        const math::Matrix4 viewProjection = view * projection;
-        for (const math::Matrix4& world : rockWorld_) {
-            effect->setMatrix("WorldMatrix", world);
-            effect->setMatrix("WorldViewProj", world * viewProjection);
-            effect->setVector("color", {0, 0, 0, 0.75f});
-            eachPass(*effects_, rockEffect_, passes, [&] { rock_->draw(*effect); });
-        }
+    if (rock_ == nullptr) {
+        return;
     }
-    effects_->end(rockEffect_);
+    const math::Matrix4 viewProjection = view * projection;
+    effects_->drawObjects(
+        rockEffect_, "Building", rockWorld_.size(),
+        [&](fx::Effect& effect) {
+            effect.setFloat("fTime", t);
+            effect.setVector("color", {0, 0, 0, 0.75f});
+        },
+        [&](fx::Effect& effect, std::size_t i) {
+            effect.setMatrix("WorldMatrix", rockWorld_[i]);
+            effect.setMatrix("WorldViewProj", rockWorld_[i] * viewProjection);
+        },
+        [&](fx::Effect& effect, std::size_t) { rock_->draw(effect); });
 }
 
 void FinaleScene::drawTitle(float t, const math::Matrix4& view, const math::Matrix4& projection)

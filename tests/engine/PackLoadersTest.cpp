@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vorna;
@@ -62,6 +63,17 @@ technique Layers { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = c
                              ZEnable = False; CullMode = None; } }
 )";
 
+// Places the unit quad by `offset` and paints it with `shade` (per object) and `level` (shared).
+constexpr const char* placedEffect = R"(
+float4 offset;
+float4 shade;
+float4 level;
+float4 VS(float4 p : POSITION) : POSITION { return float4(p.x + offset.x, p.y * 2 - 1, 0.5, 1); }
+float4 PS() : COLOR { return float4(shade.x, level.x, 0, 1); }
+technique Placed { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS();
+                             ZEnable = False; CullMode = None; } }
+)";
+
 class PackLoadersTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,7 +89,8 @@ protected:
         ASSERT_NE(device, nullptr) << error;
         pack.load(makeTestPack({{"white_fx.cpp", whiteEffect}, {"broken_fx.cpp", "technique { nonsense"},
                                 {"quad.X", quadModel},
-                                {"layers.X", layeredModel}, {"layers_fx.cpp", layerEffect}}));
+                                {"layers.X", layeredModel}, {"layers_fx.cpp", layerEffect},
+                                {"placed_fx.cpp", placedEffect}}));
         steps = 0;
     }
 
@@ -170,4 +183,41 @@ TEST_F(PackLoadersTest, EffectsAreTranslatedAheadForTheLoader)
         translation.finish();
     }
     EXPECT_TRUE(fx::translationKnown(source));
+}
+
+TEST_F(PackLoadersTest, ObjectsOfOneTechniqueEachDrawWithTheirOwnParameters)
+{
+    MeshObject* quad = loadPackMesh(*device, "quad.X");
+    ASSERT_NE(quad, nullptr);
+    MeshObjectContainer* container = quad->firstContainer();
+    ASSERT_NE(container, nullptr);
+    EffectSet effects(*device);
+    const int index = effects.add("placed_fx.cpp");
+    ASSERT_EQ(index, 0);
+
+    ASSERT_TRUE(device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0));
+    const float offsets[] = {-1.0f, 0.0f};
+    const float shades[] = {0.25f, 0.75f};
+    int setups = 0;
+    // The draw bypasses the mesh's own commit: what it shows was committed by drawObjects.
+    effects.drawObjects(
+        index, "Placed", 2,
+        [&](fx::Effect& effect) {
+            ++setups;
+            effect.setVector("level", {0.5f, 0, 0, 0});
+        },
+        [&](fx::Effect& effect, std::size_t i) {
+            effect.setVector("offset", {offsets[i], 0, 0, 0});
+            effect.setVector("shade", {shades[i], 0, 0, 0});
+        },
+        [&](fx::Effect&, std::size_t) { container->drawSubset(*device, 0); });
+    EXPECT_EQ(setups, 1);
+
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(device->readBackBuffer(rgba));
+    for (const auto& [x, shade] : {std::pair{16, 0.25}, std::pair{48, 0.75}}) {
+        const std::size_t pixel = (32 * 64 + static_cast<std::size_t>(x)) * 4;
+        EXPECT_NEAR(rgba[pixel], shade * 255, 2) << "x " << x;
+        EXPECT_NEAR(rgba[pixel + 1], 0.5 * 255, 2) << "x " << x;
+    }
 }

@@ -14,19 +14,24 @@ float MusicLevel::measure(std::span<const float> window)
     return combine(left_, right_);
 }
 
-float MusicLevel::measureAt(std::span<const float> track, int sampleRate, double seconds, float volume)
+float MusicLevel::measureAt(std::span<const float> part, std::int64_t partStart, int sampleRate, double seconds,
+                            float volume)
 {
-    const auto frames = static_cast<std::int64_t>(track.size() / 2);
-    const auto end = static_cast<std::int64_t>(std::floor(seconds * sampleRate));
-    const auto start = end - static_cast<std::int64_t>(windowFrames);
+    const auto frames = static_cast<std::int64_t>(part.size() / 2);
+    const std::int64_t start = windowEnd(sampleRate, seconds) - static_cast<std::int64_t>(windowFrames);
     for (std::size_t i = 0; i < windowFrames; ++i) {
-        const std::int64_t frame = start + static_cast<std::int64_t>(i);
+        const std::int64_t frame = start + static_cast<std::int64_t>(i) - partStart;
         const bool inside = frame >= 0 && frame < frames;
         for (std::size_t c = 0; c < 2; ++c) {
-            window_[2 * i + c] = inside ? track[static_cast<std::size_t>(frame) * 2 + c] * volume : 0.0f;
+            window_[2 * i + c] = inside ? part[static_cast<std::size_t>(frame) * 2 + c] * volume : 0.0f;
         }
     }
     return measure(window_);
+}
+
+std::int64_t MusicLevel::windowEnd(int sampleRate, double seconds)
+{
+    return static_cast<std::int64_t>(std::floor(seconds * sampleRate));
 }
 
 float MusicLevel::combine(std::span<const float, bins> left, std::span<const float, bins> right)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace vorna {
@@ -23,7 +24,15 @@ public:
 
     // The level heard once playback of a whole interleaved stereo `track` has reached `seconds`:
     // the windowFrames frames just before that point, at `volume` (silence outside the track).
-    float measureAt(std::span<const float> track, int sampleRate, double seconds, float volume);
+    float measureAt(std::span<const float> track, int sampleRate, double seconds, float volume)
+    {
+        return measureAt(track, 0, sampleRate, seconds, volume);
+    }
+    // The same from the part of the track that starts at frame `partStart`: frames outside it
+    // count as silence.
+    float measureAt(std::span<const float> part, std::int64_t partStart, int sampleRate, double seconds, float volume);
+    // The frame just after the window measured at `seconds`.
+    static std::int64_t windowEnd(int sampleRate, double seconds);
 
     // The level of two spectra.
     static float combine(std::span<const float, bins> left, std::span<const float, bins> right);

@@ -12,15 +12,18 @@
 namespace vorna {
 
 namespace audio {
-class DecodedTrack;
+class Mp3Decoder;
 }  // namespace audio
 
 // The soundtrack for rendering the show to a video, where time is stepped rather than played:
-// the whole file is decoded on opening, the spectrum level is measured at any show time with the
-// same window, volume and scale as the live player, and the samples can be muxed into the video.
+// the spectrum level is measured at any show time with the same window, volume and scale as the
+// live player, and the samples can be muxed into the video. A render moves forward through the
+// track, so only the part around the latest request is kept decoded (the whole track would be
+// the largest block of a render's memory); a request before that part decodes from the start
+// again, which gives the same samples.
 class OfflineMusic {
 public:
-    // Finds, opens and decodes the whole soundtrack; throws MusicError like MusicPlayer.
+    // Finds, opens and scans the soundtrack; throws MusicError like MusicPlayer.
     explicit OfflineMusic(const std::vector<std::filesystem::path>& folders = musicSearchFolders());
     ~OfflineMusic();
     OfflineMusic(const OfflineMusic&) = delete;
@@ -28,20 +31,31 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
     int sampleRate() const { return sampleRate_; }
-    // The decoded file, interleaved stereo, at full scale: the live show plays it at
-    // MusicPlayer::volume.
-    std::span<const float> samples() const { return samples_; }
-    std::int64_t frames() const { return static_cast<std::int64_t>(samples_.size() / 2); }
+    // The track's length in frames.
+    std::int64_t frames() const { return length_; }
+
+    // Frames `from` to `until` (last excluded) into `out`, interleaved stereo at full scale: the
+    // live show plays them at MusicPlayer::volume. Silence outside the track. Throws MusicError
+    // when the file cannot be decoded.
+    void read(std::int64_t from, std::int64_t until, std::vector<float>& out);
 
     // The level the live player reports when the sound has reached `seconds`: the window is the
     // MusicLevel::windowFrames frames just before that point (silence outside the track).
     float spectrumLevelAt(double seconds);
 
 private:
+    // The decoded frames from `from` on, at least up to `until` where the track has them; they
+    // start at frame `from` (clamped to 0).
+    std::span<const float> decoded(std::int64_t from, std::int64_t until);
+    void restart();
+
     std::filesystem::path file_;
-    std::unique_ptr<audio::DecodedTrack> track_;
+    std::unique_ptr<audio::Mp3Decoder> decoder_;
     int sampleRate_ = 0;
-    std::span<const float> samples_;
+    std::int64_t length_ = 0;
+    std::vector<float> buffer_;  // decoded frames from bufferStart_ on
+    std::int64_t bufferStart_ = 0;
+    bool ended_ = false;  // the decoder has nothing more to give
     MusicLevel level_;
 };
 

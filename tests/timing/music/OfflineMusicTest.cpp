@@ -47,10 +47,39 @@ TEST_F(OfflineMusicTest, GivesTheWholeDecodedTrack)
     OfflineMusic music({folder.path()});
     EXPECT_EQ(music.sampleRate(), rate);
     EXPECT_EQ(music.frames(), 3 * rate);
-    ASSERT_EQ(music.samples().size(), pcm.size());
+    std::vector<float> samples;
+    music.read(0, music.frames(), samples);
+    ASSERT_EQ(samples.size(), pcm.size());
     // At full scale, not at the playback volume.
-    const auto loudest = std::max_element(music.samples().begin(), music.samples().end());
+    const auto loudest = std::max_element(samples.begin(), samples.end());
     EXPECT_NEAR(*loudest, tone.amplitude, 0.05f);
+}
+
+TEST(OfflineMusicPieces, ReadingForwardsAndBackAgainGivesTheSameSamples)
+{
+    // Long enough that reading its end lets go of its start.
+    TemporaryFolder folder;
+    writeMp3(folder.path() / vorna::musicFileName, stereoTones(rate, 12 * rate, tone, {440.0, 0.3f}), rate);
+    std::vector<float> whole;
+    OfflineMusic(std::vector{folder.path()}).read(0, 12 * rate, whole);
+
+    OfflineMusic music({folder.path()});
+    // Pieces running past both ends, one far on, then back to the start.
+    struct Piece {
+        std::int64_t from, until;
+    };
+    for (const Piece p : {Piece{-100, 700}, Piece{700, 20000}, Piece{11 * rate, 12 * rate + 50}, Piece{0, 10}}) {
+        std::vector<float> part;
+        music.read(p.from, p.until, part);
+        ASSERT_EQ(part.size(), static_cast<std::size_t>(p.until - p.from) * 2);
+        for (std::int64_t f = p.from; f < p.until; ++f) {
+            const bool inside = f >= 0 && f < music.frames();
+            for (std::size_t c = 0; c < 2; ++c) {
+                const float expected = inside ? whole[static_cast<std::size_t>(f) * 2 + c] : 0.0f;
+                ASSERT_EQ(part[static_cast<std::size_t>(f - p.from) * 2 + c], expected) << "frame " << f;
+            }
+        }
+    }
 }
 
 TEST_F(OfflineMusicTest, LevelIsMeasuredJustBeforeTheGivenTime)
