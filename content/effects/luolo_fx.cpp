@@ -73,8 +73,11 @@ float4 RockPS(RockOut i) : COLOR
     return float4(Rock(i), 1.0);
 }
 
+// The mirror shows only what stands above the water: rock below the line, turned over by the
+// reflection, would otherwise hang in the pool as pale slabs in front of the mirrored vault.
 float4 RockReflPS(RockOut i) : COLOR
 {
+    clip(zLevel - i.world.z);
     return float4(Rock(i) * float3(0.7, 0.8, 0.95), 1.0);
 }
 
