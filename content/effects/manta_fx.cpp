@@ -96,8 +96,11 @@ float4 BlackPS(MantaOut i) : COLOR
 
 float4 HitPS(MantaOut i) : COLOR
 {
-    float3 n = normalize(i.normal + 1e-5);
     float3 toEye = normalize(-vecEye.xyz - i.world + 1e-5);
+    // The body is thin and drawn from both sides: the side seen is the one facing the eye, so
+    // from above the back shows and from below the belly, whichever way the mesh's normals run.
+    float3 n = normalize(i.normal + 1e-5);
+    n = dot(n, toEye) < 0.0 ? -n : n;
     float grown = lerp(0.2, 1.0, saturate((fTime - growOffset) * growSpeed * 25.0));
     float diffuse = saturate(dot(n, SunDir)) * 0.8 + 0.2;
     float highlight = pow(saturate(dot(reflect(-SunDir, n), toEye)), 24.0);
@@ -107,12 +110,12 @@ float4 HitPS(MantaOut i) : COLOR
     float back = saturate(n.y * 2.0 + 0.5);
     float3 skin = lerp(float3(0.75, 0.85, 0.95), float3(0.22, 0.26, 0.32), back);
     float3 caustics = tex2D(CausticsSampler, i.world.xz * 0.004 + i.tc * 0.2).rgb * saturate(n.y + 0.3);
-    float rim = pow(1.0 - saturate(abs(dot(n, toEye))), 3.0);
-    float3 c = vAmbient.rgb + vDiffuse.rgb * skin * detail * diffuse * grown * 1.4 + caustics * 0.55 + vSpecular.rgb * highlight * 0.35;
+    float rim = pow(1.0 - saturate(dot(n, toEye)), 6.0);
+    float3 c = vAmbient.rgb + vDiffuse.rgb * skin * detail * diffuse * grown * 1.4 + caustics * lerp(0.55, 0.22, back) + vSpecular.rgb * highlight * 0.35;
     // "ampl2" sets the followers apart from the lead: darker, so that far off against the
     // lit water they still read as manta shapes rather than melting into the haze.
     c *= ampl.rgb * saturate(1.0 - ampl2 * 1.5);
-    c += float3(0.3, 0.5, 0.65) * rim * 0.6;
+    c += float3(0.3, 0.5, 0.65) * rim * 0.4;
     float fog = Fog(i.depth) * 0.8;
     return float4(lerp(c, fogColor.rgb, fog), 1.0);
 }
