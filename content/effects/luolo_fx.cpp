@@ -71,9 +71,8 @@ float3 Rock(RockOut i)
     float towardsWater = saturate(n.z * 0.8 + 0.2);
     float above = saturate(1.0 - max(zLevel - i.world.z, 0.0) / 90.0);
     float2 swell = i.world.xy * 0.012;
-    float shimmer = tex2D(NormalSampler, swell + float2(fTime * 0.02, 0.0)).r
-                  + tex2D(NormalSampler, swell.yx * 1.3 - float2(0.0, fTime * 0.017)).g;
-    shimmer = pow(saturate(shimmer - 0.75), 2.0) * 4.0;
+    float shimmer = tex2D(NormalSampler, swell + float2(fTime * 0.02, fTime * -0.013)).a;
+    shimmer = pow(saturate(shimmer * 2.0 - 1.0), 2.0) * 2.0;
     float bounce = towardsWater * above * (0.35 + 1.5 * shimmer) * (0.4 + 0.6 * falloff);
 
     float3 albedo = tex2D(BaseSampler, i.tc).rgb;
