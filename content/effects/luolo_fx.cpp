@@ -70,9 +70,10 @@ float3 Rock(RockOut i)
     // stand out cold against the dark instead of melting into one murky blue.
     float towardsWater = saturate(n.z * 0.8 + 0.2);
     float above = saturate(1.0 - max(zLevel - i.world.z, 0.0) / 90.0);
-    float2 swell = i.world.xy * 0.012;
-    float shimmer = tex2D(NormalSampler, swell + float2(fTime * 0.02, fTime * -0.013)).a;
-    shimmer = pow(saturate(shimmer * 2.0 - 1.0), 2.0) * 2.0;
+    // Thin wandering lines where two slow waves cross zero, like light off a rippled pool.
+    float2 p = i.world.xy * 0.15;
+    float waves = sin(p.x + fTime * 0.9 + sin(p.y * 1.3 + fTime * 0.5)) + sin(p.y * 1.1 - fTime * 0.7 + sin(p.x * 0.8));
+    float shimmer = pow(saturate(1.0 - abs(waves) * 0.8), 6.0) * 1.2;
     float bounce = towardsWater * above * (0.35 + 1.5 * shimmer) * (0.4 + 0.6 * falloff);
 
     float3 albedo = tex2D(BaseSampler, i.tc).rgb;
