@@ -1,6 +1,6 @@
 // Cave walls lit by a lamp at the camera (the eye sits at minus "vecEye"): bump-mapped rock
 // whose light falls off into the dark, wet and glistening near the water line at z = "zLevel".
-// The mirrored pass is a little dimmer and bluer, like light seen through water.
+// The mirrored pass is bluer, like light seen through water.
 
 float4x4 WorldMatrix;
 float4x4 WorldViewProj;
@@ -58,14 +58,27 @@ float3 Rock(RockOut i)
     float d = length(toLamp);
     float3 l = toLamp / max(d, 1e-4);
     float falloff = 1.0 / (1.0 + d * d * 0.00015);
-    float diffuse = saturate(dot(n, l)) * falloff;
+    // A little sharper than Lambert, so the lamp models the ribs and hollows of the rock.
+    float diffuse = pow(saturate(dot(n, l)), 1.5) * falloff * 1.35;
     float wet = exp(-abs(i.world.z - zLevel) * 0.3);
     float highlight = pow(saturate(dot(reflect(-l, n), l)), 16.0 + 48.0 * wet) * (0.2 + 0.8 * wet) * falloff;
     float lit = saturate((fTime - growOffset) * growSpeed * 25.0);
     float flicker = 0.95 + 0.05 * sin(fTime * 7.0) * sin(fTime * 2.3);
 
+    // The pool throws the lamp's light back up: rock that looks down at the water (up is -z)
+    // shimmers with it, strongest low over the water, so stalactites and the vault's underside
+    // stand out cold against the dark instead of melting into one murky blue.
+    float towardsWater = saturate(n.z * 0.8 + 0.2);
+    float above = saturate(1.0 - max(zLevel - i.world.z, 0.0) / 90.0);
+    // Thin wandering lines where two slow waves cross zero, like light off a rippled pool.
+    float2 p = i.world.xy * 0.15;
+    float waves = sin(p.x + fTime * 0.9 + sin(p.y * 1.3 + fTime * 0.5)) + sin(p.y * 1.1 - fTime * 0.7 + sin(p.x * 0.8));
+    float shimmer = pow(saturate(1.0 - abs(waves) * 0.8), 6.0) * 1.2;
+    float bounce = towardsWater * above * (0.35 + 1.5 * shimmer) * (0.4 + 0.6 * falloff);
+
     float3 albedo = tex2D(BaseSampler, i.tc).rgb;
-    return vAmbient.rgb * albedo + (vDiffuse.rgb * albedo * diffuse * 1.6 * flicker + vSpecular.rgb * highlight * 0.5) * lit;
+    float3 c = vAmbient.rgb * albedo + (vDiffuse.rgb * albedo * diffuse * 1.6 * flicker + vSpecular.rgb * highlight * 0.5) * lit;
+    return c + float3(0.25, 0.55, 0.7) * albedo * bounce * lit;
 }
 
 float4 RockPS(RockOut i) : COLOR
@@ -73,9 +86,14 @@ float4 RockPS(RockOut i) : COLOR
     return float4(Rock(i), 1.0);
 }
 
+// The mirror shows only what stands above the water: rock below the line, turned over by the
+// reflection, would otherwise hang in the pool as pale slabs in front of the mirrored vault.
 float4 RockReflPS(RockOut i) : COLOR
 {
-    return float4(Rock(i) * float3(0.7, 0.8, 0.95), 1.0);
+    clip(zLevel - i.world.z);
+    // Its light is dimmer and bluer than the direct pass's; the water shows the mirror at only
+    // about half strength, so the vault is brightened here to stay readable in the pool.
+    return float4(Rock(i) * float3(1.2, 1.35, 1.5), 1.0);
 }
 
 technique LuoloRefl

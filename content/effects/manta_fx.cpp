@@ -69,9 +69,17 @@ MantaOut BlackVS(MeshVertex v)
     return Transform(v, 0.0);
 }
 
+// The mesh's body centre (file units): the mesh sits off its origin for the opening scene.
+static const float3 BodyCentre = float3(-3.0, 0.0, 3.5);
+
+// In the canyon the followers ("ampl2" above 0) swim hundreds of units off, at a third of the
+// lead's scale; grown about their own centre they read as mantas the eye can follow out of the
+// haze and over the camera.
 MantaOut HitVS(MeshVertex v)
 {
-    return Transform(v, wingOffset);
+    MeshVertex grown = v;
+    grown.pos.xyz = BodyCentre + (v.pos.xyz - BodyCentre) * (1.0 + ampl2 * 10.0);
+    return Transform(grown, wingOffset);
 }
 
 float Fog(float depth)
@@ -88,18 +96,28 @@ float4 BlackPS(MantaOut i) : COLOR
 
 float4 HitPS(MantaOut i) : COLOR
 {
-    float3 n = normalize(i.normal + 1e-5);
     float3 toEye = normalize(-vecEye.xyz - i.world + 1e-5);
+    // The body is thin and drawn from both sides: the side seen is the one facing the eye, so
+    // from above the back shows and from below the belly, whichever way the mesh's normals run.
+    float3 n = normalize(i.normal + 1e-5);
+    n = dot(n, toEye) < 0.0 ? -n : n;
     float grown = lerp(0.2, 1.0, saturate((fTime - growOffset) * growSpeed * 25.0));
     float diffuse = saturate(dot(n, SunDir)) * 0.8 + 0.2;
     float highlight = pow(saturate(dot(reflect(-SunDir, n), toEye)), 24.0);
     float3 detail = lerp(float3(1.0, 1.0, 1.0), tex2D(BaseSampler, i.tc).rgb, 0.3);
+    // A dark back that the caustics play over, a pale belly; the outline glows faintly, so the
+    // shape stands against the rock and the water alike.
+    float back = saturate(n.y * 2.0 + 0.5);
+    float3 skin = lerp(float3(0.75, 0.85, 0.95), float3(0.22, 0.26, 0.32), back);
     float3 caustics = tex2D(CausticsSampler, i.world.xz * 0.004 + i.tc * 0.2).rgb * saturate(n.y + 0.3);
-    float3 c = vAmbient.rgb + vDiffuse.rgb * detail * diffuse * grown + caustics * 0.45 + vSpecular.rgb * highlight * 0.35;
+    float rim = pow(1.0 - saturate(dot(n, toEye)), 6.0);
+    float3 c = vAmbient.rgb + vDiffuse.rgb * skin * detail * diffuse * grown * 1.4 + caustics * lerp(0.55, 0.22, back) + vSpecular.rgb * highlight * 0.35;
     // "ampl2" sets the followers apart from the lead: darker, so that far off against the
     // lit water they still read as manta shapes rather than melting into the haze.
-    c *= ampl.rgb * saturate(1.0 - ampl2 * 2.0);
-    return float4(lerp(c, fogColor.rgb, Fog(i.depth)), 1.0);
+    c *= ampl.rgb * saturate(1.0 - ampl2 * 1.5);
+    c += float3(0.3, 0.5, 0.65) * rim * 0.4;
+    float fog = Fog(i.depth) * 0.8;
+    return float4(lerp(c, fogColor.rgb, fog), 1.0);
 }
 
 technique MantaBlack

@@ -48,6 +48,15 @@ PipeOut PipeVS(PipeVertex v)
     return Sweep(v.pos.xyz, -v.normal.xyz, 0.0);
 }
 
+// Hair-thin tubes fall apart into dotted lines a few steps away; these grow with distance to
+// about a pixel's width (at the usual fields of view and heights) and keep whole lines.
+PipeOut ThinVS(PipeVertex v)
+{
+    float3 n = -normalize(v.normal.xyz + 1e-6);
+    float depth = mul(float4(v.pos.xyz, 1.0), WorldViewProj).w;
+    return Sweep(v.pos.xyz + n * max(0.0, depth * 0.0035 - 0.1), n, 0.0);
+}
+
 // The whole tube snakes sideways in waves that run along it, more widely towards its far end,
 // with a slow swell pushed through it. Each tube's own shade ("vDiffuse".g) sets its phase, so
 // the tubes do not move in step.
@@ -122,7 +131,7 @@ technique PipesSolidNormalBlack
     pass P0
     {
         CullMode = None; ZEnable = true; ZWriteEnable = true; ZFunc = LessEqual; AlphaBlendEnable = false;
-        VertexShader = compile vs_3_0 PipeVS();
+        VertexShader = compile vs_3_0 ThinVS();
         PixelShader = compile ps_3_0 BlackPS();
     }
 }

@@ -98,8 +98,11 @@ float Dissolve(StoneOut i)
     return saturate(1.0 - above * 25.0) * step(limit, 8.0);
 }
 
+// The plinth stands in the pool: turned over by the mirror it would float on the water as a pale
+// slab, so the mirror keeps only what has risen above the water line (world z = 0, up is -z).
 float4 StoneReflPS(StoneOut i) : COLOR
 {
+    clip(-i.world.z);
     float edge = Dissolve(i);
     return float4((CaveStone(i) + edge * vDiffuse.rgb) * float3(0.7, 0.8, 0.95), 1.0);
 }

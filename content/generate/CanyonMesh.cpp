@@ -1,6 +1,6 @@
 // One canyon wall segment: 10 units along x (from -5 to 5), the floor at y = 0 reaching towards
-// z = -2 and a wall rising to y = 80 in ledges while stepping back to about z = 20. It faces -z,
-// the canyon's middle.
+// z = -2 and a wall rising to y = 80 in layered ledges while stepping back to about z = 28. It
+// faces -z, the canyon's middle.
 //
 // The show lays copies end to end, every other one mirrored, and swings each copy sideways a
 // little along the canyon's course. So the segment is shaped through the coordinate `across`,
@@ -32,15 +32,18 @@ Vector3 wallPoint(const Noise& noise, const Noise& ledges, float s, float t) {
     }
     const float h = (t - 0.12f) / 0.88f;
     const float y = 80 * h;
-    // Ledges: the wall climbs in steps of uneven height that run on from segment to segment,
-    // each stepping back 1.2 units over the top fifth of its band, so the show's stretch (16 up,
-    // 6.5 across) still leaves sloping shelves that catch the light and the caustics.
-    const float band = y / 5.5f + 0.8f * ledges.at(0.5f, y * 0.07f);
+    // Strata: the wall climbs in layers of uneven height that run on from segment to segment.
+    // Each layer's face bulges out towards the canyon and rounds back under the next, and its
+    // top is a shelf that steps back 3 units. The show stretches y by 16 and z only by 6.5, so
+    // only shelves this steep still face the light from above once stretched; the rounded faces
+    // light up above and fall into shadow below, which is what makes the layers read as rock.
+    const float band = y / 11.0f + 0.8f * ledges.at(0.5f, y * 0.035f);
     const float step = std::floor(band), within = band - step;
-    const float shelf = within < 0.8f ? 0.0f : (within - 0.8f) / 0.2f;
-    const float terrace = 1.2f * (step + shelf * shelf * (3 - 2 * shelf));
-    const float rough = 0.7f * noise.fbm(across * 0.35f, y * 0.25f, 4) + 0.4f * noise.at(across * 0.8f, y * 0.9f);
-    return {x, y, 5 + 2 * std::pow(h, 1.6f) + terrace + rough};
+    const float shelf = within < 0.85f ? 0.0f : (within - 0.85f) / 0.15f;
+    const float terrace = 3.0f * (step + shelf * shelf * (3 - 2 * shelf));
+    const float bulge = within < 0.85f ? 1.3f * std::sin(kPi * within / 0.85f) : 0.0f;
+    const float rough = 0.9f * noise.fbm(across * 0.35f, y * 0.25f, 4) + 0.5f * noise.at(across * 0.8f, y * 0.9f);
+    return {x, y, 5 + 2 * std::pow(h, 1.6f) + terrace - bulge + rough};
 }
 
 Bytes canyonWall() {

@@ -72,14 +72,16 @@ void growTwig(std::vector<Polyline>& out, std::vector<float>& widths, Random& ra
 }
 
 Bytes brushwood() {
-    // A tangle of dark twigs reaching in from every edge, denser at the bottom corners.
+    // Dark twigs reaching in from every edge, a little longer from the bottom. They stay within
+    // the outer eighth or so of the picture: a frame around the scene, not a thicket in front of
+    // it (the scenes that use it scale it up a little beyond the screen, too).
     const int size = 512;
     Canvas c(size, size, {0, 0, 0, 0});
     Random random(311);
     std::vector<Polyline> twigs;
     std::vector<float> widths;
     const float s = static_cast<float>(size);
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 48; ++i) {
         // Half the twigs rise from the bottom edge; the rest reach in from the other three.
         const int edge = i % 2 == 0 ? 0 : 1 + (i / 2) % 3;
         const float along = random.uniform() * s;
@@ -103,8 +105,8 @@ Bytes brushwood() {
                 angle = 1.5708f;
                 break;
         }
-        const float length = s * (edge == 0 ? random.range(0.15f, 0.35f) : random.range(0.08f, 0.2f));
-        growTwig(twigs, widths, random, start, angle + random.range(-0.5f, 0.5f), length, random.range(3, 6), 3);
+        const float length = s * (edge == 0 ? random.range(0.1f, 0.2f) : random.range(0.06f, 0.14f));
+        growTwig(twigs, widths, random, start, angle + random.range(-0.5f, 0.5f), length, random.range(2, 4), 3);
     }
     // Each twig only touches the pixels around it, so ink is laid twig by twig.
     std::vector<float> ink(static_cast<std::size_t>(size) * size, 0.0f);
@@ -129,7 +131,7 @@ Bytes brushwood() {
     c.paint([&](float u, float v) {
         const auto x = static_cast<std::size_t>(u * s), y = static_cast<std::size_t>(v * s);
         // A soft darkening along the edges ties the twigs into the frame.
-        const float shade = 0.6f * smoothstep(0.12f, 0.0f, edgeDistance(u, v));
+        const float shade = 0.5f * smoothstep(0.07f, 0.0f, edgeDistance(u, v));
         return Rgba{0.03f, 0.025f, 0.02f, std::max(ink[y * size + x], shade)};
     });
     return encodePng(c, 4);
