@@ -267,7 +267,8 @@ async function launch(settings) {
     showProgress(loadingFraction, 'Loading the show');
     await runtimeReady;
     await writeFiles();
-    await track;
+    // The soundtrack decodes meanwhile (the show waits for it once loaded); a failed decode
+    // reaches the page through the track's own handler.
     const refused = Module.ccall('vorna_start', 'number',
         ['number', 'number', 'number', 'number', 'number', 'number', 'number'],
         [settings.width, settings.height, settings.aspectIndex, settings.samples,

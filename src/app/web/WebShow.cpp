@@ -115,6 +115,14 @@ void WebShow::run()
         drawFrameLink();
         return;
     }
+    // The engine starts while the browser still decodes the soundtrack; the show itself waits
+    // for it, on the finished ring, so that picture and sound begin together.
+    while (launch_.music && !track_ && !over_) {
+        emscripten_sleep(20);
+    }
+    if (over_) {
+        return;
+    }
     page::hidePointer(true);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, keyDown);
     page::report("playing");
