@@ -19,4 +19,5 @@ if(problems)
     list(JOIN problems "\n" text)
     message(FATAL_ERROR "includes against the layering:\n${text}")
 endif()
-file(TOUCH ${STAMP})
+# WRITE, unlike TOUCH, makes the folder too (the Makefile generator does not make it first).
+file(WRITE ${STAMP} "")
