@@ -11,14 +11,11 @@ std::uint64_t lastSerial = 0;
 }
 
 Buffer::Buffer(std::shared_ptr<Context> context, std::uint32_t size, std::uint32_t usage, bool indices)
-    : context_(std::move(context)), indices_(indices), serial_(++lastSerial), usage_(usage), size_(size), data_(size)
+    : context_(std::move(context)), indices_(indices), serial_(++lastSerial), usage_(usage), data_(size)
 {
     glGenBuffers(1, &name_);
     bindForEdit();
     glBufferData(indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_COPY_WRITE_BUFFER, size, data_.data(), GL_DYNAMIC_DRAW);
-    if (!keepsCopy()) {
-        data_ = {};
-    }
 }
 
 void Buffer::bindForEdit()
@@ -42,14 +39,11 @@ Buffer::~Buffer()
 
 void* Buffer::lock(std::uint32_t offset, std::uint32_t size)
 {
-    if (size == 0 && offset <= size_) {
-        size = size_ - offset;
+    if (size == 0 && offset <= data_.size()) {
+        size = static_cast<std::uint32_t>(data_.size()) - offset;
     }
-    if (offset > size_ || size > size_ - offset) {
+    if (offset > data_.size() || size > data_.size() - offset) {
         return nullptr;
-    }
-    if (data_.size() != size_) {
-        data_.assign(size_, 0);
     }
     // Nested locks widen the range that the final unlock uploads.
     if (locked_) {
@@ -75,9 +69,6 @@ void Buffer::unlock()
         bindForEdit();
         glBufferSubData(indices_ ? GL_ELEMENT_ARRAY_BUFFER : GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_,
                         data_.data() + lockOffset_);
-    }
-    if (!keepsCopy()) {
-        data_ = {};
     }
 }
 

@@ -10,17 +10,15 @@ namespace vorna::gfx {
 
 class Context;
 
-// A GL buffer whose lock hands out CPU memory and whose unlock uploads only the locked range.
-// A dynamic buffer keeps that copy, so a lock hands out the current contents (particles rewrite
-// part of each vertex). Other buffers are filled once: their copy goes with the upload, since it
-// would double the memory of every model, and a later lock hands out zeros to write over.
+// A GL buffer with a CPU copy, so a lock hands out the current contents (meshes read their
+// vertices back) and an unlock uploads only the locked range.
 class Buffer {
 public:
     virtual ~Buffer();
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
 
-    std::uint32_t size() const { return size_; }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(data_.size()); }
     std::uint32_t usage() const { return usage_; }
 
     // A writable pointer to `size` bytes from `offset`; size 0 locks to the end. Null when the
@@ -39,15 +37,13 @@ protected:
 
 private:
     void bindForEdit();
-    bool keepsCopy() const { return (usage_ & Usage::Dynamic) != 0; }
 
     std::shared_ptr<Context> context_;
     bool indices_;
     std::uint32_t name_ = 0;
     std::uint64_t serial_;
     std::uint32_t usage_;
-    std::uint32_t size_;
-    std::vector<std::uint8_t> data_;  // between locks only for dynamic buffers
+    std::vector<std::uint8_t> data_;
     std::uint32_t lockOffset_ = 0, lockSize_ = 0;
     bool locked_ = false;
 };
