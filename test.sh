@@ -24,6 +24,10 @@ if [[ "${1:-}" == "--sanitize" ]]; then
 fi
 
 "$root/scripts/install-deps.sh"
+# The C++ lines this change touched follow .clang-format (once; the sanitized run skips it).
+if [[ $sanitize -eq 0 ]]; then
+    "$root/scripts/check-format.sh"
+fi
 "$root/scripts/build.sh" "$build" "${options[@]}"
 # The browser version, for the browser tests of the normal suite; its pack, soundtrack and
 # translated effects come from the native build just made.

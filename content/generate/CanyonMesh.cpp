@@ -19,13 +19,13 @@
 namespace vorna::content {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kFlangeDepth = 0.4f;  // file z; the show scales z by 6.5, the steps reach 1.3
+constexpr float pi = 3.14159265f;
+constexpr float flangeDepth = 0.4f;  // file z; the show scales z by 6.5, the steps reach 1.3
 
 // The wall's surface over the sheet coordinates (s across the segment, t from floor to top).
 Vector3 wallPoint(const Noise& noise, const Noise& ledges, float s, float t) {
     const float x = 5 - 10 * s;  // +5 to -5, so the faces look towards -z and up
-    const float across = 2.5f * (1 - std::cos(kPi * x / 5));  // 0 in the middle, 5 at both ends
+    const float across = 2.5f * (1 - std::cos(pi * x / 5));  // 0 in the middle, 5 at both ends
     if (t < 0.12f) {
         const float f = t / 0.12f;
         return {x, 0.3f * noise.at(across * 0.4f, f * 3), -2 + 7 * f};
@@ -41,7 +41,7 @@ Vector3 wallPoint(const Noise& noise, const Noise& ledges, float s, float t) {
     const float step = std::floor(band), within = band - step;
     const float shelf = within < 0.85f ? 0.0f : (within - 0.85f) / 0.15f;
     const float terrace = 3.0f * (step + shelf * shelf * (3 - 2 * shelf));
-    const float bulge = within < 0.85f ? 1.3f * std::sin(kPi * within / 0.85f) : 0.0f;
+    const float bulge = within < 0.85f ? 1.3f * std::sin(pi * within / 0.85f) : 0.0f;
     const float rough = 0.9f * noise.fbm(across * 0.35f, y * 0.25f, 4) + 0.5f * noise.at(across * 0.8f, y * 0.9f);
     return {x, y, 5 + 2 * std::pow(h, 1.6f) + terrace - bulge + rough};
 }
@@ -70,7 +70,7 @@ Bytes canyonWall() {
         const float turn = end == 0.0f ? 1.0f : -1.0f;
         flange.sheet(1, rows, [&](float s, float t) {
             Vector3 p = wallPoint(noise, ledges, end, t);
-            p.z += kFlangeDepth * (turn > 0 ? s : 1 - s);
+            p.z += flangeDepth * (turn > 0 ? s : 1 - s);
             return p;
         });
         flange.computeNormals();

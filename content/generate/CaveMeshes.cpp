@@ -15,7 +15,7 @@
 namespace vorna::content {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float pi = 3.14159265f;
 
 // Smooth normals shared by every vertex at one place, so texture seams leave no crease.
 void weldNormals(MeshBuilder& mesh) {
@@ -136,7 +136,7 @@ MeshBuilder closedTube(const std::vector<Vector3>& loop, float radius, int sides
         const Vector3 side = normals[k] * std::cos(untwist) + b * std::sin(untwist);
         const Vector3 up = math::cross(t, side);
         for (int s = 0; s <= sides; ++s) {
-            const float a = 2 * kPi * static_cast<float>(s % sides) / static_cast<float>(sides);
+            const float a = 2 * pi * static_cast<float>(s % sides) / static_cast<float>(sides);
             const Vector3 d = side * std::cos(a) + up * std::sin(a);
             mesh.add({loop[k] + d * radius, d, static_cast<float>(s) / static_cast<float>(sides),
                       along[i] / along[n] * vRepeat});
@@ -176,16 +176,16 @@ Bytes statue() {
     std::vector<Vector3> loop;
     const int points = 240;
     for (int i = 0; i < points; ++i) {
-        const float t = 2 * kPi * static_cast<float>(i) / points;
+        const float t = 2 * pi * static_cast<float>(i) / points;
         const float r = 1.0f + 0.35f * std::cos(3 * t);
         loop.push_back({r * std::cos(2 * t), r * std::sin(2 * t), 0.3f + 1.9f * std::sin(3 * t)});
     }
     mesh.append(closedTube(loop, 0.15f, 12, 6));
     std::vector<Point2> head;
     for (int i = 0; i <= 24; ++i) {
-        const float a = kPi * static_cast<float>(i) / 24;
+        const float a = pi * static_cast<float>(i) / 24;
         // Slightly egg-shaped, narrower at the top.
-        head.push_back({0.48f * std::sin(a) * (0.9f + 0.1f * std::cos(a - kPi)), 2.3f + 0.5f * std::cos(a)});
+        head.push_back({0.48f * std::sin(a) * (0.9f + 0.1f * std::cos(a - pi)), 2.3f + 0.5f * std::cos(a)});
     }
     head.front().x = head.back().x = 0;
     mesh.append(standingLathe(head, 32));
@@ -200,10 +200,10 @@ Bytes creature() {
     std::vector<Point2> profile;
     const int steps = 40;
     for (int i = 0; i <= steps; ++i) {
-        const float a = kPi * static_cast<float>(i) / steps;
+        const float a = pi * static_cast<float>(i) / steps;
         // Dome on top, a thick rim, then a shallow hollow underneath.
         const float r = 50 * std::sin(a) * (1 + 0.15f * std::sin(a * 2));
-        const float h = a < kPi * 0.6f ? 40 * std::cos(a * 0.83f) : -6 + 10 * std::cos(a) * 0.6f;
+        const float h = a < pi * 0.6f ? 40 * std::cos(a * 0.83f) : -6 + 10 * std::cos(a) * 0.6f;
         profile.push_back({r, h});
     }
     profile.front().x = profile.back().x = 0;
@@ -215,7 +215,7 @@ Bytes creature() {
     mesh.orient(true);
     weldNormals(mesh);
     for (int k = 0; k < 8; ++k) {
-        const float a = 2 * kPi * (static_cast<float>(k) + 0.5f) / 8;
+        const float a = 2 * pi * (static_cast<float>(k) + 0.5f) / 8;
         std::vector<Vector3> path;
         const int n = 40;
         for (int i = 0; i <= n; ++i) {

@@ -16,7 +16,7 @@
 namespace vorna::content {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float pi = 3.14159265f;
 
 struct Anchor {
     float x, z, height;
@@ -24,13 +24,13 @@ struct Anchor {
 
 // Ground that must be where it is: every tree foot (file x, z and height) and the foot of the
 // rock tower.
-constexpr std::array<Anchor, landscape::treeCount + 1> kAnchors = [] {
-    std::array<Anchor, landscape::treeCount + 1> anchors{};
+constexpr std::array<Anchor, landscape::treeCount + 1> anchors = [] {
+    std::array<Anchor, landscape::treeCount + 1> feet{};
     for (int i = 0; i < landscape::treeCount; ++i) {
-        anchors[i] = {landscape::treeFeet[i][0], landscape::treeFeet[i][1], landscape::treeFeet[i][2]};
+        feet[i] = {landscape::treeFeet[i][0], landscape::treeFeet[i][1], landscape::treeFeet[i][2]};
     }
-    anchors[landscape::treeCount] = {-3692.0f, 2109.0f, -760.0f};
-    return anchors;
+    feet[landscape::treeCount] = {-3692.0f, 2109.0f, -760.0f};
+    return feet;
 }();
 
 const Noise& hills() {
@@ -43,7 +43,7 @@ const Noise& hills() {
 float terrainHeight(float x, float z) {
     // Inverse-distance blend of the anchors: exact at each anchor, smooth between them.
     float weightSum = 0, heightSum = 0, nearest = 1e9f;
-    for (const auto& a : kAnchors) {
+    for (const auto& a : anchors) {
         const float d2 = (x - a.x) * (x - a.x) + (z - a.z) * (z - a.z);
         if (d2 < 1e-4f) return a.height;
         nearest = std::min(nearest, std::sqrt(d2));
@@ -124,10 +124,10 @@ Bytes skyDome() {
     mesh.sheet(
         48, 24,
         [&](float s, float t) {
-            const float phi = -s * 2 * kPi;  // turning this way makes the faces look inward
+            const float phi = -s * 2 * pi;  // turning this way makes the faces look inward
             float r, z;
             if (t < 0.5f) {
-                const float a = t * 2 * kPi / 2;  // 0 at the crown .. pi/2 at the rim
+                const float a = t * 2 * pi / 2;  // 0 at the crown .. pi/2 at the rim
                 r = radius * std::sin(a);
                 z = rim + (crown - rim) * std::cos(a);
             } else {
@@ -153,7 +153,7 @@ MeshBuilder cutStone(std::uint32_t seed, int rings, int segments) {
     std::vector<Cut> cuts = {{{0, 1, 0}, 0.7f + 0.1f * noise.hash(0, 0)}, {{0, -1, 0}, 0.62f}};
     constexpr int sides = 10;
     for (int k = 0; k < sides; ++k) {
-        const float azimuth = 2 * kPi * (static_cast<float>(k) + 0.7f * noise.hash(k, 1)) / sides;
+        const float azimuth = 2 * pi * (static_cast<float>(k) + 0.7f * noise.hash(k, 1)) / sides;
         const float tilt = 1.1f * (noise.hash(k, 2) - 0.5f);
         cuts.push_back({{std::cos(azimuth) * std::cos(tilt), std::sin(tilt), std::sin(azimuth) * std::cos(tilt)},
                         0.66f + 0.24f * noise.hash(k, 3)});

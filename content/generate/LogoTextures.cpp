@@ -95,7 +95,7 @@ Bytes greetingLogo(const LogoStyle& style, std::uint32_t seed) {
 }
 
 // "Greetings" in seven languages, one glowing word per panel.
-const LogoStyle kGreetings[] = {
+const LogoStyle greetings[] = {
     {"GREETINGS", hex(0xFFFFFF), hex(0x80C0FF), 0.16f, 0.0f, false, false},
     {"TERVEHDYKSET", hex(0xC8FFE8), hex(0x40FF90), 0.12f, 0.2f, false, false},
     {"SALUDOS", hex(0xFFE8B0), hex(0xFF9040), 0.18f, 0.0f, false, false},
@@ -112,7 +112,7 @@ void addLogoTextures(AssetList& list) {
     // The greetings scene shows these in this order; the file names are ours to choose.
     for (int i = 0; i < 7; ++i) {
         list.push_back({"greets" + std::to_string(i + 1) + ".png",
-                        [i] { return greetingLogo(kGreetings[i], 200u + static_cast<std::uint32_t>(i)); }});
+                        [i] { return greetingLogo(greetings[i], 200u + static_cast<std::uint32_t>(i)); }});
     }
 }
 

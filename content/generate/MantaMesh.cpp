@@ -20,17 +20,17 @@
 namespace vorna::content {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kHalfSpan = 1.2f;
-constexpr float kNose = -0.75f, kRear = 0.55f;
-constexpr float kScale = 2.0f;
-const Vector3 kPlacement{-3.0f, 0.0f, 3.5f};
+constexpr float pi = 3.14159265f;
+constexpr float halfSpan = 1.2f;
+constexpr float nose = -0.75f, rear = 0.55f;
+constexpr float scale = 2.0f;
+const Vector3 placement{-3.0f, 0.0f, 3.5f};
 
 float leadingEdge(float s) {  // s = |y| / half span, 0..1
     const float lobes = 0.1f * std::exp(-std::pow((s - 0.16f) / 0.05f, 2.0f));
-    return kNose + 0.5f * std::pow(s, 1.2f) + 0.75f * std::pow(s, 5.0f) - lobes;
+    return nose + 0.5f * std::pow(s, 1.2f) + 0.75f * std::pow(s, 5.0f) - lobes;
 }
-float trailingEdge(float s) { return kRear - 0.35f * std::pow(s, 0.6f) + 0.3f * std::pow(s, 6.0f); }
+float trailingEdge(float s) { return rear - 0.35f * std::pow(s, 0.6f) + 0.3f * std::pow(s, 6.0f); }
 
 // c = 0 at the leading edge, 1 at the trailing edge; `side` -1 for the back (file -z).
 Vector3 surface(float s, float c, float side) {
@@ -38,10 +38,10 @@ Vector3 surface(float s, float c, float side) {
     const float a = std::fmin(std::fabs(span), 0.998f);
     const float x = leadingEdge(a) + (trailingEdge(a) - leadingEdge(a)) * c;
     const float body = 0.17f * std::pow(1 - a, 2.6f);
-    const float thickness = (body + 0.014f) * std::pow(std::fmax(0.0f, std::sin(kPi * c)), 0.7f);
+    const float thickness = (body + 0.014f) * std::pow(std::fmax(0.0f, std::sin(pi * c)), 0.7f);
     const float droop = 0.09f * a * a;  // wing tips curve down towards the belly
     const float z = droop + (side < 0 ? -0.62f : 0.38f) * thickness;
-    return {x, span * kHalfSpan * (a / std::fmax(std::fabs(span), 1e-6f)), z};
+    return {x, span * halfSpan * (a / std::fmax(std::fabs(span), 1e-6f)), z};
 }
 
 Bytes manta() {
@@ -50,8 +50,8 @@ Bytes manta() {
     const auto uv = [](MeshBuilder& part) {
         // Planar mapping seen from above: u across the wings, v from nose to tail root.
         for (auto& v : part.vertices()) {
-            v.u = (v.position.y / kHalfSpan + 1) * 0.5f;
-            v.v = (v.position.x - kNose) / (kRear - kNose);
+            v.u = (v.position.y / halfSpan + 1) * 0.5f;
+            v.v = (v.position.x - nose) / (rear - nose);
         }
     };
     MeshBuilder back, belly;
@@ -69,18 +69,18 @@ Bytes manta() {
     const int tailPoints = 24;
     for (int i = 0; i <= tailPoints; ++i) {
         const float t = static_cast<float>(i) / tailPoints;
-        path.push_back({kRear - 0.08f + 1.45f * t, 0.04f * std::sin(t * kPi * 1.5f), 0.03f + 0.06f * t * t});
+        path.push_back({rear - 0.08f + 1.45f * t, 0.04f * std::sin(t * pi * 1.5f), 0.03f + 0.06f * t * t});
     }
     MeshBuilder tail = tubeAlong(
         path, [&](std::size_t i) { return 0.028f * (1 - 0.9f * static_cast<float>(i) / tailPoints); }, 6, true);
     for (auto& v : tail.vertices()) {
         v.u = 0.5f;
-        v.v = (v.position.x - kNose) / (kRear - kNose);
+        v.v = (v.position.x - nose) / (rear - nose);
     }
     mesh.append(tail);
     // Wings stay centred on y = 0: the flap in the manta effect bends them by their distance
     // from that axis.
-    mesh.transform([](Vector3 p) { return p * kScale + kPlacement; });
+    mesh.transform([](Vector3 p) { return p * scale + placement; });
 
     return encodeX(mesh, material({0.1f, 0.11f, 0.14f, 1}, 30, {0.6f, 0.65f, 0.7f, 1}), "Manta");
 }

@@ -14,20 +14,20 @@
 namespace vorna::content {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr int kSides = 36;
+constexpr float pi = 3.14159265f;
+constexpr int sides = 36;
 // Texture repeats around the mushroom; along it the coordinate advances by the same amount per unit
 // of length as around it, so texels stay square on the wide cap and the thin stem alike.
-constexpr float kRepeatsAround = 4;
+constexpr float repeatsAround = 4;
 // Closer to the axis than this the texture stops shrinking with the circumference.
-constexpr float kNarrowest = 30;
+constexpr float narrowest = 30;
 
 std::vector<Point2> profile() {
     // (radius, height) from the cap's top down to the stem's foot. The scene's camera passes
     // 350 to 600 units from the origin, so the cap stays within about 260 of it.
     std::vector<Point2> p;
     for (int i = 1; i <= 8; ++i) {
-        const float a = 0.5f * kPi * static_cast<float>(i) / 8;
+        const float a = 0.5f * pi * static_cast<float>(i) / 8;
         p.push_back({262 * std::sin(a), 20 + 170 * std::cos(a)});
     }
     // The lip curls under, then the underside runs back in to the stem.
@@ -37,7 +37,7 @@ std::vector<Point2> profile() {
     // The stem, slightly waisted, widening into a bulb at its foot.
     for (int i = 0; i <= 6; ++i) {
         const float t = static_cast<float>(i) / 6;
-        p.push_back({32 + 5 * std::sin(t * kPi) - 4 * t + 22 * std::pow(t, 6.0f), -10 - 362 * t});
+        p.push_back({32 + 5 * std::sin(t * pi) - 4 * t + 22 * std::pow(t, 6.0f), -10 - 362 * t});
     }
     p.push_back({30, -382});
     return p;
@@ -51,23 +51,23 @@ Bytes mushroom() {
     Point2 previous = top;
     for (const Point2& ring : rings) {
         const float step = std::hypot(ring.x - previous.x, ring.y - previous.y);
-        const float radius = std::max(kNarrowest, 0.5f * (ring.x + previous.x));
-        v += step * kRepeatsAround / (2 * kPi * radius);
+        const float radius = std::max(narrowest, 0.5f * (ring.x + previous.x));
+        v += step * repeatsAround / (2 * pi * radius);
         previous = ring;
-        for (int s = 0; s <= kSides; ++s) {
-            const float a = 2 * kPi * static_cast<float>(s) / kSides;
+        for (int s = 0; s <= sides; ++s) {
+            const float a = 2 * pi * static_cast<float>(s) / sides;
             mesh.add({ring.x * std::cos(a), ring.y, ring.x * std::sin(a)},
-                     kRepeatsAround * static_cast<float>(s) / kSides, v);
+                     repeatsAround * static_cast<float>(s) / sides, v);
         }
     }
     // One vertex at each pole, so no crowd of sparks piles up on a single point.
-    const std::uint32_t crown = mesh.add({top.x, top.y, 0}, 0.5f * kRepeatsAround, 0);
+    const std::uint32_t crown = mesh.add({top.x, top.y, 0}, 0.5f * repeatsAround, 0);
     const std::uint32_t base =
-        mesh.add({foot.x, foot.y, 0}, 0.5f * kRepeatsAround,
-                 v + std::hypot(previous.x, previous.y - foot.y) * kRepeatsAround / (2 * kPi * kNarrowest));
-    const auto ring = static_cast<std::uint32_t>(kSides + 1);
+        mesh.add({foot.x, foot.y, 0}, 0.5f * repeatsAround,
+                 v + std::hypot(previous.x, previous.y - foot.y) * repeatsAround / (2 * pi * narrowest));
+    const auto ring = static_cast<std::uint32_t>(sides + 1);
     const auto last = static_cast<std::uint32_t>(rings.size() - 1) * ring;
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSides); ++s) {
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(sides); ++s) {
         mesh.triangle(crown, s + 1, s);
         for (std::uint32_t i = 0; i + 1 < rings.size(); ++i) {
             const std::uint32_t a = i * ring + s;

@@ -10,7 +10,7 @@
 namespace vorna::content {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float pi = 3.14159265f;
 
 // x and z from -1 to 1, y from `bottom` to `top`. Four vertices per side for sharp edges and a
 // full texture on each.
@@ -83,7 +83,7 @@ Bytes tubeLayer() {
     // look inwards with the texture the right way round, not mirrored.
     MeshBuilder mesh;
     mesh.sheet(32, 48, [](float s, float t) {
-        const float a = 2 * kPi * t;
+        const float a = 2 * pi * t;
         return Vector3{std::cos(a), std::sin(a), -4 + 8 * s};
     });
     mesh.computeNormals();
@@ -96,7 +96,7 @@ Bytes greetingPanel() {
     // culling, so a second, back-facing sheet would lay its mirror writing over the logo.
     // u runs left to right as seen from -z and v from the top edge (y = 10) down.
     MeshBuilder mesh;
-    const auto bow = [](float s) { return -3.0f * std::sin(kPi * s); };
+    const auto bow = [](float s) { return -3.0f * std::sin(pi * s); };
     mesh.sheet(32, 8, [&](float s, float t) { return Vector3{-20 + 40 * s, 10 - 20 * t, bow(s)}; });
     mesh.computeNormals();
     return encodeX(mesh, material({1, 1, 1, 1}, 20, {0.5f, 0.5f, 0.5f, 1}), "GreetPanel");

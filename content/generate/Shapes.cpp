@@ -10,7 +10,7 @@
 namespace vorna::content {
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float pi = 3.14159265f;
 }
 
 void scatterStars(Canvas& canvas, std::uint32_t seed, int count, float brightness, float tintSpread,
@@ -86,7 +86,7 @@ MeshBuilder tubeAlong(const std::vector<Vector3>& path, const std::function<floa
         const float mitre = 1.0f / std::max(0.5f, math::dot(t, out));
         if (i > 0) along += math::length(path[i] - path[i - 1]);
         for (int s = 0; s <= sides; ++s) {
-            const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(sides);
+            const float a = 2 * pi * static_cast<float>(s) / static_cast<float>(sides);
             const Vector3 d = side * std::cos(a) + up * std::sin(a);
             mesh.add({path[i] + d * (radius(i) * mitre), d, static_cast<float>(s) / static_cast<float>(sides), along});
         }
@@ -128,7 +128,7 @@ MeshBuilder lathe(const std::vector<Point2>& profile, int sides, float uRepeat) 
     }
     for (std::size_t i = 0; i < profile.size(); ++i) {
         for (int s = 0; s <= sides; ++s) {
-            const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(sides);
+            const float a = 2 * pi * static_cast<float>(s) / static_cast<float>(sides);
             mesh.add({{profile[i].x * std::cos(a), profile[i].y, profile[i].x * std::sin(a)},
                       {},
                       uRepeat * static_cast<float>(s) / static_cast<float>(sides),
@@ -150,7 +150,7 @@ MeshBuilder lathe(const std::vector<Point2>& profile, int sides, float uRepeat) 
 MeshBuilder sphere(int rings, int segments, const std::function<float(Vector3)>& radius) {
     MeshBuilder mesh;
     mesh.sheet(segments, rings, [&](float s, float t) {
-        const float theta = t * kPi, phi = s * 2 * kPi;
+        const float theta = t * pi, phi = s * 2 * pi;
         // From the +y pole down to -y, longitude from +x towards +z, so faces look outward.
         const Vector3 d{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
         return d * radius(d);

@@ -11,10 +11,10 @@
 namespace vorna::content {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float pi = 3.14159265f;
 
 // Where the moon hangs in the panorama; the manta scene's slow pan keeps this part on screen.
-constexpr float kMoonU = 0.52f, kMoonV = 0.30f;
+constexpr float moonU = 0.52f, moonV = 0.30f;
 
 // Horizontal distance that wraps around, so the glow is seamless where the panorama repeats.
 float wrappedDx(float u, float centre) {
@@ -35,7 +35,7 @@ Bytes moonsky() {
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     c.paint([&](float u, float v) {
         Rgba colour = sky(v);
-        const float dx = wrappedDx(u, kMoonU) * aspect, dy = v - kMoonV;
+        const float dx = wrappedDx(u, moonU) * aspect, dy = v - moonV;
         const float r = std::sqrt(dx * dx + dy * dy);
         // Broad cold glow around the moon, then a faint 22-degree-style ring.
         const float glow = 0.55f * std::exp(-r * 4.5f) + 0.35f * std::exp(-r * 14.0f);
@@ -51,14 +51,14 @@ Bytes moonsky() {
         return colour;
     });
     scatterStars(c, 12, 2600, 0.8f, 0.5f, [&](float u, float v) {
-        const float dx = wrappedDx(u, kMoonU) * aspect, dy = v - kMoonV;
+        const float dx = wrappedDx(u, moonU) * aspect, dy = v - moonV;
         // Stars fade towards the bright horizon and drown in the moon's glow.
         return (1 - smoothstep(0.35f, 0.85f, v)) * smoothstep(0.12f, 0.35f, std::sqrt(dx * dx + dy * dy));
     });
     // The moon itself: a crisp disc with soft limb darkening and faint maria.
     const Noise maria(13);
     const float radiusPx = 22;
-    const float mx = kMoonU * static_cast<float>(w), my = kMoonV * static_cast<float>(h);
+    const float mx = moonU * static_cast<float>(w), my = moonV * static_cast<float>(h);
     for (int y = static_cast<int>(my - radiusPx - 3); y <= static_cast<int>(my + radiusPx + 3); ++y) {
         for (int x = static_cast<int>(mx - radiusPx - 3); x <= static_cast<int>(mx + radiusPx + 3); ++x) {
             const float dx = (static_cast<float>(x) + 0.5f - mx) / radiusPx;
@@ -117,7 +117,7 @@ Bytes starField(std::uint32_t seed, int w, int h, int count, Rgba base, float ba
     if (band > 0) {
         // A faint milky band across the field, broken up by dust lanes.
         c.filter([&](Rgba p, float u, float v) {
-            const float centre = 0.5f + 0.12f * std::sin(2 * kPi * u);
+            const float centre = 0.5f + 0.12f * std::sin(2 * pi * u);
             const float across = std::exp(-std::pow((v - centre) / 0.16f, 2.0f));
             const float dust = smoothstep(-0.3f, 0.6f, noise.fbm(u * 8, v * 8, 6, 0.55f, 8));
             const float k = band * across * dust;
@@ -126,7 +126,7 @@ Bytes starField(std::uint32_t seed, int w, int h, int count, Rgba base, float ba
     }
     scatterStars(c, seed + 1, count, 1.0f, 0.7f, [&](float u, float v) {
         if (band <= 0) return 1.0f;
-        const float centre = 0.5f + 0.12f * std::sin(2 * kPi * u);
+        const float centre = 0.5f + 0.12f * std::sin(2 * pi * u);
         return 0.45f + 0.55f * std::exp(-std::pow((v - centre) / 0.22f, 2.0f));
     });
     return encodeJpeg(c, 92);

@@ -9,7 +9,7 @@
 namespace vorna::content {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float pi = 3.14159265f;
 
 Bytes smoothParticle() {
     // A plain soft blob, white on black: the file has no alpha, so blending uses its brightness.

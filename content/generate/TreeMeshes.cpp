@@ -16,7 +16,7 @@
 namespace vorna::content {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float pi = 3.14159265f;
 
 struct TreeShape {
     std::uint32_t seed;
@@ -95,7 +95,7 @@ Bytes tree(const TreeShape& shape) {
         const int children =
             shape.minChildren +
             static_cast<int>(random.uniform() * static_cast<float>(shape.maxChildren - shape.minChildren + 1));
-        const float turn0 = random.uniform() * 2 * kPi;
+        const float turn0 = random.uniform() * 2 * pi;
         for (int c = 0; c < children; ++c) {
             // Limbs leave along the upper part of the branch, spiralling around it.
             const float at = b.level == 0 ? random.range(0.45f, 0.95f) : random.range(0.35f, 1.0f);
@@ -104,7 +104,7 @@ Bytes tree(const TreeShape& shape) {
             const Vector3 along =
                 math::normalize(path[std::max<std::size_t>(index, 1)] - path[std::max<std::size_t>(index, 1) - 1]);
             const Vector3 out = rotateAbout(perpendicular(along), along,
-                                            turn0 + 2 * kPi * static_cast<float>(c) / static_cast<float>(children));
+                                            turn0 + 2 * pi * static_cast<float>(c) / static_cast<float>(children));
             const float spread = shape.spread * random.range(0.7f, 1.3f);
             const Vector3 dir = math::normalize(along * std::cos(spread) + out * std::sin(spread));
             const float radius = b.radius * (0.55f + 0.35f * (1 - at)) * 0.85f;

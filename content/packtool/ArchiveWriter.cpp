@@ -12,11 +12,11 @@ namespace {
 
 using namespace vorna::pack;
 
-constexpr std::uint8_t kHostUnix = 3;
-constexpr std::uint32_t kRegularFileMode = 0100644;
-constexpr std::uint16_t kDictionary1MiB = 0x80;
-constexpr std::uint8_t kVersion20 = 20;
-constexpr std::uint8_t kMethodNormal = 0x33;
+constexpr std::uint8_t hostUnix = 3;
+constexpr std::uint32_t regularFileMode = 0100644;
+constexpr std::uint16_t dictionary1MiB = 0x80;
+constexpr std::uint8_t version20 = 20;
+constexpr std::uint8_t methodNormal = 0x33;
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
@@ -52,13 +52,13 @@ std::uint32_t dosTime(std::time_t time)
 
 ArchiveWriter::ArchiveWriter(WriterOptions options) : options_(options)
 {
-    const std::string_view marker = options_.marker == Marker::Pack ? block::kPackMarker : block::kRarMarker;
+    const std::string_view marker = options_.marker == Marker::Pack ? block::packMarker : block::rarMarker;
     archive_.assign(marker.begin(), marker.end());
     const std::size_t start = archive_.size();
     put16(archive_, 0);
-    archive_.push_back(block::kMainType);
-    put16(archive_, options_.solid ? block::kMainSolid : 0);
-    put16(archive_, block::kMainHeaderSize);
+    archive_.push_back(block::mainType);
+    put16(archive_, options_.solid ? block::mainSolid : 0);
+    put16(archive_, block::mainHeaderSize);
     put16(archive_, 0);
     put32(archive_, 0);
     sealHeader(archive_, start);
@@ -68,7 +68,7 @@ ArchiveWriter::~ArchiveWriter() = default;
 
 MemberSummary ArchiveWriter::add(const std::string& name, std::span<const std::uint8_t> bytes, std::time_t time)
 {
-    if (name.empty() || name.size() > 0xFFFF - block::kFileHeaderSize)
+    if (name.empty() || name.size() > 0xFFFF - block::fileHeaderSize)
         throw std::invalid_argument("member name '" + name + "' is empty or too long");
     if (bytes.size() > 0xFFFFFFFFu)
         throw std::invalid_argument("member '" + name + "' is larger than 4 GiB, which RAR 2.0 cannot hold");
@@ -107,18 +107,18 @@ MemberSummary ArchiveWriter::add(const std::string& name, std::span<const std::u
     std::replace(archiveName.begin(), archiveName.end(), '/', '\\');
     const std::size_t start = archive_.size();
     put16(archive_, 0);
-    archive_.push_back(block::kFileType);
-    put16(archive_, block::kLongBlock | kDictionary1MiB | (continuation ? block::kFileContinues : 0));
-    put16(archive_, static_cast<std::uint32_t>(block::kFileHeaderSize + archiveName.size()));
+    archive_.push_back(block::fileType);
+    put16(archive_, block::longBlock | dictionary1MiB | (continuation ? block::fileContinues : 0));
+    put16(archive_, static_cast<std::uint32_t>(block::fileHeaderSize + archiveName.size()));
     put32(archive_, static_cast<std::uint32_t>(packed.size()));
     put32(archive_, static_cast<std::uint32_t>(bytes.size()));
-    archive_.push_back(kHostUnix);
+    archive_.push_back(hostUnix);
     put32(archive_, crc32(bytes));
     put32(archive_, dosTime(time));
-    archive_.push_back(kVersion20);
-    archive_.push_back(stored ? block::kStoredMethod : kMethodNormal);
+    archive_.push_back(version20);
+    archive_.push_back(stored ? block::storedMethod : methodNormal);
     put16(archive_, static_cast<std::uint32_t>(archiveName.size()));
-    put32(archive_, kRegularFileMode);
+    put32(archive_, regularFileMode);
     archive_.insert(archive_.end(), archiveName.begin(), archiveName.end());
     sealHeader(archive_, start);
     archive_.insert(archive_.end(), packed.begin(), packed.end());

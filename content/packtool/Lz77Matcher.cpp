@@ -11,8 +11,8 @@ using namespace vorna::pack::rar20;
 
 namespace {
 
-constexpr unsigned kHashBits = 17;
-constexpr std::size_t kChainSize = 1u << 20;
+constexpr unsigned hashBits = 17;
+constexpr std::size_t chainSize = 1u << 20;
 
 std::uint32_t commonLength(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t limit)
 {
@@ -34,14 +34,14 @@ int score(std::uint32_t length, std::uint32_t distance, bool recent)
 }  // namespace
 
 Lz77Matcher::Lz77Matcher(unsigned chainDepth)
-    : chainDepth_(chainDepth), head_(std::size_t(1) << kHashBits, -1), previous_(kChainSize, -1), pairLast_(1u << 16, -1)
+    : chainDepth_(chainDepth), head_(std::size_t(1) << hashBits, -1), previous_(chainSize, -1), pairLast_(1u << 16, -1)
 {
 }
 
 std::uint32_t Lz77Matcher::hash3(const std::uint8_t* p)
 {
     const std::uint32_t v = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-    return (v * 2654435761u) >> (32 - kHashBits);
+    return (v * 2654435761u) >> (32 - hashBits);
 }
 
 void Lz77Matcher::insert(std::span<const std::uint8_t> data, std::size_t pos)
@@ -51,7 +51,7 @@ void Lz77Matcher::insert(std::span<const std::uint8_t> data, std::size_t pos)
     if (pos + 2 >= data.size())
         return;
     const std::uint32_t h = hash3(data.data() + pos);
-    previous_[pos & (kChainSize - 1)] = head_[h];
+    previous_[pos & (chainSize - 1)] = head_[h];
     head_[h] = static_cast<std::int64_t>(pos);
 }
 
@@ -65,7 +65,7 @@ void Lz77Matcher::skip(std::span<const std::uint8_t> data, std::size_t begin, st
 Lz77Matcher::Candidate Lz77Matcher::bestMatch(std::span<const std::uint8_t> data, std::size_t pos, std::size_t end,
                                               const MatchHistory& history) const
 {
-    const std::uint32_t limit = static_cast<std::uint32_t>(std::min<std::size_t>(kMaxLength, end - pos));
+    const std::uint32_t limit = static_cast<std::uint32_t>(std::min<std::size_t>(maxLength, end - pos));
     Candidate best;
     int bestScore = 0;
     auto consider = [&](std::uint32_t length, std::uint32_t distance, bool recent) {
@@ -91,7 +91,7 @@ Lz77Matcher::Candidate Lz77Matcher::bestMatch(std::span<const std::uint8_t> data
         std::int64_t candidate = head_[hash3(here)];
         for (unsigned depth = 0; depth < chainDepth_ && candidate >= 0; ++depth) {
             const std::size_t distance = pos - static_cast<std::size_t>(candidate);
-            if (distance == 0 || distance > kMaxDistance)
+            if (distance == 0 || distance > maxDistance)
                 break;
             const std::uint8_t* there = data.data() + candidate;
             if (best.length >= limit || there[best.length] == here[best.length]) {
@@ -102,7 +102,7 @@ Lz77Matcher::Candidate Lz77Matcher::bestMatch(std::span<const std::uint8_t> data
                 if (length == limit)
                     break;
             }
-            const std::int64_t next = previous_[static_cast<std::size_t>(candidate) & (kChainSize - 1)];
+            const std::int64_t next = previous_[static_cast<std::size_t>(candidate) & (chainSize - 1)];
             if (next >= candidate)
                 break;  // the slot was reused by a newer position: the chain ends here
             candidate = next;

@@ -33,8 +33,8 @@ struct MatchHistory {
 // the 1 MiB window. Only matches the 2.0 method can express are produced.
 class Lz77Matcher {
 public:
-    static constexpr std::uint32_t kMaxDistance = (1u << 20) - 4096;
-    static constexpr std::uint32_t kMaxLength = 257;
+    static constexpr std::uint32_t maxDistance = (1u << 20) - 4096;
+    static constexpr std::uint32_t maxLength = 257;
 
     // data: everything the decoder's window will have seen (earlier members of a solid archive
     // first); it must outlive the matcher and may only grow between calls.

@@ -16,9 +16,9 @@ namespace {
 
 // A multiple of 1, 2, 3 and 4, so segments keep the byte-to-channel alignment of interleaved
 // data in every channel count.
-constexpr std::size_t kSegmentSize = 65532;
+constexpr std::size_t segmentSize = 65532;
 // Below this many bits per byte LZ is good enough; multimedia mode is not even tried.
-constexpr std::uint64_t kAudioTrialBitsPerByte = 3;
+constexpr std::uint64_t audioTrialBitsPerByte = 3;
 
 unsigned slotOf(const SlotTable& table, unsigned slots, std::uint32_t value)
 {
@@ -31,7 +31,7 @@ unsigned slotOf(const SlotTable& table, unsigned slots, std::uint32_t value)
 unsigned shortSlotOf(std::uint32_t value)
 {
     unsigned slot = 0;
-    while (slot + 1 < kShortBase.size() && kShortBase[slot + 1] <= value)
+    while (slot + 1 < shortBase.size() && shortBase[slot + 1] <= value)
         ++slot;
     return slot;
 }
@@ -48,12 +48,12 @@ std::vector<std::uint8_t> Rar20Encoder::encodeMember(std::span<const std::uint8_
     bool first = !continuation || !haveTables_;
     if (member.empty() && first) {
         // The decoder reads a table set at the start of every fresh member, even an empty one.
-        std::vector<std::uint8_t> lengths(kLzTableSize, 0);
-        lengths[kNewTables] = 1;
+        std::vector<std::uint8_t> lengths(lzTableSize, 0);
+        lengths[newTables] = 1;
         writeTables(out, std::move(lengths), false, 0, true);
     }
-    for (std::size_t begin = base; begin < data_.size(); begin += kSegmentSize) {
-        encodeSegment(begin, std::min(begin + kSegmentSize, data_.size()), first, out);
+    for (std::size_t begin = base; begin < data_.size(); begin += segmentSize) {
+        encodeSegment(begin, std::min(begin + segmentSize, data_.size()), first, out);
         first = false;
     }
     return out.finish();
@@ -62,8 +62,8 @@ std::vector<std::uint8_t> Rar20Encoder::encodeMember(std::span<const std::uint8_
 Rar20Encoder::LzSegment Rar20Encoder::lzSegment(std::size_t begin, std::size_t end)
 {
     LzSegment segment;
-    segment.frequencies = {std::vector<std::uint32_t>(kMainSymbols), std::vector<std::uint32_t>(kDistanceSymbols),
-                           std::vector<std::uint32_t>(kRepeatSymbols)};
+    segment.frequencies = {std::vector<std::uint32_t>(mainSymbols), std::vector<std::uint32_t>(distanceSymbols),
+                           std::vector<std::uint32_t>(repeatSymbols)};
     const std::vector<Token> tokens = matcher_.parse(data_, begin, end, history_);
     MatchHistory h = history_;
     segment.codes.reserve(tokens.size());
@@ -79,23 +79,37 @@ Rar20Encoder::LzSegment Rar20Encoder::lzSegment(std::size_t begin, std::size_t e
                 if (h.recent[(h.recentIndex - k) & 3] == distance && length >= 2 + recentMatchBonus(distance))
                     recent = k;
             if (distance == h.lastDistance && length == h.lastLength) {
-                code.symbol = kRepeatLast;
+                code.symbol = repeatLast;
             } else if (recent) {
                 const std::uint32_t value = length - 2 - recentMatchBonus(distance);
-                const unsigned slot = slotOf(kLengthSlots, kRepeatSymbols, value);
-                code = {static_cast<std::uint16_t>(256 + *recent), 2, 0, kLengthSlots.bits[slot],
-                        static_cast<std::uint16_t>(slot), 0, value - kLengthSlots.base[slot]};
+                const unsigned slot = slotOf(lengthSlots, repeatSymbols, value);
+                code = {static_cast<std::uint16_t>(256 + *recent),
+                        2,
+                        0,
+                        lengthSlots.bits[slot],
+                        static_cast<std::uint16_t>(slot),
+                        0,
+                        value - lengthSlots.base[slot]};
             } else if (length == 2 && distance <= 256) {
                 const unsigned slot = shortSlotOf(distance - 1);
-                code = {static_cast<std::uint16_t>(kShortFirst + slot), 0, kShortBits[slot], 0, 0,
-                        distance - 1 - kShortBase[slot], 0};
+                code = {static_cast<std::uint16_t>(shortFirst + slot),
+                        0,
+                        shortBits[slot],
+                        0,
+                        0,
+                        distance - 1 - shortBase[slot],
+                        0};
             } else {
                 const std::uint32_t value = length - 3 - longMatchBonus(distance);
-                const unsigned slot = slotOf(kLengthSlots, kRepeatSymbols, value);
-                const unsigned dslot = slotOf(kDistanceSlots, kDistanceSymbols, distance - 1);
-                code = {static_cast<std::uint16_t>(kLongFirst + slot), 1, kLengthSlots.bits[slot],
-                        kDistanceSlots.bits[dslot], static_cast<std::uint16_t>(dslot), value - kLengthSlots.base[slot],
-                        distance - 1 - kDistanceSlots.base[dslot]};
+                const unsigned slot = slotOf(lengthSlots, repeatSymbols, value);
+                const unsigned dslot = slotOf(distanceSlots, distanceSymbols, distance - 1);
+                code = {static_cast<std::uint16_t>(longFirst + slot),
+                        1,
+                        lengthSlots.bits[slot],
+                        distanceSlots.bits[dslot],
+                        static_cast<std::uint16_t>(dslot),
+                        value - lengthSlots.base[slot],
+                        distance - 1 - distanceSlots.base[dslot]};
             }
             h.record(length, distance);
         }
@@ -113,7 +127,7 @@ Rar20Encoder::AudioSegment Rar20Encoder::audioSegment(std::size_t begin, std::si
 {
     AudioSegment segment{channels, {}, {}, predictor_, currentChannel_ >= channels ? 0 : currentChannel_};
     for (unsigned c = 0; c < channels; ++c)
-        segment.frequencies[c].assign(kAudioSymbols, 0);
+        segment.frequencies[c].assign(audioSymbols, 0);
     segment.symbols.reserve(end - begin);
     unsigned channel = segment.channelAfter;
     for (std::size_t i = begin; i < end; ++i) {
@@ -131,7 +145,7 @@ Rar20Encoder::AudioSegment Rar20Encoder::audioSegment(std::size_t begin, std::si
 std::vector<std::uint8_t> Rar20Encoder::lzLengths(const LzSegment& segment) const
 {
     std::vector<std::uint32_t> main = segment.frequencies[0];
-    ++main[kNewTables];
+    ++main[newTables];
     std::vector<std::uint8_t> lengths = buildCodeLengths(main, 15);
     for (unsigned t = 1; t < 3; ++t) {
         const std::vector<std::uint8_t> part = buildCodeLengths(segment.frequencies[t], 15);
@@ -145,7 +159,7 @@ std::vector<std::uint8_t> Rar20Encoder::audioLengths(const AudioSegment& segment
     std::vector<std::uint8_t> lengths;
     for (unsigned c = 0; c < segment.channels; ++c) {
         std::vector<std::uint32_t> f = segment.frequencies[c];
-        ++f[kAudioNewTables];
+        ++f[audioNewTables];
         const std::vector<std::uint8_t> part = buildCodeLengths(f, 15);
         lengths.insert(lengths.end(), part.begin(), part.end());
     }
@@ -183,9 +197,9 @@ void Rar20Encoder::encodeSegment(std::size_t begin, std::size_t end, bool first,
     const TableSetPlan lzPlan(lzNew, previousFor(lzNew.size(), false, 0));
     auto lzCost = [&](std::span<const std::uint8_t> lengths) {
         const std::span<const std::uint8_t> all(lengths);
-        std::uint64_t bits = lz.extraBits + costWith(all.subspan(0, kMainSymbols), lz.frequencies[0]);
-        bits += costWith(all.subspan(kMainSymbols, kDistanceSymbols), lz.frequencies[1]);
-        bits += costWith(all.subspan(kMainSymbols + kDistanceSymbols, kRepeatSymbols), lz.frequencies[2]);
+        std::uint64_t bits = lz.extraBits + costWith(all.subspan(0, mainSymbols), lz.frequencies[0]);
+        bits += costWith(all.subspan(mainSymbols, distanceSymbols), lz.frequencies[1]);
+        bits += costWith(all.subspan(mainSymbols + distanceSymbols, repeatSymbols), lz.frequencies[2]);
         return bits;
     };
 
@@ -202,20 +216,20 @@ void Rar20Encoder::encodeSegment(std::size_t begin, std::size_t end, bool first,
 
     std::optional<AudioSegment> audio;
     std::vector<std::uint8_t> audioNew;
-    if (multimedia_ && best > kAudioTrialBitsPerByte * (end - begin)) {
-        for (unsigned channels = 1; channels <= pack::AudioPredictor::kMaxChannels; ++channels) {
+    if (multimedia_ && best > audioTrialBitsPerByte * (end - begin)) {
+        for (unsigned channels = 1; channels <= pack::AudioPredictor::maxChannels; ++channels) {
             AudioSegment candidate = audioSegment(begin, end, channels);
             std::vector<std::uint8_t> lengths = audioLengths(candidate);
             std::uint64_t newCost = TableSetPlan(lengths, previousFor(lengths.size(), true, channels)).bits() + 2;
             std::uint64_t reuseCost = std::numeric_limits<std::uint64_t>::max();
             for (unsigned c = 0; c < channels; ++c) {
-                const auto table = std::span<const std::uint8_t>(lengths).subspan(c * kAudioSymbols, kAudioSymbols);
+                const auto table = std::span<const std::uint8_t>(lengths).subspan(c * audioSymbols, audioSymbols);
                 newCost += costWith(table, candidate.frequencies[c]);
             }
             if (!first && audioMode_ && channels == channels_) {
                 reuseCost = 0;
                 for (unsigned c = 0; c < channels; ++c) {
-                    const auto table = std::span<const std::uint8_t>(lengths_).subspan(c * kAudioSymbols, kAudioSymbols);
+                    const auto table = std::span<const std::uint8_t>(lengths_).subspan(c * audioSymbols, audioSymbols);
                     reuseCost += costWith(table, candidate.frequencies[c]);
                 }
             }
@@ -249,9 +263,9 @@ void Rar20Encoder::writeTables(BitWriter& out, std::vector<std::uint8_t> lengths
 {
     if (!first) {
         if (audioMode_)
-            writeSymbol(out, currentChannel_ * kAudioSymbols, kAudioNewTables);
+            writeSymbol(out, currentChannel_ * audioSymbols, audioNewTables);
         else
-            writeSymbol(out, 0, kNewTables);
+            writeSymbol(out, 0, newTables);
     }
     const TableSetPlan plan(lengths, previousFor(lengths.size(), audio, channels));
     plan.write(out, audio ? channels : 0);
@@ -266,9 +280,9 @@ void Rar20Encoder::writeTables(BitWriter& out, std::vector<std::uint8_t> lengths
     lengths_ = std::move(lengths);
     // Each table's codes are canonical within the table.
     codes_.clear();
-    const std::vector<std::size_t> sizes =
-        audio ? std::vector<std::size_t>(channels, kAudioSymbols)
-              : std::vector<std::size_t>{kMainSymbols, kDistanceSymbols, kRepeatSymbols};
+    const std::vector<std::size_t> sizes = audio
+                                               ? std::vector<std::size_t>(channels, audioSymbols)
+                                               : std::vector<std::size_t>{mainSymbols, distanceSymbols, repeatSymbols};
     std::size_t offset = 0;
     for (std::size_t size : sizes) {
         const std::vector<std::uint32_t> part =
@@ -284,9 +298,9 @@ void Rar20Encoder::writeLz(BitWriter& out, const LzSegment& segment)
         writeSymbol(out, 0, code.symbol);
         out.write(code.extraA, code.bitsA);
         if (code.subTable == 1)
-            writeSymbol(out, kMainSymbols, code.sub);
+            writeSymbol(out, mainSymbols, code.sub);
         else if (code.subTable == 2)
-            writeSymbol(out, kMainSymbols + kDistanceSymbols, code.sub);
+            writeSymbol(out, mainSymbols + distanceSymbols, code.sub);
         out.write(code.extraB, code.bitsB);
     }
     history_ = segment.history;
@@ -296,7 +310,7 @@ void Rar20Encoder::writeAudio(BitWriter& out, const AudioSegment& segment)
 {
     unsigned channel = currentChannel_;
     for (std::uint16_t symbol : segment.symbols) {
-        writeSymbol(out, channel * kAudioSymbols, symbol);
+        writeSymbol(out, channel * audioSymbols, symbol);
         if (++channel == channels_)
             channel = 0;
     }

@@ -53,7 +53,7 @@ TableSetPlan::Form TableSetPlan::plan(std::span<const std::uint8_t> lengths, std
         form.items.push_back({static_cast<std::uint8_t>((lengths[i] - before(i)) & 15), 0, 0});
         ++i;
     }
-    std::array<std::uint32_t, pack::rar20::kBitLengthSymbols> frequencies{};
+    std::array<std::uint32_t, pack::rar20::bitLengthSymbols> frequencies{};
     for (const Item& item : form.items)
         ++frequencies[item.symbol];
     form.codeLengths = buildCodeLengths(frequencies, 15);

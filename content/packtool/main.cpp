@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* kHelp = R"(usage:
+const char* help = R"(usage:
   packtool create [--solid] [--store] [--no-multimedia] [--marker rar|pack] [--scramble] OUT FILE...
   packtool list ARCHIVE
   packtool extract ARCHIVE [DEST]
@@ -38,14 +38,14 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> all(argv + 1, argv + argc);
     if (all.empty() || all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
-        std::fputs(kHelp, all.empty() ? stderr : stdout);
+        std::fputs(help, all.empty() ? stderr : stdout);
         return all.empty() ? 2 : 0;
     }
     const std::string command = all[0];
     const std::vector<std::string> args(all.begin() + 1, all.end());
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
-            std::fputs(kHelp, stdout);
+            std::fputs(help, stdout);
             return 0;
         }
     }

@@ -21,23 +21,23 @@ std::optional<ArchiveCatalog> ArchiveCatalog::open(std::span<const std::uint8_t>
         return std::nullopt;
     }
     catalog.marker_ = *marker;
-    const std::optional<BlockHeader> main = readAnyBlock(image, block::kMarkerSize);
-    if (!main || main->size < block::kMainHeaderSize || main->next > image.size()) {
+    const std::optional<BlockHeader> main = readAnyBlock(image, block::markerSize);
+    if (!main || main->size < block::mainHeaderSize || main->next > image.size()) {
         error = "damaged main header";
         return std::nullopt;
     }
-    catalog.solid_ = (main->flags & block::kMainSolid) != 0;
+    catalog.solid_ = (main->flags & block::mainSolid) != 0;
 
-    std::uint64_t offset = block::kMarkerSize + main->size;
+    std::uint64_t offset = block::markerSize + main->size;
     while (offset < image.size()) {
         const std::optional<BlockHeader> header = readAnyBlock(image, offset);
         if (!header) {
             error = "damaged block header at offset " + std::to_string(offset);
             return std::nullopt;
         }
-        if (header->type == block::kEndType)
+        if (header->type == block::endType)
             break;
-        if (header->type == block::kFileType) {
+        if (header->type == block::fileType) {
             std::optional<FileHeader> file = readFileHeader(image, *header);
             if (!file) {
                 error = "damaged file header at offset " + std::to_string(offset);

@@ -18,9 +18,9 @@ struct CatalogEntry {
 
     // The name to show and extract to: the Unicode name when present, '\\' turned into '/'.
     std::string displayName() const;
-    bool directory() const { return (flags & block::kFileDictionaryMask) == block::kFileDictionaryMask; }
-    bool encrypted() const { return (flags & block::kFileEncrypted) != 0; }
-    bool continuation() const { return (flags & block::kFileContinues) != 0; }
+    bool directory() const { return (flags & block::fileDictionaryMask) == block::fileDictionaryMask; }
+    bool encrypted() const { return (flags & block::fileEncrypted) != 0; }
+    bool continuation() const { return (flags & block::fileContinues) != 0; }
 };
 
 // The members of a RAR 1.5-2.x archive of any origin (standard marker or the show's), for tools:

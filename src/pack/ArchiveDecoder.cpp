@@ -11,15 +11,15 @@ using namespace rar20;
 
 namespace {
 
-// Every symbol writes at most kMaxMatch bytes plus the 15 a word-wise copy may run over, so
+// Every symbol writes at most maxMatch bytes plus the 15 a word-wise copy may run over, so
 // flushing this close to the unflushed data keeps every pending byte from being overwritten.
-constexpr std::uint32_t kFlushDistance = kMaxMatch + 32;
+constexpr std::uint32_t flushDistance = maxMatch + 32;
 
 }  // namespace
 
 // Neither here nor at a fresh member is the window cleared: a match reaching before the first
 // byte yields zeros without reading it, and every other match reads bytes already written.
-ArchiveDecoder::ArchiveDecoder() : window_(new std::uint8_t[kRingSize]) { }
+ArchiveDecoder::ArchiveDecoder() : window_(new std::uint8_t[ringSize]) {}
 
 void ArchiveDecoder::reset()
 {
@@ -86,9 +86,9 @@ ArchiveDecoder::Status ArchiveDecoder::unpackMember(std::span<const std::uint8_t
 // this keeps unflushed bytes from being overwritten.
 std::uint32_t ArchiveDecoder::roomBeforeFlush() const
 {
-    const std::uint32_t gap = (flushedPos_ - unpackPos_) & kRingMask;
-    const std::uint32_t free = gap == 0 ? kRingSize : gap;
-    return free > kFlushDistance ? free - kFlushDistance : 0;
+    const std::uint32_t gap = (flushedPos_ - unpackPos_) & ringMask;
+    const std::uint32_t free = gap == 0 ? ringSize : gap;
+    return free > flushDistance ? free - flushDistance : 0;
 }
 
 // Symbols of the audio tables for AudioPredictor::decodeFrames, from a local copy of the bit
@@ -125,7 +125,7 @@ private:
         if (!fill())
             return -1;
         const std::uint32_t symbol = table.decodeFilled(bits_);
-        if (symbol == kAudioNewTables) {
+        if (symbol == audioNewTables) {
             end_ = RunEnd::NewTables;
             return -1;
         }
@@ -149,7 +149,7 @@ std::uint32_t ArchiveDecoder::audioRun(BitReader& input, std::uint32_t budget, R
     AudioPredictor audio = audio_;
     std::uint32_t produced = 0;
     while (produced < budget && source.end() == RunEnd::Budget) {
-        const std::uint32_t want = std::min(budget - produced, kRingSize - pos);
+        const std::uint32_t want = std::min(budget - produced, ringSize - pos);
         std::uint32_t count;
         if (want >= channels_ && audio.framesAligned(channel, channels_)) {
             const std::uint32_t frames = want / channels_;
@@ -182,7 +182,7 @@ std::uint32_t ArchiveDecoder::audioRun(BitReader& input, std::uint32_t budget, R
             count = 1;
         }
         pos += count;
-        if (pos == kRingSize) {
+        if (pos == ringSize) {
             pos = 0;
             windowFull_ = true;
         }
@@ -217,16 +217,16 @@ std::uint32_t ArchiveDecoder::lzRun(BitReader& input, std::uint32_t budget, RunE
         const std::uint32_t symbol = mainTable_.decodeFilled(bits);
         if (symbol < 256) {
             window[pos] = static_cast<std::uint8_t>(symbol);
-            if (++pos == kRingSize) {
+            if (++pos == ringSize) {
                 pos = 0;
                 windowFull_ = true;
             }
             // Literals come in runs; a short one right behind needs no fill of its own.
             const std::uint16_t next = mainTable_.shortCode(bits);
-            if (++produced < budget && next != 0 && next < (256u << HuffmanTable::kSymbolShift)) {
+            if (++produced < budget && next != 0 && next < (256u << HuffmanTable::symbolShift)) {
                 bits.skip(HuffmanTable::lengthOf(next));
                 window[pos] = static_cast<std::uint8_t>(HuffmanTable::symbolOf(next));
-                if (++pos == kRingSize) {
+                if (++pos == ringSize) {
                     pos = 0;
                     windowFull_ = true;
                 }
@@ -236,26 +236,26 @@ std::uint32_t ArchiveDecoder::lzRun(BitReader& input, std::uint32_t budget, RunE
         }
         std::uint32_t length;
         std::uint32_t distance;
-        if (symbol >= kLongFirst) {
-            const unsigned slot = symbol - kLongFirst;
-            length = kLengthSlots.base[slot] + 3 + bits.take(kLengthSlots.bits[slot]);
+        if (symbol >= longFirst) {
+            const unsigned slot = symbol - longFirst;
+            length = lengthSlots.base[slot] + 3 + bits.take(lengthSlots.bits[slot]);
             const std::uint32_t distanceSlot = distanceTable_.decodeFilled(bits);
-            distance = kDistanceSlots.base[distanceSlot] + 1 + bits.take(kDistanceSlots.bits[distanceSlot]);
+            distance = distanceSlots.base[distanceSlot] + 1 + bits.take(distanceSlots.bits[distanceSlot]);
             length += longMatchBonus(distance);
-        } else if (symbol == kNewTables) {
+        } else if (symbol == newTables) {
             end = RunEnd::NewTables;
             break;
-        } else if (symbol == kRepeatLast) {
+        } else if (symbol == repeatLast) {
             length = lastLength;
             distance = lastDistance;
-        } else if (symbol < kShortFirst) {
+        } else if (symbol < shortFirst) {
             distance = recent[(recentIndex - (symbol - 256)) & 3];
             const std::uint32_t slot = repeatTable_.decodeFilled(bits);
-            length = kLengthSlots.base[slot] + 2 + bits.take(kLengthSlots.bits[slot]);
+            length = lengthSlots.base[slot] + 2 + bits.take(lengthSlots.bits[slot]);
             length += recentMatchBonus(distance);
         } else {
-            const unsigned slot = symbol - kShortFirst;
-            distance = kShortBase[slot] + 1 + bits.take(kShortBits[slot]);
+            const unsigned slot = symbol - shortFirst;
+            distance = shortBase[slot] + 1 + bits.take(shortBits[slot]);
             length = 2;
         }
         recent[recentIndex++ & 3] = distance;
@@ -263,11 +263,11 @@ std::uint32_t ArchiveDecoder::lzRun(BitReader& input, std::uint32_t budget, RunE
         lastLength = length;
         produced += length;
         // Distance 0 (from the cleared distance history) reads the byte a whole window back.
-        const std::uint32_t reach = ((distance - 1) & (kWindowSize - 1)) + 1;
+        const std::uint32_t reach = ((distance - 1) & (windowSize - 1)) + 1;
         // The common case: the source lies wholly behind pos and the copy stays clear of the ring's
         // end, so it may move whole words and run past its end, into bytes that are rewritten
         // before anything reads them. Distances shorter than a word repeat their pattern.
-        if (reach <= pos && pos + length + 16 <= kRingSize) [[likely]] {
+        if (reach <= pos && pos + length + 16 <= ringSize) [[likely]] {
             std::uint8_t* const to = window + pos;
             const std::uint8_t* const from = to - reach;
             if (reach >= 16) {
@@ -294,7 +294,7 @@ std::uint32_t ArchiveDecoder::lzRun(BitReader& input, std::uint32_t budget, RunE
     return produced;
 }
 
-// Any match (distance 1 to kWindowSize), byte by byte: near the ring's end, from a source that
+// Any match (distance 1 to windowSize), byte by byte: near the ring's end, from a source that
 // wraps, or reaching before the first byte of the data.
 std::uint32_t ArchiveDecoder::copyMatchAnywhere(std::uint32_t pos, std::uint32_t length, std::uint32_t distance)
 {
@@ -303,18 +303,18 @@ std::uint32_t ArchiveDecoder::copyMatchAnywhere(std::uint32_t pos, std::uint32_t
         // There is nothing to copy, so it yields zeros, as the format's reference decoder does.
         for (; length > 0; --length) {
             window[pos] = 0;
-            if (++pos == kRingSize) {
+            if (++pos == ringSize) {
                 pos = 0;
                 windowFull_ = true;
             }
         }
         return pos;
     }
-    std::uint32_t source = (pos - distance) & kRingMask;
+    std::uint32_t source = (pos - distance) & ringMask;
     for (; length > 0; --length) {
         window[pos] = window[source];
-        source = (source + 1) & kRingMask;
-        if (++pos == kRingSize) {
+        source = (source + 1) & ringMask;
+        if (++pos == ringSize) {
             pos = 0;
             windowFull_ = true;
         }
@@ -330,16 +330,16 @@ bool ArchiveDecoder::readTables(BitReader& bits)
         previousLengths_.fill(0);
     bits.skip(2);
 
-    unsigned count = kLzTableSize;
+    unsigned count = lzTableSize;
     if (audioMode_) {
         channels_ = ((header >> 12) & 3) + 1;
         if (currentChannel_ >= channels_)
             currentChannel_ = 0;
         bits.skip(2);
-        count = kAudioSymbols * channels_;
+        count = audioSymbols * channels_;
     }
 
-    std::array<std::uint8_t, kBitLengthSymbols> bitLengths{};
+    std::array<std::uint8_t, bitLengthSymbols> bitLengths{};
     for (auto& length : bitLengths) {
         length = static_cast<std::uint8_t>(bits.peek16() >> 12);
         bits.skip(4);
@@ -375,11 +375,11 @@ bool ArchiveDecoder::readTables(BitReader& bits)
 
     if (audioMode_) {
         for (unsigned c = 0; c < channels_; ++c)
-            audioTables_[c].build(lengths.data() + c * kAudioSymbols, kAudioSymbols, kAudioNewTables);
+            audioTables_[c].build(lengths.data() + c * audioSymbols, audioSymbols, audioNewTables);
     } else {
-        mainTable_.build(lengths.data(), kMainSymbols);
-        distanceTable_.build(lengths.data() + kMainSymbols, kDistanceSymbols);
-        repeatTable_.build(lengths.data() + kMainSymbols + kDistanceSymbols, kRepeatSymbols);
+        mainTable_.build(lengths.data(), mainSymbols);
+        distanceTable_.build(lengths.data() + mainSymbols, distanceSymbols);
+        repeatTable_.build(lengths.data() + mainSymbols + distanceSymbols, repeatSymbols);
     }
     previousLengths_ = lengths;
     return true;
@@ -391,9 +391,9 @@ void ArchiveDecoder::readLastTables(BitReader& bits)
     if (bits.size() < bits.consumedBytes() + 5)
         return;
     if (audioMode_) {
-        if (audioTables_[currentChannel_].decode(bits) == kAudioNewTables)
+        if (audioTables_[currentChannel_].decode(bits) == audioNewTables)
             readTables(bits);
-    } else if (mainTable_.decode(bits) == kNewTables) {
+    } else if (mainTable_.decode(bits) == newTables) {
         readTables(bits);
     }
 }
@@ -410,7 +410,7 @@ void ArchiveDecoder::flush()
         if (unpackPos_ >= flushedPos_) {
             hand(flushedPos_, unpackPos_);
         } else {
-            hand(flushedPos_, kRingSize);
+            hand(flushedPos_, ringSize);
             hand(0, unpackPos_);
         }
     }

@@ -17,11 +17,11 @@ namespace vorna::pack {
 // carries its state from member to member, which is what solid archives need.
 class ArchiveDecoder {
 public:
-    static constexpr std::uint32_t kWindowSize = 1u << 20;  // the farthest a match reaches back
+    static constexpr std::uint32_t windowSize = 1u << 20;  // the farthest a match reaches back
     // The bytes are kept in a ring twice the window: the half ahead of the write position is
     // never read, so match copies may run a few bytes past their end in whole words.
-    static constexpr std::uint32_t kRingSize = 2 * kWindowSize;
-    static constexpr std::uint32_t kRingMask = kRingSize - 1;
+    static constexpr std::uint32_t ringSize = 2 * windowSize;
+    static constexpr std::uint32_t ringMask = ringSize - 1;
 
     enum class Status {
         Complete,  // the member's unpacked size was produced
@@ -66,7 +66,7 @@ private:
     HuffmanTable distanceTable_;
     HuffmanTable repeatTable_;
     HuffmanTable bitLengthTable_;
-    std::array<HuffmanTable, AudioPredictor::kMaxChannels> audioTables_;
+    std::array<HuffmanTable, AudioPredictor::maxChannels> audioTables_;
     std::array<std::uint8_t, 4 * 257> previousLengths_{};
 
     std::array<std::uint32_t, 4> recentDistances_{};

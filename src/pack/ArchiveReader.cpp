@@ -38,40 +38,40 @@ int ArchiveReader::compareNames(std::string_view first, std::string_view second)
 
 std::optional<std::vector<std::uint8_t>> ArchiveReader::extract(std::string_view name)
 {
-    const std::string_view requested = name.substr(0, std::min(name.size(), kMaxNameLength));
+    const std::string_view requested = name.substr(0, std::min(name.size(), maxNameLength));
     const std::span<const std::uint8_t> bytes = image_.bytes();
 
     image_.seek(0);
-    std::array<std::uint8_t, block::kMarkerSize + block::kMainHeaderSize> start{};
+    std::array<std::uint8_t, block::markerSize + block::mainHeaderSize> start{};
     if (image_.readBytes(start.data(), static_cast<std::uint32_t>(start.size())) == 0)
         return std::nullopt;
     if (detectMarker(start) != Marker::Pack)
         return std::nullopt;
     const std::uint16_t mainFlags = static_cast<std::uint16_t>(start[10] | start[11] << 8);
     const std::uint16_t mainSize = static_cast<std::uint16_t>(start[12] | start[13] << 8);
-    if (mainSize < block::kMainHeaderSize)
+    if (mainSize < block::mainHeaderSize)
         return std::nullopt;
-    const bool solid = (mainFlags & block::kMainSolid) != 0;
+    const bool solid = (mainFlags & block::mainSolid) != 0;
 
     auto decoder = std::make_unique<ArchiveDecoder>();
-    std::uint64_t offset = block::kMarkerSize + mainSize;
+    std::uint64_t offset = block::markerSize + mainSize;
     for (;;) {
         std::optional<BlockHeader> header = readPackBlock(bytes, offset);
         // Blocks other than files are skipped; a sub-block ends the search.
-        while (header && header->type != block::kFileType && header->type != block::kSubBlockType)
+        while (header && header->type != block::fileType && header->type != block::subBlockType)
             header = readPackBlock(bytes, header->next);
-        if (!header || header->type == block::kSubBlockType)
+        if (!header || header->type == block::subBlockType)
             return std::nullopt;
         std::optional<FileHeader> file = readFileHeader(bytes, *header);
         if (!file)
             return std::nullopt;
         offset = header->next;
 
-        const std::string_view memberName(file->rawName.data(), std::min(file->rawName.size(), kMaxNameLength));
+        const std::string_view memberName(file->rawName.data(), std::min(file->rawName.size(), maxNameLength));
         const bool found = compareNames(memberName, requested) == 0;
         if (!solid && !found)
             continue;
-        if (!versionSupported(file->version) || (header->flags & block::kFileEncrypted))
+        if (!versionSupported(file->version) || (header->flags & block::fileEncrypted))
             return std::nullopt;
 
         const std::uint64_t available = bytes.size() - std::min<std::uint64_t>(file->dataOffset, bytes.size());
@@ -88,7 +88,7 @@ std::optional<std::vector<std::uint8_t>> ArchiveReader::extract(std::string_view
         } else {
             if (found)
                 output.reserve(std::min<std::size_t>(file->unpackedSize, std::size_t(file->packSize) * 16 + 4096));
-            const bool continuation = (header->flags & block::kFileContinues) != 0;
+            const bool continuation = (header->flags & block::fileContinues) != 0;
             const auto status = decoder->unpackMember(packed, file->unpackedSize, continuation, found ? &output : nullptr);
             if (status != ArchiveDecoder::Status::Complete)
                 return std::nullopt;

@@ -15,7 +15,7 @@ namespace vorna::pack {
 // so lookups may come in any order.
 class ArchiveReader {
 public:
-    static constexpr std::size_t kMaxNameLength = 259;
+    static constexpr std::size_t maxNameLength = 259;
 
     explicit ArchiveReader(PackImage& image) : image_(image) {}
 

@@ -56,31 +56,31 @@ struct AudioPredictor::Adaptation {
     {
         // Sums of |D|, then of |D - x| and |D + x| for x = D1, D2, D3, D4 and the channel delta,
         // eight lanes at a time.
-        constexpr int kVectors = kBatch / 8;
-        std::array<Lanes, kVectors> d;
-        std::array<Lanes, kVectors> minusD;
+        constexpr int vectors = batchSize / 8;
+        std::array<Lanes, vectors> d;
+        std::array<Lanes, vectors> minusD;
         std::array<Words, 16> sums{};
-        for (int v = 0; v < kVectors; ++v) {
+        for (int v = 0; v < vectors; ++v) {
             d[v] = load(c.deltas.data() + 8 * v) * 8;
             minusD[v] = -d[v];
             sums[0] += larger(d[v], minusD[v]);
         }
         auto pair = [&](unsigned index, auto termOf) {
-            for (int v = 0; v < kVectors; ++v) {
+            for (int v = 0; v < vectors; ++v) {
                 const Lanes x = termOf(v);
                 sums[index] += larger(d[v] - x, x - d[v]);
                 sums[index + 1] += larger(d[v] + x, minusD[v] - x);
             }
         };
         // D1 n bytes further back, for the eight bytes of vector v, from D1 widened once.
-        std::array<std::int16_t, kHistory + kBatch> delta1;
+        std::array<std::int16_t, historySize + batchSize> delta1;
         for (unsigned i = 0; i < delta1.size(); i += 8) {
             const Lanes wide = load(c.delta1.data() + i);
             std::memcpy(delta1.data() + i, &wide, sizeof wide);
         }
         auto back = [&delta1](int v, int n) {
             Lanes x;
-            std::memcpy(&x, delta1.data() + kHistory + 8 * v - n, sizeof x);
+            std::memcpy(&x, delta1.data() + historySize + 8 * v - n, sizeof x);
             return x;
         };
         pair(1, [&](int v) { return back(v, 0); });
@@ -89,7 +89,7 @@ struct AudioPredictor::Adaptation {
         pair(7, [&](int v) { return back(v, 2) - back(v, 3); });
         pair(9, [&c](int v) { return load(c.shared.data() + 8 * v); });
         for (unsigned i = 1; i <= 3; ++i)
-            c.delta1[kHistory - i] = c.delta1[kHistory + kBatch - i];
+            c.delta1[historySize - i] = c.delta1[historySize + batchSize - i];
 
         // Each total is at most 32 * (1024 + 255), so the unsigned lanes hold it.
         std::array<std::uint16_t, 16> errors;

@@ -13,7 +13,7 @@ namespace vorna::pack {
 // stays in lock-step with the program. Inline: it runs once per byte of audio data.
 class AudioPredictor {
 public:
-    static constexpr unsigned kMaxChannels = 4;
+    static constexpr unsigned maxChannels = 4;
 
     void reset()
     {
@@ -49,7 +49,7 @@ public:
         if (channel != 0)
             return false;
         for (unsigned c = 1; c < channels; ++c)
-            if ((channels_[c].byteCount - channels_[0].byteCount) % kBatch != 0)
+            if ((channels_[c].byteCount - channels_[0].byteCount) % batchSize != 0)
                 return false;
         return true;
     }
@@ -57,7 +57,7 @@ public:
     // The same bytes as decode() for frames of one byte per channel, channel 0 first, but with
     // the channel of every byte known in advance and one batch count for all channels. The
     // symbols come from source:
-    //   source.fill()     before every kCodesPerFill symbols; false stops before the frame;
+    //   source.fill()     before every codesPerFill symbols; false stops before the frame;
     //   source.symbol(c)  the symbol of channel c's next byte, or a negative number to stop
     //                     before that byte. Codes of up to 10 bits may rely on the last fill;
     //                     the source refills itself for longer ones.
@@ -65,25 +65,25 @@ public:
     template <unsigned Channels, typename Source>
     std::size_t decodeFrames(std::size_t frames, std::uint8_t* __restrict out, Source& caller)
     {
-        static_assert(Channels >= 1 && Channels <= kMaxChannels);
-        constexpr unsigned kFramesPerFill = Channels >= 3 ? 1 : kCodesPerFill / Channels;
-        static_assert(kBatch % kFramesPerFill == 0);
+        static_assert(Channels >= 1 && Channels <= maxChannels);
+        constexpr unsigned framesPerFill = Channels >= 3 ? 1 : codesPerFill / Channels;
+        static_assert(batchSize % framesPerFill == 0);
         // Local copies: the source and the shared delta can live in registers (the caller's could
         // change with every store into the channels), and the channels sit at fixed places.
         Source source = caller;
         int shared = channelDelta_;
         std::array<Channel, Channels> channels;
         std::copy_n(channels_.begin(), Channels, channels.begin());
-        std::size_t slot = channels[0].byteCount % kBatch;
+        std::size_t slot = channels[0].byteCount % batchSize;
         std::uint8_t* const end = out + frames * Channels;
         std::uint8_t* frame = out;
         unsigned partial = 0;  // bytes of the frame the source stopped in
         bool stopped = !source.fill();
         while (!stopped && frame != end) {
             std::uint8_t* const begin = frame;
-            std::uint8_t* const batchEnd = std::min<std::uint8_t*>(end, frame + (kBatch - slot) * Channels);
+            std::uint8_t* const batchEnd = std::min<std::uint8_t*>(end, frame + (batchSize - slot) * Channels);
             for (; frame != batchEnd; frame += Channels, ++slot) {
-                if (slot % kFramesPerFill == 0 && !source.fill()) {
+                if (slot % framesPerFill == 0 && !source.fill()) {
                     stopped = true;
                     break;
                 }
@@ -106,11 +106,11 @@ public:
                 channels[c].byteCount += framesDone + (c < partial ? 1 : 0);
             // A channel's weights are next used at its byte in the following frame, so the
             // channels of a frame adapt together at its end.
-            if (slot == kBatch) {
+            if (slot == batchSize) {
                 for (unsigned c = 0; c < Channels; ++c)
                     adaptWeights(channels[c]);
                 slot = 0;
-            } else if (slot == kBatch - 1) {
+            } else if (slot == batchSize - 1) {
                 for (unsigned c = 0; c < partial; ++c)
                     adaptWeights(channels[c]);
             }
@@ -122,14 +122,14 @@ public:
     }
 
 private:
-    static constexpr unsigned kCodesPerFill = 4;
+    static constexpr unsigned codesPerFill = 4;
     // The weights adapt every 32 bytes of a channel to whichever of eleven error sums is smallest.
     // Rather than updating eleven sums per byte, each byte's terms are kept and the sums are
     // formed for the whole batch of 32 at once (AudioPredictor.cpp).
-    static constexpr unsigned kBatch = 32;
+    static constexpr unsigned batchSize = 32;
     // D1 of the batch's bytes is kept behind the last three of the previous batch: D2, D3 and
     // D4 of a byte are differences of its D1 and the three before.
-    static constexpr unsigned kHistory = 8;
+    static constexpr unsigned historySize = 8;
 
     struct Channel {
         // The prediction weighs D1 to D4 and the channel delta; with D2 to D4 written out as
@@ -140,11 +140,11 @@ private:
         int lastDelta = 0;  // D1 of the channel's next byte
         std::uint32_t byteCount = 0;
         int lastByte = 0;  // keeps the full difference, not only its low 8 bits
-        // This batch's terms, each at its slot (D1 kHistory further on): the delta symbol as a
+        // This batch's terms, each at its slot (D1 historySize further on): the delta symbol as a
         // signed byte (the error term D is 8 times it), the channel delta and D1, all bytes.
-        std::array<std::int8_t, kBatch> deltas{};
-        std::array<std::int8_t, kBatch> shared{};
-        std::array<std::int8_t, kHistory + kBatch> delta1{};
+        std::array<std::int8_t, batchSize> deltas{};
+        std::array<std::int8_t, batchSize> shared{};
+        std::array<std::int8_t, historySize + batchSize> delta1{};
     };
 
     // One byte of a channel at slot of its batch: the prediction from the channel's last bytes
@@ -153,9 +153,9 @@ private:
     static std::uint8_t predict(Channel& c, int& channelDelta, std::size_t slot, DeltaFor deltaFor)
     {
         const int d1 = c.lastDelta;
-        const int p1 = c.delta1[kHistory + slot - 1];
-        const int p2 = c.delta1[kHistory + slot - 2];
-        const int p3 = c.delta1[kHistory + slot - 3];
+        const int p1 = c.delta1[historySize + slot - 1];
+        const int p2 = c.delta1[historySize + slot - 2];
+        const int p3 = c.delta1[historySize + slot - 3];
         // The shared delta comes from the byte just before, so its product is added last.
         const int own = 8 * c.lastByte + c.factors[0] * d1 + c.factors[1] * p1 + c.factors[2] * p2 + c.factors[3] * p3;
         const int prediction = ((own + c.factors[4] * channelDelta) >> 3) & 0xFF;
@@ -163,7 +163,7 @@ private:
         const int value = prediction - static_cast<int>(delta);
 
         c.deltas[slot] = static_cast<std::int8_t>(static_cast<std::uint8_t>(delta));
-        c.delta1[kHistory + slot] = static_cast<std::int8_t>(d1);
+        c.delta1[historySize + slot] = static_cast<std::int8_t>(d1);
         c.shared[slot] = static_cast<std::int8_t>(channelDelta);
 
         c.lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(value - c.lastByte));
@@ -180,16 +180,16 @@ private:
     static std::uint8_t decodeAt(Channel& c, int& channelDelta, std::size_t slot, unsigned delta)
     {
         const int d1 = c.lastDelta;
-        const int p1 = c.delta1[kHistory + slot - 1];
-        const int p2 = c.delta1[kHistory + slot - 2];
-        const int p3 = c.delta1[kHistory + slot - 3];
+        const int p1 = c.delta1[historySize + slot - 1];
+        const int p2 = c.delta1[historySize + slot - 2];
+        const int p3 = c.delta1[historySize + slot - 3];
         const int signedDelta = static_cast<int>(delta);
         const int own = c.factors[0] * d1 + c.factors[1] * p1 + c.factors[2] * p2 + c.factors[3] * p3 - 8 * signedDelta;
         const int t = (own + c.factors[4] * channelDelta) >> 3;
         const int value = ((t + signedDelta + c.lastByte) & 0xFF) - signedDelta;
 
         c.deltas[slot] = static_cast<std::int8_t>(static_cast<std::uint8_t>(delta));
-        c.delta1[kHistory + slot] = static_cast<std::int8_t>(d1);
+        c.delta1[historySize + slot] = static_cast<std::int8_t>(d1);
         c.shared[slot] = static_cast<std::int8_t>(channelDelta);
 
         c.lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(t));
@@ -203,9 +203,9 @@ private:
     template <typename ByteAt>
     static std::uint8_t step(Channel& c, ByteAt byteAt)
     {
-        const unsigned slot = c.byteCount++ % kBatch;
+        const unsigned slot = c.byteCount++ % batchSize;
         const std::uint8_t byte = byteAt(slot);
-        if (slot == kBatch - 1) [[unlikely]]
+        if (slot == batchSize - 1) [[unlikely]]
             adaptWeights(c);
         return byte;
     }
@@ -213,7 +213,7 @@ private:
     static void adaptWeights(Channel& c);
     struct Adaptation;  // its versions per instruction set (AudioPredictor.cpp)
 
-    std::array<Channel, kMaxChannels> channels_{};
+    std::array<Channel, maxChannels> channels_{};
     int channelDelta_ = 0;
 };
 

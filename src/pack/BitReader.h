@@ -11,15 +11,15 @@ namespace vorna::pack {
 // zero bits and marks the reader as overrun, so a truncated or hostile stream can never make the
 // decoder touch memory outside the member.
 //
-// Hot loops call fill() once and then read up to kFilledBits bits with show() and skip(), which
+// Hot loops call fill() once and then read up to filledBits bits with show() and skip(), which
 // never check anything; the other readers use peek16(), which refills when needed.
 class BitReader {
 public:
-    static constexpr unsigned kFilledBits = 56;
+    static constexpr unsigned filledBits = 56;
 
     explicit BitReader(std::span<const std::uint8_t> data) : data_(data.data()), size_(data.size()) { }
 
-    // Buffers at least kFilledBits bits. False once the reader has overrun; that is only possible
+    // Buffers at least filledBits bits. False once the reader has overrun; that is only possible
     // within the last eight bytes, so the common path checks nothing.
     bool fill()
     {
@@ -45,7 +45,7 @@ public:
     }
 
     // The next 16 bits, left-aligned as the format's bit fields expect; only after fill() and
-    // while no more than kFilledBits - 16 bits were skipped since.
+    // while no more than filledBits - 16 bits were skipped since.
     std::uint32_t show16() const { return static_cast<std::uint32_t>(buffer_ >> 48); }
 
     // The next 16 bits, refilling first when fewer are buffered.

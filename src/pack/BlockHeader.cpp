@@ -27,7 +27,7 @@ std::optional<BlockHeader> readBlock(std::span<const std::uint8_t> image, std::u
     h.size = read16(p + 5);
     if (h.size < 7)
         return std::nullopt;
-    if (h.flags & block::kLongBlock) {
+    if (h.flags & block::longBlock) {
         if (image.size() - offset < 11)
             return std::nullopt;
         h.dataSize = read32(p + 7);
@@ -111,19 +111,19 @@ std::string decodeUnicodeName(std::string_view plain, const std::uint8_t* enc, s
 
 std::optional<Marker> detectMarker(std::span<const std::uint8_t> image)
 {
-    if (image.size() < block::kMarkerSize)
+    if (image.size() < block::markerSize)
         return std::nullopt;
-    const std::string_view start(reinterpret_cast<const char*>(image.data()), block::kMarkerSize);
-    if (start == block::kPackMarker)
+    const std::string_view start(reinterpret_cast<const char*>(image.data()), block::markerSize);
+    if (start == block::packMarker)
         return Marker::Pack;
-    if (start == block::kRarMarker)
+    if (start == block::rarMarker)
         return Marker::Rar;
     return std::nullopt;
 }
 
 std::optional<BlockHeader> readPackBlock(std::span<const std::uint8_t> image, std::uint64_t offset)
 {
-    auto header = readBlock(image, offset, block::kFileHeaderSize);
+    auto header = readBlock(image, offset, block::fileHeaderSize);
     if (header && header->next <= offset)
         return std::nullopt;
     return header;
@@ -137,7 +137,7 @@ std::optional<BlockHeader> readAnyBlock(std::span<const std::uint8_t> image, std
 std::optional<FileHeader> readFileHeader(std::span<const std::uint8_t> image, const BlockHeader& header)
 {
     const std::uint64_t end = std::uint64_t(header.start) + header.size;
-    if (header.size < block::kFileHeaderSize || end > image.size() || (header.flags & block::kFileHighSize))
+    if (header.size < block::fileHeaderSize || end > image.size() || (header.flags & block::fileHighSize))
         return std::nullopt;
     const std::uint8_t* p = image.data() + header.start;
     FileHeader f;
@@ -150,11 +150,11 @@ std::optional<FileHeader> readFileHeader(std::span<const std::uint8_t> image, co
     f.method = p[25];
     const std::uint16_t nameSize = read16(p + 26);
     f.attributes = read32(p + 28);
-    if (block::kFileHeaderSize + nameSize > header.size)
+    if (block::fileHeaderSize + nameSize > header.size)
         return std::nullopt;
-    const char* name = reinterpret_cast<const char*>(p + block::kFileHeaderSize);
+    const char* name = reinterpret_cast<const char*>(p + block::fileHeaderSize);
     f.rawName.assign(name, nameSize);
-    if (header.flags & block::kFileUnicodeName) {
+    if (header.flags & block::fileUnicodeName) {
         const std::size_t nul = f.rawName.find('\0');
         if (nul != std::string::npos) {
             const auto* encoded = reinterpret_cast<const std::uint8_t*>(name) + nul + 1;

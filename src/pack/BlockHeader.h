@@ -11,26 +11,26 @@ namespace vorna::pack {
 // Container layout of RAR 1.5-2.x archives as far as the readers need it. All fields are
 // little-endian.
 namespace block {
-inline constexpr std::string_view kPackMarker{"mOb-ZiP", 7};
-inline constexpr std::string_view kRarMarker{"Rar!\x1a\x07\x00", 7};
-inline constexpr std::uint32_t kMarkerSize = 7;
-inline constexpr std::uint32_t kMainHeaderSize = 13;
-inline constexpr std::uint32_t kFileHeaderSize = 32;
+inline constexpr std::string_view packMarker{"mOb-ZiP", 7};
+inline constexpr std::string_view rarMarker{"Rar!\x1a\x07\x00", 7};
+inline constexpr std::uint32_t markerSize = 7;
+inline constexpr std::uint32_t mainHeaderSize = 13;
+inline constexpr std::uint32_t fileHeaderSize = 32;
 
-inline constexpr std::uint8_t kMainType = 0x73;
-inline constexpr std::uint8_t kFileType = 0x74;
-inline constexpr std::uint8_t kCommentType = 0x75;
-inline constexpr std::uint8_t kSubBlockType = 0x77;
-inline constexpr std::uint8_t kEndType = 0x7B;
+inline constexpr std::uint8_t mainType = 0x73;
+inline constexpr std::uint8_t fileType = 0x74;
+inline constexpr std::uint8_t commentType = 0x75;
+inline constexpr std::uint8_t subBlockType = 0x77;
+inline constexpr std::uint8_t endType = 0x7B;
 
-inline constexpr std::uint16_t kMainSolid = 0x08;
-inline constexpr std::uint16_t kLongBlock = 0x8000;  // pack-size bytes of data follow the header
-inline constexpr std::uint16_t kFileContinues = 0x10;
-inline constexpr std::uint16_t kFileEncrypted = 0x04;
-inline constexpr std::uint16_t kFileHighSize = 0x100;
-inline constexpr std::uint16_t kFileUnicodeName = 0x200;
-inline constexpr std::uint16_t kFileDictionaryMask = 0xE0;  // all bits set: a directory
-inline constexpr std::uint8_t kStoredMethod = 0x30;
+inline constexpr std::uint16_t mainSolid = 0x08;
+inline constexpr std::uint16_t longBlock = 0x8000;  // pack-size bytes of data follow the header
+inline constexpr std::uint16_t fileContinues = 0x10;
+inline constexpr std::uint16_t fileEncrypted = 0x04;
+inline constexpr std::uint16_t fileHighSize = 0x100;
+inline constexpr std::uint16_t fileUnicodeName = 0x200;
+inline constexpr std::uint16_t fileDictionaryMask = 0xE0;  // all bits set: a directory
+inline constexpr std::uint8_t storedMethod = 0x30;
 }  // namespace block
 
 enum class Marker { Pack, Rar };
@@ -44,7 +44,7 @@ struct BlockHeader {
     std::uint8_t type = 0;
     std::uint16_t flags = 0;
     std::uint16_t size = 0;
-    std::uint32_t dataSize = 0;  // only with block::kLongBlock
+    std::uint32_t dataSize = 0;  // only with block::longBlock
     std::uint64_t next = 0;
 };
 
@@ -70,7 +70,7 @@ struct FileHeader {
     std::string unicodeName;   // UTF-8, only when the header carries a Unicode name
     std::uint64_t dataOffset = 0;
 
-    bool stored() const { return method == block::kStoredMethod; }
+    bool stored() const { return method == block::storedMethod; }
 };
 
 // Parses a file block. Nothing when its fixed part or its name does not fit in the header.

@@ -6,7 +6,7 @@ namespace vorna::pack {
 
 void HuffmanTable::build(const std::uint8_t* lengths, std::size_t count, std::uint32_t slowFrom)
 {
-    size_ = static_cast<std::uint32_t>(std::min(count, kMaxSymbols));
+    size_ = static_cast<std::uint32_t>(std::min(count, maxSymbols));
     std::array<std::uint32_t, 16> counts{};
     for (std::uint32_t i = 0; i < size_; ++i)
         ++counts[lengths[i] & 15u];
@@ -29,17 +29,17 @@ void HuffmanTable::build(const std::uint8_t* lengths, std::size_t count, std::ui
             sorted_[next[length]++] = static_cast<std::uint16_t>(symbol);
     }
 
-    // A prefix of kFastBits bits settles every code of that length or shorter: each limit of
+    // A prefix of fastBits bits settles every code of that length or shorter: each limit of
     // such a length is a multiple of 2^(16 - length) or the 0xFFFF cap. The prefixes below
     // limit[length] and not below limit[length - 1] decode with that length.
-    constexpr unsigned shift = 16 - kFastBits;
+    constexpr unsigned shift = 16 - fastBits;
     std::uint32_t prefix = 0;
-    slowStart_ = kFastBits + 1;
-    for (unsigned length = 1; length <= kFastBits; ++length) {
+    slowStart_ = fastBits + 1;
+    for (unsigned length = 1; length <= fastBits; ++length) {
         const std::uint32_t end = (limit_[length] + (1u << shift) - 1) >> shift;
         for (; prefix < end; ++prefix) {
             const std::uint32_t symbol = symbolAt(length, prefix << shift);
-            fast_[prefix] = static_cast<std::uint16_t>(symbol < slowFrom ? symbol << kSymbolShift | length : 0);
+            fast_[prefix] = static_cast<std::uint16_t>(symbol < slowFrom ? symbol << symbolShift | length : 0);
             if (symbol >= slowFrom)
                 slowStart_ = 1;
         }
@@ -59,7 +59,7 @@ std::uint32_t HuffmanTable::decodeLong(std::uint32_t value) const
     unsigned length = slowStart_;
     while (length < 15 && value >= limit_[length])
         ++length;
-    return symbolAt(length, value) << kSymbolShift | length;
+    return symbolAt(length, value) << symbolShift | length;
 }
 
 }  // namespace vorna::pack

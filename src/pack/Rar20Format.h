@@ -7,21 +7,21 @@ namespace vorna::pack::rar20 {
 
 // Symbol alphabet and slot tables of the 2.0 method, shared by the decompressor and the tool's
 // compressor.
-inline constexpr unsigned kMainSymbols = 298;
-inline constexpr unsigned kDistanceSymbols = 48;
-inline constexpr unsigned kRepeatSymbols = 28;
-inline constexpr unsigned kBitLengthSymbols = 19;
-inline constexpr unsigned kAudioSymbols = 257;
-inline constexpr unsigned kLzTableSize = kMainSymbols + kDistanceSymbols + kRepeatSymbols;
+inline constexpr unsigned mainSymbols = 298;
+inline constexpr unsigned distanceSymbols = 48;
+inline constexpr unsigned repeatSymbols = 28;
+inline constexpr unsigned bitLengthSymbols = 19;
+inline constexpr unsigned audioSymbols = 257;
+inline constexpr unsigned lzTableSize = mainSymbols + distanceSymbols + repeatSymbols;
 
-inline constexpr unsigned kRepeatLast = 256;     // repeat the last match
-inline constexpr unsigned kRecentFirst = 257;    // 257..260: one of the four recent distances
-inline constexpr unsigned kShortFirst = 261;     // 261..268: length 2, short distance
-inline constexpr unsigned kNewTables = 269;      // LZ mode: a table set follows
-inline constexpr unsigned kLongFirst = 270;      // 270..297: length slot of a new match
-inline constexpr unsigned kAudioNewTables = 256;
+inline constexpr unsigned repeatLast = 256;   // repeat the last match
+inline constexpr unsigned recentFirst = 257;  // 257..260: one of the four recent distances
+inline constexpr unsigned shortFirst = 261;   // 261..268: length 2, short distance
+inline constexpr unsigned newTables = 269;    // LZ mode: a table set follows
+inline constexpr unsigned longFirst = 270;    // 270..297: length slot of a new match
+inline constexpr unsigned audioNewTables = 256;
 
-inline constexpr std::uint32_t kMaxMatch = 260;  // with the distance bonuses
+inline constexpr std::uint32_t maxMatch = 260;  // with the distance bonuses
 
 struct SlotTable {
     std::array<std::uint32_t, 48> base{};
@@ -48,13 +48,13 @@ constexpr SlotTable makeDistanceSlots()
     return t;
 }
 
-inline constexpr SlotTable kLengthSlots = makeLengthSlots();
-inline constexpr SlotTable kDistanceSlots = makeDistanceSlots();
-inline constexpr std::array<std::uint32_t, 8> kShortBase = {0, 4, 8, 16, 32, 64, 128, 192};
-inline constexpr std::array<std::uint8_t, 8> kShortBits = {2, 2, 3, 4, 5, 6, 6, 6};
+inline constexpr SlotTable lengthSlots = makeLengthSlots();
+inline constexpr SlotTable distanceSlots = makeDistanceSlots();
+inline constexpr std::array<std::uint32_t, 8> shortBase = {0, 4, 8, 16, 32, 64, 128, 192};
+inline constexpr std::array<std::uint8_t, 8> shortBits = {2, 2, 3, 4, 5, 6, 6, 6};
 
-static_assert(kLengthSlots.base[27] == 224 && kLengthSlots.bits[27] == 5);
-static_assert(kDistanceSlots.base[36] == 262144 && kDistanceSlots.base[47] == 983040);
+static_assert(lengthSlots.base[27] == 224 && lengthSlots.bits[27] == 5);
+static_assert(distanceSlots.base[36] == 262144 && distanceSlots.base[47] == 983040);
 
 // Matches at far distances are one to three bytes longer than their length code says.
 constexpr std::uint32_t longMatchBonus(std::uint32_t distance)

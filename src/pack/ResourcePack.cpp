@@ -39,7 +39,7 @@ void ResourcePack::unscramble(std::span<std::uint8_t> bytes, const std::function
 
 std::optional<std::vector<std::uint8_t>> ResourcePack::extract(const std::string& name)
 {
-    if (name.size() > kMaxNameLength)
+    if (name.size() > maxNameLength)
         return std::nullopt;
     return ArchiveReader(image_).extract(name);
 }

@@ -24,7 +24,7 @@ public:
     template <typename Object>
     using StandInFactory = std::function<std::unique_ptr<Object>(const std::optional<std::vector<std::uint8_t>>& bytes)>;
 
-    static constexpr std::size_t kMaxNameLength = 79;
+    static constexpr std::size_t maxNameLength = 79;
 
     // progress: one step of the loading ring; called once per un-scrambling pass and per object
     // created. The first pack constructed becomes the process-wide instance.

@@ -7,18 +7,12 @@ namespace {
 const char* kindWord(LoadError::Kind kind)
 {
     switch (kind) {
-    case LoadError::Kind::effect:
-        return "effect";
-    case LoadError::Kind::texture:
-        return "texture";
-    case LoadError::Kind::mesh:
-        return "mesh";
-    case LoadError::Kind::renderTarget:
-        return "render target";
-    case LoadError::Kind::buffer:
-        return "buffer";
-    case LoadError::Kind::particles:
-        return "particle system";
+    case LoadError::Kind::Effect: return "effect";
+    case LoadError::Kind::Texture: return "texture";
+    case LoadError::Kind::Mesh: return "mesh";
+    case LoadError::Kind::RenderTarget: return "render target";
+    case LoadError::Kind::Buffer: return "buffer";
+    case LoadError::Kind::Particles: return "particle system";
     }
     return "resource";
 }

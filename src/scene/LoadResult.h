@@ -10,7 +10,7 @@ namespace vorna {
 // (a pack member, a render target) and the detail (the compiler's first line, a size). `code`
 // keeps the number callers used to get for it.
 struct LoadError {
-    enum class Kind { effect, texture, mesh, renderTarget, buffer, particles };
+    enum class Kind { Effect, Texture, Mesh, RenderTarget, Buffer, Particles };
 
     Kind kind;
     std::string name;

@@ -76,9 +76,9 @@ TEST(GeneratedAssets, ManifestListsEveryMemberWithItsFile) {
 }
 
 // Textures that are drawn over something else need a real alpha channel.
-const std::set<std::string> kNeedsAlpha = {"transparency.png",  "partistar.png", "cloudcircle.png", "lehti2.png",
-                                           "paleee.png",        "mobi3.png",     "moonshine.png",   "vignet3.png",
-                                           "metallikehys5.png", "risukko4.png",  "greets1.png",     "greets7.png"};
+const std::set<std::string> needsAlpha = {"transparency.png",  "partistar.png", "cloudcircle.png", "lehti2.png",
+                                          "paleee.png",        "mobi3.png",     "moonshine.png",   "vignet3.png",
+                                          "metallikehys5.png", "risukko4.png",  "greets1.png",     "greets7.png"};
 
 TEST(GeneratedAssets, TexturesDecode) {
     for (const auto& entry : assetTable()) {
@@ -103,7 +103,7 @@ TEST(GeneratedAssets, TexturesDecode) {
         ASSERT_NE(pixels, nullptr) << name << ": " << stbi_failure_reason();
         EXPECT_GE(w, 16) << name;
         EXPECT_GE(h, 8) << name;
-        if (kNeedsAlpha.count(name)) {
+        if (needsAlpha.count(name)) {
             ASSERT_EQ(channels, 4) << name;
             int lo = 255, hi = 0;
             for (int i = 0; i < w * h; ++i) {

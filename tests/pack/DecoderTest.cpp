@@ -17,22 +17,22 @@ using vorna::packtool::TableSetPlan;
 
 namespace {
 
-constexpr unsigned kMainBits = 9;      // 298 main symbols
-constexpr unsigned kDistanceBits = 6;  // 48 distance slots
-constexpr unsigned kRepeatBits = 5;    // 28 length slots
+constexpr unsigned mainBits = 9;      // 298 main symbols
+constexpr unsigned distanceBits = 6;  // 48 distance slots
+constexpr unsigned repeatBits = 5;    // 28 length slots
 
 struct Stream {
     Stream()
     {
-        std::vector<std::uint8_t> lengths(298, kMainBits);
-        lengths.insert(lengths.end(), 48, kDistanceBits);
-        lengths.insert(lengths.end(), 28, kRepeatBits);
+        std::vector<std::uint8_t> lengths(298, mainBits);
+        lengths.insert(lengths.end(), 48, distanceBits);
+        lengths.insert(lengths.end(), 28, repeatBits);
         TableSetPlan(lengths, {}).write(out, 0);
     }
     Stream& literal(char c) { return symbol(static_cast<std::uint8_t>(c)); }
     Stream& symbol(unsigned s)
     {
-        out.write(s, kMainBits);
+        out.write(s, mainBits);
         return *this;
     }
     Stream& bits(unsigned value, unsigned count)
@@ -67,7 +67,7 @@ TEST(ArchiveDecoder, RepeatOfTheLastMatchAtTheStartCopiesNothing)
 // Long match: length slot 7 (length 3 + 7 = 10), distance slot 1 (distance 2).
 std::vector<std::uint8_t> abThenOverlappingMatch()
 {
-    return Stream().literal('a').literal('b').symbol(270 + 7).bits(1, kDistanceBits).finish();
+    return Stream().literal('a').literal('b').symbol(270 + 7).bits(1, distanceBits).finish();
 }
 
 TEST(ArchiveDecoder, OverlappingMatchRepeatsItsPattern)
@@ -101,10 +101,15 @@ TEST(ArchiveDecoder, RecentAndShortDistances)
     // "abc", a long match (3, 3), then 257: the most recent distance with repeat-length slot 2
     // (length 2 + 2 = 4), then 261 (short slot 0, extra 1: distance 2, length 2).
     const auto packed = Stream()
-                            .literal('a').literal('b').literal('c')
-                            .symbol(270).bits(2, kDistanceBits)
-                            .symbol(257).bits(2, kRepeatBits)
-                            .symbol(261).bits(1, 2)
+                            .literal('a')
+                            .literal('b')
+                            .literal('c')
+                            .symbol(270)
+                            .bits(2, distanceBits)
+                            .symbol(257)
+                            .bits(2, repeatBits)
+                            .symbol(261)
+                            .bits(1, 2)
                             .finish();
     const Result r = decode(packed, 12);
     EXPECT_EQ(r.status, ArchiveDecoder::Status::Complete);
@@ -123,7 +128,7 @@ TEST(ArchiveDecoder, FarDistancesLengthenMatches)
         expected += c;
     }
     // Distance 0x2000 = base of slot 25 (0x1800) + 1 + 0x7FF in 11 extra bits.
-    s.symbol(270).bits(25, kDistanceBits).bits(0x7FF, 11);
+    s.symbol(270).bits(25, distanceBits).bits(0x7FF, 11);
     expected += expected.substr(0, 4);
     const Result r = decode(s.finish(), static_cast<std::uint32_t>(expected.size()));
     EXPECT_EQ(r.status, ArchiveDecoder::Status::Complete);
@@ -137,14 +142,14 @@ void longMatch(Stream& s, std::string& expected, std::uint32_t length, std::uint
     using namespace vorna::pack::rar20;
     const std::uint32_t bonus = longMatchBonus(distance);
     unsigned lengthSlot = 27;
-    while (kLengthSlots.base[lengthSlot] + 3 + bonus > length)
+    while (lengthSlots.base[lengthSlot] + 3 + bonus > length)
         --lengthSlot;
     unsigned distanceSlot = 47;
-    while (kDistanceSlots.base[distanceSlot] + 1 > distance)
+    while (distanceSlots.base[distanceSlot] + 1 > distance)
         --distanceSlot;
-    s.symbol(270 + lengthSlot).bits(length - bonus - 3 - kLengthSlots.base[lengthSlot], kLengthSlots.bits[lengthSlot]);
-    s.bits(distanceSlot, kDistanceBits)
-        .bits(distance - 1 - kDistanceSlots.base[distanceSlot], kDistanceSlots.bits[distanceSlot]);
+    s.symbol(270 + lengthSlot).bits(length - bonus - 3 - lengthSlots.base[lengthSlot], lengthSlots.bits[lengthSlot]);
+    s.bits(distanceSlot, distanceBits)
+        .bits(distance - 1 - distanceSlots.base[distanceSlot], distanceSlots.bits[distanceSlot]);
     for (std::uint32_t i = 0; i < length; ++i)
         expected += expected[expected.size() - distance];
 }
@@ -174,13 +179,13 @@ TEST(ArchiveDecoder, MatchesAcrossTheEndOfTheRingAndAWholeWindowBack)
     // from before it after the wrap, and one that reaches exactly a whole window back.
     Stream s;
     std::string expected;
-    for (std::uint32_t i = 0; i + 100 < ArchiveDecoder::kRingSize; ++i) {
+    for (std::uint32_t i = 0; i + 100 < ArchiveDecoder::ringSize; ++i) {
         expected += static_cast<char>((i * 7 + i / 251) % 251);
         s.literal(expected.back());
     }
     longMatch(s, expected, 250, 3000);
     longMatch(s, expected, 120, 400);
-    longMatch(s, expected, 200, ArchiveDecoder::kWindowSize);
+    longMatch(s, expected, 200, ArchiveDecoder::windowSize);
     longMatch(s, expected, 30, 17);
     const Result r = decode(s.finish(), static_cast<std::uint32_t>(expected.size()));
     EXPECT_EQ(r.status, ArchiveDecoder::Status::Complete);

@@ -13,27 +13,27 @@ TEST(Scramble, ThreeByteImageTouchesOnlyWhatExists)
 {
     std::vector<std::uint8_t> bytes{0, 0, 0};
     pk::scramble(bytes);
-    const std::uint8_t k34 = pk::kScrambleKey3 ^ pk::kScrambleKey4;
-    EXPECT_EQ(bytes[0], pk::kScrambleKey3 ^ 0);
-    EXPECT_EQ(bytes[1], pk::kScrambleKey1 ^ k34 ^ 1);
-    EXPECT_EQ(bytes[2], pk::kScrambleKey4 ^ 2);
+    const std::uint8_t k34 = pk::scrambleKey3 ^ pk::scrambleKey4;
+    EXPECT_EQ(bytes[0], pk::scrambleKey3 ^ 0);
+    EXPECT_EQ(bytes[1], pk::scrambleKey1 ^ k34 ^ 1);
+    EXPECT_EQ(bytes[2], pk::scrambleKey4 ^ 2);
 }
 
 TEST(Scramble, PassesFollowTheirStrides)
 {
     std::vector<std::uint8_t> bytes(9, 0);
     pk::scramble(bytes);
-    const std::uint8_t k34 = pk::kScrambleKey3 ^ pk::kScrambleKey4;
+    const std::uint8_t k34 = pk::scrambleKey3 ^ pk::scrambleKey4;
     const std::uint8_t expected[9] = {
-        pk::kScrambleKey3,
-        static_cast<std::uint8_t>(pk::kScrambleKey1 ^ k34 ^ 1),
+        pk::scrambleKey3,
+        static_cast<std::uint8_t>(pk::scrambleKey1 ^ k34 ^ 1),
         static_cast<std::uint8_t>(k34 ^ 2),
-        static_cast<std::uint8_t>(pk::kScrambleKey2 ^ k34 ^ 3),
+        static_cast<std::uint8_t>(pk::scrambleKey2 ^ k34 ^ 3),
         static_cast<std::uint8_t>(k34 ^ 4),
-        static_cast<std::uint8_t>(pk::kScrambleKey1 ^ k34 ^ 5),
+        static_cast<std::uint8_t>(pk::scrambleKey1 ^ k34 ^ 5),
         static_cast<std::uint8_t>(k34 ^ 6),
-        static_cast<std::uint8_t>(pk::kScrambleKey2 ^ k34 ^ 7),
-        static_cast<std::uint8_t>(pk::kScrambleKey4 ^ 8),  // the last byte sees only K4 in pass 2
+        static_cast<std::uint8_t>(pk::scrambleKey2 ^ k34 ^ 7),
+        static_cast<std::uint8_t>(pk::scrambleKey4 ^ 8),  // the last byte sees only K4 in pass 2
     };
     EXPECT_EQ(bytes, std::vector<std::uint8_t>(expected, expected + 9));
 }

@@ -12,9 +12,9 @@ using namespace vorna::packtool::testing;
 
 namespace {
 
-const std::string kTool = PACKTOOL_PATH;
+const std::string toolPath = PACKTOOL_PATH;
 
-RunResult tool(const std::string& args) { return run(quote(kTool) + " " + args); }
+RunResult tool(const std::string& args) { return run(quote(toolPath) + " " + args); }
 
 fs::path realArchive(const char* name)
 {
