@@ -26,7 +26,7 @@ if [[ -z "$base" ]]; then
 fi
 
 # Uncommitted changes count too: git clang-format compares the working tree with BASE.
-report="$(git clang-format --diff --extensions cpp,h "$base" -- src tests bench)"
+report="$(git clang-format --diff --extensions cpp,h "$base" -- src tests bench content)"
 if [[ "$report" == diff* ]]; then
     printf '%s\n' "$report"
     echo "check-format: the lines above, changed since $(git rev-parse --short "$base"), do not follow .clang-format;" \
