@@ -1,6 +1,6 @@
 #include "platform/fx/NameCheck.h"
 
-#include "platform/gfx/Context.h"
+#include "platform/gfx/DebugMode.h"
 
 #include <atomic>
 #include <cstdio>
@@ -14,7 +14,7 @@ namespace {
 
 std::atomic<bool>& checking()
 {
-    static std::atomic<bool> on{gfx::Context::debugRequestedByEnvironment()};
+    static std::atomic<bool> on{gfx::debugRequestedByEnvironment()};
     return on;
 }
 
