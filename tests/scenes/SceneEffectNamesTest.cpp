@@ -44,12 +44,12 @@ std::string nameReports(const std::string& text)
 TEST(SceneEffectNames, EverySceneSetsOnlyNamesItsEffectsDeclare)
 {
     using namespace vorna::timeline;
-    // Early, middle and late in each scene's window: scenes change what they draw as they go.
+    // Five beats spread over each scene's window: scenes change what they draw as they go.
     std::string screenshots;
     for (const Window& window : runningOrder) {
         const float start = window.start + scheduleOffset;
         const float end = std::min(window.end + scheduleOffset, endOfShow);
-        for (const float at : {0.1f, 0.5f, 0.9f}) {
+        for (const float at : {0.05f, 0.25f, 0.5f, 0.75f, 0.95f}) {
             const int beat = static_cast<int>(start + (end - start) * at);
             screenshots += " --screenshot " + std::to_string(beat) + "=" + std::to_string(beat) + ".png";
         }
