@@ -181,7 +181,8 @@ const UniformMember* Effect::memberToSet(std::string_view parameter) const
 
 bool Effect::hasParameter(std::string_view parameter) const
 {
-    if (member(parameter) != nullptr) {
+    if (member(parameter) != nullptr ||
+        std::find(compiled_->textures.begin(), compiled_->textures.end(), parameter) != compiled_->textures.end()) {
         return true;
     }
     return std::any_of(compiled_->samplers.begin(), compiled_->samplers.end(), [parameter](const SamplerDescription& s) {

@@ -22,7 +22,9 @@ const std::string boxSource = R"(
 float4x4 WorldViewProj;
 float4 Tint;
 float Weights[2];
+float Unused;
 texture BaseTexture;
+texture UnsampledTexture;
 sampler2D baseSampler = sampler_state { Texture = <BaseTexture>; };
 sampler2D bareSampler;
 float4 VS(float4 p : POSITION) : POSITION { return mul(p, WorldViewProj); }
@@ -77,12 +79,13 @@ TEST_F(NameCheckFixture, DeclaredNamesAreNotReported)
     auto effect = box();
     ASSERT_TRUE(effect);
     for (const auto& [setter, set] : parameterSetters) {
-        for (const char* name : {"WorldViewProj", "Tint", "Weights"}) {
+        for (const char* name : {"WorldViewProj", "Tint", "Weights", "Unused"}) {
             set(*effect, name);
         }
     }
-    // A texture parameter, and a sampler that names no texture parameter.
+    // Texture parameters with and without a sampler, and a sampler that names no texture parameter.
     effect->setTexture("BaseTexture", nullptr);
+    effect->setTexture("UnsampledTexture", nullptr);
     effect->setTexture("bareSampler", nullptr);
     EXPECT_TRUE(effect->setTechnique("Main"));
     EXPECT_EQ(reports, std::vector<fx::UnknownName>{});
