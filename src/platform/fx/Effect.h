@@ -13,9 +13,9 @@
 
 // A D3DX-style effect: HLSL source with techniques, passes, render states, texture parameters
 // and sampler states, driven like ID3DXEffect. Parameters are set by name (unknown names do
-// nothing but are reported while fx::checkEffectNames is on, see NameCheck.h) and reach the GPU
-// at beginPass or commitChanges. Every effect has its own parameter
-// values; effects made from the same source share one translation and one set of programs.
+// nothing, and are reported while the name check of NameCheck.h is on) and reach the GPU at
+// beginPass or commitChanges. Every effect has its own parameter values; effects made from the
+// same source share one translation and one set of programs.
 
 namespace vorna::fx {
 

@@ -20,7 +20,8 @@ struct UnknownName {
     friend bool operator==(const UnknownName&, const UnknownName&) = default;
 };
 
-// Receives each report once; without one a report is a line on stderr.
+// Receives each report once, while the check holds its lock (so it must not set names on
+// effects itself); without one a report is a line on stderr.
 using UnknownNameReporter = std::function<void(const UnknownName&)>;
 
 // Turns the check on or off for the whole process, sends reports to `reporter` and forgets what
