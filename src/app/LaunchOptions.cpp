@@ -57,7 +57,8 @@ constexpr std::string_view usage =
     "During the show: Space pauses and resumes, Page Down and Page Up skip 8 beats\n"
     "forward and back, Home starts over, Escape quits. Exit status: 0 success, 1 failure, 2 usage error.\n"
     "With VORNA_GL_DEBUG=1 in the environment every GL error is reported once with the\n"
-    "device call that raised it, and any GL error makes the exit status 1.\n";
+    "device call that raised it, and any GL error makes the exit status 1. A name set on\n"
+    "an effect that does not declare it is reported once too, with the effect's file.\n";
 
 struct Error {
     std::string text;

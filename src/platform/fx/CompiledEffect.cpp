@@ -169,6 +169,7 @@ std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const s
     }
     auto effect = std::make_shared<CompiledEffect>();
     effect->samplers = translation->description.samplers;
+    effect->textures = translation->description.textures;
     for (std::size_t t = 0; t < translation->description.techniques.size(); ++t) {
         const TechniqueDescription& technique = translation->description.techniques[t];
         CompiledTechnique& compiled = effect->techniques.emplace_back();

@@ -29,6 +29,7 @@ struct CompiledTechnique {
 struct CompiledEffect {
     std::vector<CompiledTechnique> techniques;
     std::vector<SamplerDescription> samplers;  // sampler i is bound to texture unit i
+    std::vector<std::string> textures;         // every declared texture parameter, sampled or not
     UniformLayout uniforms;
     std::vector<std::uint8_t> initialConstants;
 };

@@ -1,6 +1,7 @@
 #include "platform/fx/Effect.h"
 
 #include "platform/fx/CompiledEffect.h"
+#include "platform/fx/NameCheck.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,6 +56,16 @@ bool Effect::setTechnique(int technique)
     }
     technique_ = technique;
     return true;
+}
+
+bool Effect::setTechnique(std::string_view technique)
+{
+    const int index = techniqueByName(technique);
+    if (index < 0) [[unlikely]] {
+        reportUnknownName(name_, NameKind::Technique, technique);
+        return false;
+    }
+    return setTechnique(index);
 }
 
 std::uint32_t Effect::begin()
@@ -159,9 +170,19 @@ const UniformMember* Effect::member(std::string_view parameter) const
     return found != members_.end() ? &compiled_->uniforms.members[found->second] : nullptr;
 }
 
+const UniformMember* Effect::memberToSet(std::string_view parameter) const
+{
+    const UniformMember* found = member(parameter);
+    if (found == nullptr) [[unlikely]] {
+        reportUnknownName(name_, NameKind::Parameter, parameter);
+    }
+    return found;
+}
+
 bool Effect::hasParameter(std::string_view parameter) const
 {
-    if (member(parameter) != nullptr) {
+    if (member(parameter) != nullptr ||
+        std::find(compiled_->textures.begin(), compiled_->textures.end(), parameter) != compiled_->textures.end()) {
         return true;
     }
     return std::any_of(compiled_->samplers.begin(), compiled_->samplers.end(), [parameter](const SamplerDescription& s) {
@@ -169,17 +190,15 @@ bool Effect::hasParameter(std::string_view parameter) const
     });
 }
 
-void Effect::write(std::string_view parameter, const float* values, std::uint32_t count)
+void Effect::write(const UniformMember& member, const float* values, std::uint32_t count)
 {
-    if (const UniformMember* m = member(parameter)) {
-        writeFloats(*m, values, count, constants_);
-        constantsDirty_ = true;
-    }
+    writeFloats(member, values, count, constants_);
+    constantsDirty_ = true;
 }
 
 void Effect::setMatrix(std::string_view parameter, const math::Matrix4& matrix)
 {
-    const UniformMember* m = member(parameter);
+    const UniformMember* m = memberToSet(parameter);
     if (m == nullptr) {
         return;
     }
@@ -193,22 +212,22 @@ void Effect::setMatrix(std::string_view parameter, const math::Matrix4& matrix)
             values[count++] = matrix.m[r][c];
         }
     }
-    write(parameter, values, count);
+    write(*m, values, count);
 }
 
 void Effect::setVector(std::string_view parameter, const math::Vector4& vector)
 {
-    const UniformMember* m = member(parameter);
+    const UniformMember* m = memberToSet(parameter);
     if (m == nullptr) {
         return;
     }
     const float values[4] = {vector.x, vector.y, vector.z, vector.w};
-    write(parameter, values, std::min(4u, m->vectorSize * m->rows));
+    write(*m, values, std::min(4u, m->vectorSize * m->rows));
 }
 
 void Effect::setVectorArray(std::string_view parameter, const math::Vector4* vectors, std::uint32_t count)
 {
-    const UniformMember* m = member(parameter);
+    const UniformMember* m = memberToSet(parameter);
     if (m == nullptr || vectors == nullptr) {
         return;
     }
@@ -220,29 +239,32 @@ void Effect::setVectorArray(std::string_view parameter, const math::Vector4* vec
         const float v[4] = {vectors[i].x, vectors[i].y, vectors[i].z, vectors[i].w};
         values.insert(values.end(), v, v + width);
     }
-    write(parameter, values.data(), static_cast<std::uint32_t>(values.size()));
+    write(*m, values.data(), static_cast<std::uint32_t>(values.size()));
 }
 
 void Effect::setFloat(std::string_view parameter, float value)
 {
-    write(parameter, &value, 1);
+    if (const UniformMember* m = memberToSet(parameter)) {
+        write(*m, &value, 1);
+    }
 }
 
 void Effect::setFloatArray(std::string_view parameter, const float* values, std::uint32_t count)
 {
-    if (values != nullptr) {
-        write(parameter, values, count);
+    if (const UniformMember* m = memberToSet(parameter); m != nullptr && values != nullptr) {
+        write(*m, values, count);
     }
 }
 
 void Effect::setValue(std::string_view parameter, const void* data, std::uint32_t bytes)
 {
-    if (data == nullptr) {
+    const UniformMember* m = memberToSet(parameter);
+    if (m == nullptr || data == nullptr) {
         return;
     }
     std::vector<float> values(bytes / 4);
     std::memcpy(values.data(), data, values.size() * 4);
-    write(parameter, values.data(), static_cast<std::uint32_t>(values.size()));
+    write(*m, values.data(), static_cast<std::uint32_t>(values.size()));
 }
 
 void Effect::setTexture(std::string_view parameter, gfx::BaseTexturePtr texture)
@@ -253,6 +275,8 @@ void Effect::setTexture(std::string_view parameter, gfx::BaseTexturePtr texture)
         found->second = std::move(texture);
     } else if (hasParameter(parameter)) {
         textures_.emplace(std::string(parameter), std::move(texture));
+    } else {
+        reportUnknownName(name_, NameKind::Texture, parameter);
     }
 }
 

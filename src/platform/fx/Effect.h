@@ -13,8 +13,9 @@
 
 // A D3DX-style effect: HLSL source with techniques, passes, render states, texture parameters
 // and sampler states, driven like ID3DXEffect. Parameters are set by name (unknown names do
-// nothing) and reach the GPU at beginPass or commitChanges. Every effect has its own parameter
-// values; effects made from the same source share one translation and one set of programs.
+// nothing, and are reported while the name check of NameCheck.h is on) and reach the GPU at
+// beginPass or commitChanges. Every effect has its own parameter values; effects made from the
+// same source share one translation and one set of programs.
 
 namespace vorna::fx {
 
@@ -35,7 +36,7 @@ public:
     // Index of the technique with that name, or -1.
     int techniqueByName(std::string_view technique) const;
     bool setTechnique(int technique);
-    bool setTechnique(std::string_view technique) { return setTechnique(techniqueByName(technique)); }
+    bool setTechnique(std::string_view technique);
     int technique() const { return technique_; }
 
     // Pass count of the current technique (0 without one). The states its passes set are
@@ -63,7 +64,9 @@ private:
     Effect(gfx::Device& device, std::shared_ptr<const CompiledEffect> compiled, std::string name);
 
     const UniformMember* member(std::string_view parameter) const;
-    void write(std::string_view parameter, const float* values, std::uint32_t count);
+    // The member a setter writes, or null after reporting the name as unknown.
+    const UniformMember* memberToSet(std::string_view parameter) const;
+    void write(const UniformMember& member, const float* values, std::uint32_t count);
     void applyParameters();
 
     gfx::Device& device_;

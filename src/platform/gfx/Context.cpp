@@ -1,4 +1,5 @@
 #include "platform/gfx/Context.h"
+#include "platform/gfx/DebugMode.h"
 
 #include <atomic>
 #include <cstdio>
@@ -13,7 +14,7 @@ std::atomic<std::uint32_t> errorsInProcess{0};
 
 }  // namespace
 
-bool Context::debugRequestedByEnvironment()
+bool debugRequestedByEnvironment()
 {
     const char* value = std::getenv("VORNA_GL_DEBUG");
     return value != nullptr && *value != '\0' && std::string_view(value) != "0";

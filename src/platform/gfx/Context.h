@@ -58,8 +58,6 @@ public:
         const char* previous_;
     };
 
-    // Whether VORNA_GL_DEBUG asks for debug output.
-    static bool debugRequestedByEnvironment();
     // GL errors the debug output of every context of the process has reported so far.
     static std::uint32_t errorsReportedInProcess();
 

@@ -1,4 +1,5 @@
 #include "platform/gfx/Context.h"
+#include "platform/gfx/DebugMode.h"
 
 #include <SDL.h>
 
