@@ -6,6 +6,7 @@
 #include "pack/ResourcePack.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
+#include "scene/LoadResult.h"
 #include "scene/RandomGenerator.h"
 
 #include <gtest/gtest.h>
