@@ -154,7 +154,8 @@ const char* ParticleSystem::technique(bool reflection) const
 void ParticleSystem::render(float time, const math::Matrix4& viewProjection, bool reflection)
 {
     const char* name = technique(reflection);
-    if (name == nullptr || device_ == nullptr) {
+    // A system whose creation failed half way (the scene went on without it) draws nothing.
+    if (name == nullptr || !vertexBuffer_ || !indexBuffer_) {
         return;
     }
     device_->setVertexDeclaration(declaration_);
