@@ -57,6 +57,8 @@ int DemoSystem::fail(int code, std::string text)
     return code;
 }
 
+int DemoSystem::fail(const LoadError& error) { return fail(error.code, error.describe()); }
+
 void DemoSystem::loadingStep()
 {
     const std::uint32_t now = os::tickCountMs();

@@ -70,7 +70,8 @@ public:
     static DemoSystem* instance();
 
     // Creates the device and every resource, loads all scenes and schedules them. 0 on success;
-    // otherwise a small code and lastError() says what failed:
+    // otherwise a small code and lastError() says what failed, by name (and size, for targets and
+    // textures), e.g. `the credits could not load: effect "sky_fx.cpp" failed to compile: ...`:
     // 1 device, 3 render targets, 4 volume texture, 5 post-processing effect, 6 other resources or
     // a scene, 7 music.
     int startEngine(const EngineSettings& settings, std::span<const std::uint8_t> scrambledPack);
@@ -142,6 +143,8 @@ public:
 
 private:
     int fail(int code, std::string text);
+    // Keeps the error's description and returns its code.
+    int fail(const LoadError& error);
     int createTargets(std::uint32_t width, std::uint32_t height);
     int createNoiseTextures();
     int loadScenes();

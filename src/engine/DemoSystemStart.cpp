@@ -74,7 +74,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     ScreenQuad::create(*device_);
     backBuffer_ = device_->getRenderTarget(0);
     if (!backBuffer_) {
-        return fail(6, "GetRenderTarget");
+        return fail(LoadError::renderTarget("back buffer", settings.width, settings.height, "could not be taken", 6));
     }
     depthSurface_ = device_->getDepthStencilSurface();
     device_->setRenderState(gfx::RenderState::ZEnable, 1);
@@ -100,7 +100,8 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     const QuadVertices letterbox = letterboxQuad(settings.aspectIndex);
     presentQuad_ = device_->createVertexBuffer(sizeof(letterbox), gfx::Usage::WriteOnly);
     if (!presentQuad_) {
-        return fail(6, "Vertex buffer failed!");
+        return fail(LoadError{LoadError::Kind::Buffer, "letterbox quad",
+                              "of " + std::to_string(sizeof(letterbox)) + " bytes could not be created", 6});
     }
     std::memcpy(presentQuad_->lock(), letterbox.data(), sizeof(letterbox));
     presentQuad_->unlock();
@@ -121,7 +122,9 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     volumeNoiseTexture_ = device_->createVolumeTexture(volumeNoiseSize, volumeNoiseSize, volumeNoiseSize, 1,
                                                        gfx::Usage::Dynamic, gfx::Format::A8R8G8B8);
     if (!volumeNoiseTexture_) {
-        return fail(4, "Volume texture failed!");
+        const std::string side = std::to_string(volumeNoiseSize);
+        return fail(LoadError{LoadError::Kind::Texture, "volume noise",
+                              "of " + side + "x" + side + "x" + side + " could not be created", 4});
     }
     {
         const std::vector<std::uint8_t> texels = makeVolumeNoise(RandomGenerator::instance());
@@ -147,7 +150,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     effects_ = std::make_unique<EffectSet>(*device_);
     brightPassEffect_ = effects_->add("BrightPass_fx.cpp");
     if (brightPassEffect_ == -1) {
-        return fail(5, "shader error");
+        return fail(LoadError{LoadError::Kind::Effect, "BrightPass_fx.cpp", "could not be loaded", 5});
     }
     noiseAmplitudeTrack_ = makeNoiseAmplitudeTrack();
     amplitudeTrack_ = makeAmplitudeTrack();
@@ -184,7 +187,9 @@ int DemoSystem::createNoiseTextures()
 {
     noiseTexture_ = device_->createTexture(noiseSize, noiseSize, 1, gfx::Usage::Dynamic, gfx::Format::X8R8G8B8);
     if (!noiseTexture_) {
-        return fail(6, "Failed to create texture");
+        const std::string side = std::to_string(noiseSize);
+        return fail(
+            LoadError{LoadError::Kind::Texture, "grain noise", "of " + side + "x" + side + " could not be created", 6});
     }
     loadingStep();
     // The shared generator's first draws: the grain pattern is the same on every run.
@@ -205,11 +210,11 @@ int DemoSystem::createTargets(std::uint32_t width, std::uint32_t height)
 {
     sceneTexture_ = device_->createTexture(width, height, 1, gfx::Usage::RenderTarget, targetFormat_);
     if (!sceneTexture_) {
-        return fail(3, "Failed to create render target texture.");
+        return fail(LoadError::renderTarget("scene", width, height, "could not be created", 3));
     }
     sceneSurface_ = sceneTexture_->surfaceLevel(0);
     if (!sceneSurface_) {
-        return fail(3, "GetSurfaceLevel.");
+        return fail(LoadError::renderTarget("scene", width, height, "gave no surface to draw into", 3));
     }
     loadingStep();
     loadingStep();
@@ -217,13 +222,14 @@ int DemoSystem::createTargets(std::uint32_t width, std::uint32_t height)
     const std::array<std::array<std::uint32_t, 2>, 4> sizes = {{
         {width, height}, {width / 3, height / 3}, {width / 8, height / 8}, {width / 8, height / 8}}};
     for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::string name = "post-processing " + std::to_string(i);
         chainTextures_[i] = device_->createTexture(sizes[i][0], sizes[i][1], 1, gfx::Usage::RenderTarget, targetFormat_);
         if (!chainTextures_[i]) {
-            return fail(3, "Failed to create render target texture.");
+            return fail(LoadError::renderTarget(name, sizes[i][0], sizes[i][1], "could not be created", 3));
         }
         chainSurfaces_[i] = chainTextures_[i]->surfaceLevel(0);
         if (!chainSurfaces_[i]) {
-            return fail(3, "GetSurfaceLevel");
+            return fail(LoadError::renderTarget(name, sizes[i][0], sizes[i][1], "gave no surface to draw into", 3));
         }
         loadingStep();
     }
@@ -241,12 +247,12 @@ int DemoSystem::loadScenes()
             continue;  // not part of this build yet: its window stays empty
         }
         const std::uint32_t before = os::tickCountMs();
-        bool ok = false;
-        const int result = sceneManager_->add(std::move(scene), ok);
-        if (!ok) {
-            return fail(6, "cannot load " + std::string(timeline::sceneName(id)) + " (code " + std::to_string(result) + ")");
+        LoadResult loaded;
+        const int index = sceneManager_->add(std::move(scene), loaded);
+        if (!loaded.ok()) {
+            return fail(6, std::string(timeline::sceneTitle(id)) + " could not load: " + loaded.error().describe());
         }
-        indices[position] = result;
+        indices[position] = index;
         const std::uint32_t spent = os::tickCountMs() - before;
         for (const char* label : profileLabels[position]) {
             if (label != nullptr) {

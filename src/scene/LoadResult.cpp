@@ -1,5 +1,7 @@
 #include "scene/LoadResult.h"
 
+#include <cstdio>
+
 namespace vorna {
 
 namespace {
@@ -29,6 +31,20 @@ std::string LoadError::describe() const
         text += " " + detail;
     }
     return text;
+}
+
+LoadError LoadError::renderTarget(std::string name, std::uint32_t width, std::uint32_t height,
+                                  const std::string& problem, int code)
+{
+    return {Kind::RenderTarget, std::move(name),
+            "of " + std::to_string(width) + "x" + std::to_string(height) + " " + problem, code};
+}
+
+void reportAndGoOn(const LoadResult& result)
+{
+    if (!result.ok()) {
+        std::fprintf(stderr, "vorna: %s; the show goes on without it\n", result.error().describe().c_str());
+    }
 }
 
 }  // namespace vorna

@@ -2,13 +2,18 @@
 
 namespace vorna {
 
-int Scene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult Scene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+{
+    keepLoadArguments(width_, height_, aspect_, device_);
+    return {};
+}
+
+void Scene::keepLoadArguments(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
     width = width_;
     height = height_;
     aspect = aspect_;
     device = device_;
-    return 0;
 }
 
 int Scene::setSchedule(float start, float end)

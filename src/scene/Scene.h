@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/LoadResult.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,14 +22,14 @@ public:
     Scene& operator=(const Scene&) = delete;
     virtual ~Scene() = default;
 
-    // What load returns when a resource (a target, a buffer, a particle system) could not be
-    // created; 1 means an effect did not compile.
-    static constexpr int loadFailed = static_cast<int>(0x80004005U);
+    // The code of a load that failed for a resource (a target, a buffer, a particle system); an
+    // effect that did not compile gives LoadError::effectFailed.
+    static constexpr int loadFailed = LoadError::resourceFailed;
 
     virtual void render(float deltaSeconds, float deltaBeats, float time) = 0;
-    // Loads every asset of the scene; 0 on success. Overrides start by calling this base, which
-    // stores the four values.
-    virtual int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device);
+    // Loads every asset of the scene; on failure says which one and why. Overrides start with
+    // keepLoadArguments; this base does nothing more.
+    virtual LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device);
     // Appends the window [start, end); windows are given in increasing time order. Returns the
     // new window count.
     virtual int setSchedule(float start, float end);
@@ -48,6 +50,9 @@ public:
     virtual void restoreCarriedState(const std::vector<float>&) {}
 
 protected:
+    // Stores the four values of load for update and render.
+    void keepLoadArguments(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device);
+
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     float windowStart = 0.0f;

@@ -7,12 +7,11 @@ SceneManager::SceneManager(std::uint32_t width, std::uint32_t height, float aspe
 {
 }
 
-int SceneManager::add(std::unique_ptr<Scene> scene, bool& ok)
+int SceneManager::add(std::unique_ptr<Scene> scene, LoadResult& result)
 {
     scenes_.push_back(std::move(scene));
-    const int result = scenes_.back()->load(width_, height_, aspect_, device_);
-    ok = result == 0;
-    return ok ? static_cast<int>(scenes_.size()) - 1 : result;
+    result = scenes_.back()->load(width_, height_, aspect_, device_);
+    return result.ok() ? static_cast<int>(scenes_.size()) - 1 : result.code();
 }
 
 bool SceneManager::schedule(int index, float start, float end)

@@ -13,9 +13,9 @@ class SceneManager {
 public:
     SceneManager(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device);
 
-    // Takes the scene and loads it. On success sets ok and returns the scene's index; otherwise
-    // clears ok and returns the scene's non-zero load result (the scene stays in the list).
-    int add(std::unique_ptr<Scene> scene, bool& ok);
+    // Takes the scene and loads it into `result`. Returns the scene's index on success, otherwise
+    // the error's code (the scene stays in the list).
+    int add(std::unique_ptr<Scene> scene, LoadResult& result);
     // Adds the window [start, end) to the scene at `index`; false when there is no such scene.
     bool schedule(int index, float start, float end);
     void updateAll(float deltaSeconds, float deltaBeats, float time);

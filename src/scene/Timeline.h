@@ -55,4 +55,21 @@ constexpr std::string_view sceneName(SceneId id)
     return "a scene";
 }
 
+// The scene as the show's audience knows it, for what a person reads ("the credits could not load").
+constexpr std::string_view sceneTitle(SceneId id)
+{
+    switch (id) {
+    case SceneId::Credits: return "the credits";
+    case SceneId::Greetings: return "the greetings";
+    case SceneId::Tube: return "the tube";
+    case SceneId::Manta: return "the manta";
+    case SceneId::Cave: return "the cave";
+    case SceneId::Canyon: return "the canyon";
+    case SceneId::Mushroom: return "the mushroom";
+    case SceneId::Halo: return "the halo";
+    case SceneId::Finale: return "the finale";
+    }
+    return "a scene";
+}
+
 }  // namespace vorna::timeline

@@ -130,9 +130,9 @@ void canyon::buildCamera(CameraPath& camera)
     buildCameraPath(camera, cameraKeys);
 }
 
-int CanyonScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult CanyonScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
-    Scene::load(width_, height_, aspect_, device_);
+    keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
     canyon::buildCamera(camera_);
 
@@ -141,7 +141,7 @@ int CanyonScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_
                                std::pair{&borderEffect_, "border_fx.cpp"}}) {
         *index = effects_->add(file);
         if (*index == -1) {
-            return 1;
+            return LoadError{LoadError::Kind::Effect, file, "could not be loaded", LoadError::effectFailed};
         }
     }
 
@@ -155,8 +155,8 @@ int CanyonScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_
     veilGradient_ = loadPackTexture(*device, "gradient11.png");
     veilLight_ = loadPackTexture(*device, "valo.png");
 
-    // A plankton system that cannot be built draws nothing; its own loader has said why.
-    plankton_.create(*device, *effects_, canyon::planktonCount, "smoothparticle.jpg", 1);
+    // The canyon is whole without its plankton: a system that cannot be built draws nothing.
+    reportAndGoOn(plankton_.create(*device, *effects_, canyon::planktonCount, "smoothparticle.jpg", 1));
     plankton_.setSizeAll(10.25f);
     plankton_.setCount(canyon::planktonCount);
     plankton_.setAmplitude(182.0f / 255.0f, 182.0f / 255.0f, 182.0f / 255.0f, 1.0f);
@@ -170,7 +170,7 @@ int CanyonScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_
     statue_ = loadPackMesh(*device, "patsas.x");
     statueTexture_ = loadPackTexture(*device, "luolo2.jpg");
     frame_ = loadPackTexture(*device, "risukko4.png");
-    return 0;
+    return {};
 }
 
 void CanyonScene::rewind()

@@ -51,7 +51,7 @@ void scatterPlankton(RandomGenerator& random, int count, std::vector<float>& hom
 // light and a brushwood frame over it all.
 class CanyonScene final : public Scene {
 public:
-    int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
+    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;

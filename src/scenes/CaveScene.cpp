@@ -17,9 +17,9 @@ math::Vector4 point(math::Vector3 v) { return {v.x, v.y, v.z, 1.0f}; }
 
 }  // namespace
 
-int CaveScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult CaveScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
-    Scene::load(width_, height_, aspect_, device_);
+    keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
     buildCameraPath(camera_, cave::cameraKeys());
 
@@ -29,13 +29,13 @@ int CaveScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
                                std::pair{&pipeEffect_, "pipes_fx.cpp"}, std::pair{&frameEffect_, "border_fx.cpp"}}) {
         *index = effects_->add(name);
         if (*index == -1) {
-            return 1;
+            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
         }
     }
     normals_ = loadPackTexture(*device, "cloudnormal.dds");
     statueTexture_ = loadPackTexture(*device, "luolo2.jpg");
-    if (!mirror_.create(*device)) {
-        return loadFailed;
+    if (LoadResult mirror = mirror_.create(*device); !mirror.ok()) {
+        return mirror;
     }
     water_ = loadPackMesh(*device, "plane.x");
     if (water_ != nullptr) {
@@ -43,7 +43,8 @@ int CaveScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
     }
 
     RandomGenerator& random = RandomGenerator::instance();
-    dust_.create(*device, *effects_, cave::dustCount, "smoothparticle.jpg", 0);
+    // The cave is whole without its dust: a system that cannot be built draws nothing.
+    reportAndGoOn(dust_.create(*device, *effects_, cave::dustCount, "smoothparticle.jpg", 0));
     dust_.setSizeAll(0.25f);
     dust_.setCount(cave::dustCount);
     dust_.setAmplitude(132.0f / 255.0f, 150.0f / 255.0f, 62.0f / 255.0f, 1.0f / 255.0f);
@@ -63,7 +64,7 @@ int CaveScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
         pipes_[c] = PipeMesh::create(*device, 2048, 4, pipePaths_[c], 32.0f, 0.1f);
     }
     frameTexture_ = loadPackTexture(*device, "metallikehys5.png");
-    return 0;
+    return {};
 }
 
 void CaveScene::rewind()

@@ -21,7 +21,7 @@ namespace vorna {
 // and dust are mirrored in the water.
 class CaveScene final : public Scene {
 public:
-    int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
+    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;

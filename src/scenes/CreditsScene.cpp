@@ -5,7 +5,6 @@
 
 #include "engine/DemoSystem.h"
 #include "engine/PackAssets.h"
-#include "platform/os/MessageBox.h"
 #include "drawables/MeshGrowth.h"
 #include "scenes/RockSpiral.h"
 
@@ -126,9 +125,9 @@ int visibleRocks(float t)
 
 CreditsScene::~CreditsScene() = default;
 
-int CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
-    Scene::load(width_, height_, aspect_, device_);
+    keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
     for (auto [index, name] : {std::pair{&shadowEffect_, "shadow_fx.cpp"},
                                {&skyEffect_, "sky_fx.cpp"},
@@ -141,7 +140,7 @@ int CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect
                                {&rockEffect_, "building_fx.cpp"}}) {
         *index = effects_->add(name);
         if (*index == -1) {
-            return 1;
+            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
         }
     }
     buildCameraPath(viewer_, viewerKeys);
@@ -161,8 +160,8 @@ int CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect
         }
     }
 
-    if (const int result = createShadowTarget(); result != 0) {
-        return result;
+    if (LoadResult shadow = createShadowTarget(); !shadow.ok()) {
+        return shadow;
     }
     if (const DemoSystem* system = DemoSystem::instance(); system != nullptr) {
         volumeNoise_ = system->volumeNoiseTexture();
@@ -190,8 +189,8 @@ int CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect
     }
     placeTrees();
 
-    if (!fillHiddenSystems()) {
-        return loadFailed;
+    if (LoadResult hidden = fillHiddenSystems(); !hidden.ok()) {
+        return hidden;
     }
     spotTexture_ = loadPackTexture(*device, "spotlight.png");
     buildTubes();
@@ -203,20 +202,19 @@ int CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect
         system->setFogRange(25000, 50000);
         system->setAmplitude(1, 1, 1, 1);
     }
-    return 0;
+    return {};
 }
 
-int CreditsScene::createShadowTarget()
+LoadResult CreditsScene::createShadowTarget()
 {
-    shadowTarget_ = device->createTexture(1024, 1024, 1, gfx::Usage::RenderTarget, gfx::Format::X8R8G8B8);
+    constexpr std::uint32_t size = 1024;
+    shadowTarget_ = device->createTexture(size, size, 1, gfx::Usage::RenderTarget, gfx::Format::X8R8G8B8);
     if (!shadowTarget_) {
-        os::showMessageBox("Render target texture failed!", "ERROR");
-        return loadFailed;
+        return LoadError::renderTarget("shadow map", size, size, "could not be created");
     }
     shadowSurface_ = shadowTarget_->surfaceLevel(0);
     if (!shadowSurface_) {
-        os::showMessageBox("Surface 1 failed!", "ERROR");
-        return loadFailed;
+        return LoadError::renderTarget("shadow map", size, size, "gave no surface to draw into");
     }
     // Nothing is ever drawn into the map: white leaves the spotlight unshadowed everywhere.
     const gfx::SurfacePtr target = device->getRenderTarget(0);
@@ -226,7 +224,7 @@ int CreditsScene::createShadowTarget()
     device->clear(gfx::ClearFlag::Target, 0xFFFFFFFFU, 1.0f, 0);
     device->setRenderTarget(0, target);
     device->setDepthStencilSurface(depth);
-    return 0;
+    return {};
 }
 
 void CreditsScene::placeTrees()
@@ -251,11 +249,12 @@ void CreditsScene::placeTrees()
     }
 }
 
-bool CreditsScene::fillHiddenSystems()
+LoadResult CreditsScene::fillHiddenSystems()
 {
     RandomGenerator& random = RandomGenerator::instance();
-    // Neither system is ever drawn; their draws are part of every later scene's layout.
-    groundSystem_.create(*device, *effects_, groundParticles, "shrineground.png", 0);
+    // Neither system is ever drawn; their draws are part of every later scene's layout. A ground
+    // system that cannot be built is passed over; an attractor that cannot be built fails the load.
+    reportAndGoOn(groundSystem_.create(*device, *effects_, groundParticles, "shrineground.png", 0));
     std::vector<float> ground(std::size_t(groundParticles) * 4);
     for (std::size_t i = 0; i < ground.size(); i += 4) {
         ground[i] = signedDraw(random) * 250.0f;
@@ -266,8 +265,9 @@ bool CreditsScene::fillHiddenSystems()
     groundSystem_.setPositions(ground.data());
     groundSystem_.setSizeAll(15.5f);
 
-    if (!attractorSystem_.create(*device, *effects_, attractorParticles, "smoothparticle.jpg", 0)) {
-        return false;
+    if (LoadResult attractor = attractorSystem_.create(*device, *effects_, attractorParticles, "smoothparticle.jpg", 0);
+        !attractor.ok()) {
+        return attractor;
     }
     std::vector<float> centres(std::size_t(attractorParticles) * 4);
     std::vector<float> sizes(attractorParticles);
@@ -289,7 +289,7 @@ bool CreditsScene::fillHiddenSystems()
     attractorSystem_.setCount(attractorParticles);
     attractorSystem_.setPositions(centres.data());
     attractorSystem_.setSizes(sizes.data());
-    return true;
+    return {};
 }
 
 void CreditsScene::buildTubes()
@@ -333,7 +333,8 @@ void CreditsScene::buildRockTower()
 void CreditsScene::fillClouds()
 {
     RandomGenerator& random = RandomGenerator::instance();
-    cloudSystem_.create(*device, *effects_, cloudParticles, "transparency.png", 2);
+    // The rock tower stands without its clouds: a system that cannot be built draws nothing.
+    reportAndGoOn(cloudSystem_.create(*device, *effects_, cloudParticles, "transparency.png", 2));
     const auto n = std::size_t(cloudParticles);
     cloud_.centres.assign(n * 4, 0.0f);
     cloud_.size.resize(n);
@@ -364,7 +365,8 @@ void CreditsScene::fillClouds()
 void CreditsScene::fillOrbit()
 {
     RandomGenerator& random = RandomGenerator::instance();
-    orbitSystem_.create(*device, *effects_, orbitParticles, "smoothparticle.jpg", 0);
+    // As the clouds: the show goes on without the orbiting sparks.
+    reportAndGoOn(orbitSystem_.create(*device, *effects_, orbitParticles, "smoothparticle.jpg", 0));
     const auto n = std::size_t(orbitParticles);
     orbit_.centres.assign(n * 4, 0.0f);
     orbit_.size.resize(n);

@@ -47,7 +47,7 @@ public:
 
     ~CreditsScene() override;
 
-    int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
+    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;
@@ -70,9 +70,9 @@ private:
         std::vector<float> rate;
     };
 
-    int createShadowTarget();
+    LoadResult createShadowTarget();
     void placeTrees();
-    bool fillHiddenSystems();
+    LoadResult fillHiddenSystems();
     void buildTubes();
     void buildRockTower();
     void fillClouds();

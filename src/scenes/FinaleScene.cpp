@@ -26,16 +26,16 @@ const char* treeMeshName(int slot)
 
 }  // namespace
 
-int FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
-    Scene::load(width_, height_, aspect_, device_);
+    keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
     int* const indices[] = {&splashEffect_, &mobEffect_,   &treeEffect_, &crossfadeEffect_, &pipesEffect_,
                             &skyEffect_,    &mantaEffect_, &rockEffect_, &thinLineEffect_,  &vignetteEffect_};
     for (std::size_t i = 0; i < std::size(effectFiles); ++i) {
         *indices[i] = effects_->add(effectFiles[i]);
         if (*indices[i] == -1) {
-            return 1;
+            return LoadError{LoadError::Kind::Effect, effectFiles[i], "could not be loaded", LoadError::effectFailed};
         }
     }
     rock_ = loadPackMesh(*device, "kallio.X");
@@ -68,8 +68,11 @@ int FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_
     fadeTargetB_ = device->createTexture(width, height, 1, gfx::Usage::RenderTarget, gfx::Format::A16B16G16R16F);
     fadeSurfaceA_ = fadeTargetA_ ? fadeTargetA_->surfaceLevel(0) : nullptr;
     fadeSurfaceB_ = fadeTargetB_ ? fadeTargetB_->surfaceLevel(0) : nullptr;
+    if (!fadeTargetA_ || !fadeTargetB_) {
+        return LoadError::renderTarget("crossfade", width, height, "could not be created");
+    }
     if (!fadeSurfaceA_ || !fadeSurfaceB_) {
-        return loadFailed;
+        return LoadError::renderTarget("crossfade", width, height, "gave no surface to draw into");
     }
     {
         const gfx::SurfacePtr target = device->getRenderTarget(0);
@@ -103,7 +106,8 @@ int FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_
         const auto index = static_cast<std::size_t>(k);
         ParticleSystem& system = leafSystems_[index];
         finale::Leaves& leaves = leaves_[index];
-        system.create(*device, *effects_, finale::leavesPerSystem, "lehti2.png", 5);
+        // The finale is whole without its leaves: a system that cannot be built draws nothing.
+        reportAndGoOn(system.create(*device, *effects_, finale::leavesPerSystem, "lehti2.png", 5));
         const math::Vector3 base = finale::treeBase(trees_, k);
         finale::layoutLeaves(base, random, leaves);
         leafCentres_[index] = base;
@@ -122,7 +126,8 @@ int FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_
     skyGradient_ = loadPackTexture(*device, "gradient19.png");
     terrainColour_ = loadPackTexture(*device, "maasto3.jpg");
 
-    farSprites_.create(*device, *effects_, 2, "paleee.png", 0);
+    // As the leaves: the show goes on without the two far sprites.
+    reportAndGoOn(farSprites_.create(*device, *effects_, 2, "paleee.png", 0));
     farCentres_ = {4000, -15000, 0, 0, -15000, 800, -1500, 0};
     farSprites_.setCount(2);
     farSprites_.setAmplitude(1, 1, 1, 1);
@@ -136,7 +141,7 @@ int FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_
         title_->setTransform(math::scaling(8, 4, 8) * math::rotationY(pi) * math::rotationZ(1.8f) *
                              math::translation(0, -4600, 0));
     }
-    return 0;
+    return {};
 }
 
 void FinaleScene::rewind()

@@ -35,16 +35,16 @@ math::Matrix4 withoutTranslation(math::Matrix4 view)
 
 }  // namespace
 
-int GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
-    Scene::load(width_, height_, aspect_, device_);
+    keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
     for (auto [index, name] :
          {std::pair{&skyEffect_, "genericsky_fx.cpp"}, std::pair{&waterEffect_, "reflective_fx.cpp"},
           std::pair{&pipeEffect_, "pipes_fx.cpp"}, std::pair{&logoEffect_, "greets_fx.cpp"}}) {
         *index = effects_->add(name);
         if (*index == -1) {
-            return 1;
+            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
         }
     }
     buildCameraPath(camera_, greetings::cameraKeys());
@@ -63,12 +63,13 @@ int GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, float aspe
     }
 
     skyGradient_ = loadPackTexture(*device, "gradient101.png");
-    if (!mirror_.create(*device)) {
-        return loadFailed;
+    if (LoadResult mirror = mirror_.create(*device); !mirror.ok()) {
+        return mirror;
     }
     waterNormals_ = loadPackTexture(*device, "cloudnormal.dds");
 
-    stars_.create(*device, *effects_, greetings::starCount, "partistar.png", 3);
+    // The greetings are whole without stars or clouds: a system that cannot be built draws nothing.
+    reportAndGoOn(stars_.create(*device, *effects_, greetings::starCount, "partistar.png", 3));
     greetings::scatterStars(starCentres_, starSpeeds_, random);
     startStarCentres_ = starCentres_;
     const std::vector<float> brightness(greetings::cloudCount, 1.0f);
@@ -76,7 +77,7 @@ int GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, float aspe
     stars_.setSizeAll(25.0f);
     stars_.setCount(greetings::starCount);
 
-    clouds_.create(*device, *effects_, greetings::cloudCount, "cloudcircle.png", 0);
+    reportAndGoOn(clouds_.create(*device, *effects_, greetings::cloudCount, "cloudcircle.png", 0));
     greetings::scatterClouds(cloudCentres_, random);
     clouds_.setCount(greetings::cloudCount);
     clouds_.setPositions(cloudCentres_.data());
@@ -97,7 +98,7 @@ int GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, float aspe
     // The panel stands upright behind the pipes' starting point, facing the
     // approaching camera.
     panelWorld_ = math::scaling(12, 12, 12) * math::rotationX(-1.5707964f) * math::translation(0, -200, -240);
-    return 0;
+    return {};
 }
 
 void GreetingsScene::rewind()

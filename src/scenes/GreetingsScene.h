@@ -21,7 +21,7 @@ namespace vorna {
 // The water shows all of it mirrored.
 class GreetingsScene final : public Scene {
 public:
-    int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
+    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
     std::vector<float> carriedState() const override { return starCentres_; }

@@ -44,9 +44,9 @@ float rayReach(float t) { return clampValue(t * 0.03125f, 0.0f, 1.0f); }
 
 }  // namespace halo
 
-int HaloScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult HaloScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
-    Scene::load(width_, height_, aspect_, device_);
+    keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
     // Three of these are compiled but never drawn with here.
     int unused = -1;
@@ -57,7 +57,7 @@ int HaloScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
           std::pair{&overlayEffect_, "underwater_fx.cpp"}, std::pair{&haloEffect_, "halo_fx.cpp"}}) {
         *index = effects_->add(name);
         if (*index == -1) {
-            return 1;
+            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
         }
     }
     buildCameraPath(camera_, cameraKeys);
@@ -72,7 +72,7 @@ int HaloScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
     skyTexture_ = loadPackTexture(*device, "bluestars.jpg");
     overlayTexture_ = loadPackTexture(*device, "gradient16.png");
     overlayTexture2_ = loadPackTexture(*device, "valo.png");
-    return 0;
+    return {};
 }
 
 // A random guide curve and eleven curves scattered around it, more widely towards its end: 91 draws

@@ -27,7 +27,7 @@ public:
     // From this scene time on the view rides the guide curve.
     static constexpr float rideStart = 16.0f;
 
-    int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
+    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;

@@ -31,21 +31,21 @@ constexpr float twoPi = 6.2831855f;
 
 }  // namespace
 
-int MantaScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult MantaScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
-    Scene::load(width_, height_, aspect_, device_);
+    keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
     skyEffect_ = effects_->add("planarsky_fx.cpp");
     if (skyEffect_ == -1) {
-        return 1;
+        return LoadError{LoadError::Kind::Effect, "planarsky_fx.cpp", "could not be loaded", LoadError::effectFailed};
     }
     mantaEffect_ = effects_->add("manta_fx.cpp");
     if (mantaEffect_ == -1) {
-        return 1;
+        return LoadError{LoadError::Kind::Effect, "manta_fx.cpp", "could not be loaded", LoadError::effectFailed};
     }
     logoEffect_ = effects_->add("group_fx.cpp");
     if (logoEffect_ == -1) {
-        return 1;
+        return LoadError{LoadError::Kind::Effect, "group_fx.cpp", "could not be loaded", LoadError::effectFailed};
     }
     buildCameraPath(mantaCamera_, mantaCameraKeys);
     buildCameraPath(cloudCamera_, cloudCameraKeys);
@@ -55,8 +55,9 @@ int MantaScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_,
     moonShine_ = loadPackTexture(*device, "moonshine.png");
     logo_ = loadPackTexture(*device, "mobi3.png");
 
-    if (!clouds_.create(*device, *effects_, particleCount, "transparency.png", 2)) {
-        return loadFailed;
+    // The clouds are what the scene shows: without them it cannot go on.
+    if (LoadResult clouds = clouds_.create(*device, *effects_, particleCount, "transparency.png", 2); !clouds.ok()) {
+        return clouds;
     }
 
     // The order and number of draws fix the cloud layout, discarded ones included.
@@ -87,7 +88,7 @@ int MantaScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_,
     clouds_.setParamA(paramA_.data());
     clouds_.setParamB(fade_.data());
     clouds_.setAmplitude(0.8196079f, 0.8f, 0.9882353f, 1.0f);  // moonlit lavender
-    return 0;
+    return {};
 }
 
 void MantaScene::rewind()

@@ -2,13 +2,22 @@
 
 namespace vorna {
 
-bool MirrorPass::create(gfx::Device& device)
+LoadResult MirrorPass::create(gfx::Device& device)
 {
     device_ = &device;
     texture_ = device.createTexture(size, size, 1, gfx::Usage::RenderTarget, gfx::Format::X8R8G8B8);
-    surface_ = texture_ ? texture_->surfaceLevel(0) : nullptr;
+    if (!texture_) {
+        return LoadError::renderTarget("mirror", size, size, "could not be created");
+    }
+    surface_ = texture_->surfaceLevel(0);
+    if (!surface_) {
+        return LoadError::renderTarget("mirror", size, size, "gave no surface to draw into");
+    }
     depth_ = device.createDepthStencilSurface(size, size, gfx::Format::D24X8);
-    return texture_ && surface_ && depth_;
+    if (!depth_) {
+        return LoadError::renderTarget("mirror", size, size, "got no depth surface");
+    }
+    return {};
 }
 
 void MirrorPass::begin()

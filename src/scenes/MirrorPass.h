@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Device.h"
 #include "platform/math/Matrix.h"
+#include "scene/LoadResult.h"
 
 #include <cstdint>
 
@@ -16,8 +17,8 @@ public:
     static constexpr std::uint32_t size = 512;
 
     // Creates the target texture, its surface and a depth surface of the same
-    // size; false when any of them cannot be made.
-    bool create(gfx::Device& device);
+    // size; fails with the first of them that cannot be made.
+    LoadResult create(gfx::Device& device);
 
     // Closes the frame's scene, remembers its target and depth surface, then
     // opens a scene on the mirror target and clears it to transparent black and

@@ -58,9 +58,9 @@ float rippleDepth(float t) { return 16.0f * easeInOut((t - 12.0f) * 0.125f); }
 
 }  // namespace mushroom
 
-int MushroomScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult MushroomScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
-    Scene::load(width_, height_, aspect_, device_);
+    keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
     buildCameraPath(camera_, cameraKeys);
 
@@ -68,7 +68,7 @@ int MushroomScene::load(std::uint32_t width_, std::uint32_t height_, float aspec
                                std::pair{&mushEffect_, "mushy_fx.cpp"}}) {
         *index = effects_->add(name);
         if (*index == -1) {
-            return 1;
+            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
         }
     }
 
@@ -87,16 +87,16 @@ int MushroomScene::load(std::uint32_t width_, std::uint32_t height_, float aspec
         surfacePoints_[i * 4 + 2] = positions[i * 3 + 2];
         surfacePoints_[i * 4 + 3] = 1.0f;
     }
-    if (!particles_.create(*device, *effects_, particleCount_, "partistar.png", 3)) {
-        return loadFailed;
-    }
+    // The mushroom and its gills stand without the sparks: a system that cannot be built (a
+    // missing sprite, or a missing mushroom leaving no sparks to make) draws nothing.
+    reportAndGoOn(particles_.create(*device, *effects_, particleCount_, "partistar.png", 3));
     scatterSparks();
     particles_.setAmplitude(sparkColour.x, sparkColour.y, sparkColour.z, sparkColour.w);
     particles_.setFogRange(1000.0f, 2000.0f);
     particles_.setParamA(paramA_.data());
     particles_.setSizeAll(5.5f);
     growGillPaths();
-    return 0;
+    return {};
 }
 
 // Seven draws per spark, the last one unused: the count fixes every later scene's layout.

@@ -23,7 +23,7 @@ public:
     static constexpr int gillCount = 128;
     static constexpr std::uint32_t gillPoints = 512;
 
-    int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
+    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;

@@ -32,9 +32,9 @@ float unitDraw() { return static_cast<float>(RandomGenerator::instance().uniform
 
 }  // namespace
 
-int TubeScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult TubeScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
-    Scene::load(width_, height_, aspect_, device_);
+    keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
     const std::pair<int*, const char*> firstEffects[] = {{&pipesEffect_, "pipes_fx.cpp"},
                                                          {&tubeEffect_, "transputki_fx.cpp"},
@@ -43,7 +43,7 @@ int TubeScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
     for (const auto& [index, name] : firstEffects) {
         *index = effects_->add(name);
         if (*index == -1) {
-            return 1;
+            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
         }
     }
     tube::buildCameraPath(camera_);
@@ -61,7 +61,7 @@ int TubeScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
 
     barsEffect_ = effects_->add("box_fx.cpp");
     if (barsEffect_ == -1) {
-        return 1;
+        return LoadError{LoadError::Kind::Effect, "box_fx.cpp", "could not be loaded", LoadError::effectFailed};
     }
     bar_ = loadPackMesh(*device, "rectanglebox.X");
     pipeStartTrack_.addKey(0, 0, 0, 0, 0, 0, 0);
@@ -76,13 +76,13 @@ int TubeScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, 
     tubePattern_ = loadPackTexture(*device, "transparency.png");
     vignette_ = loadPackTexture(*device, "vignet3.png");
     skyBase_ = loadPackTexture(*device, "smoothparticle.jpg");
-    return 0;
+    return {};
 }
 
 void TubeScene::createStars()
 {
-    // A missing sprite leaves a system that draws nothing; the loaders have reported it.
-    stars_.create(*device, *effects_, starCount, "partistar.png", 3);
+    // The tube is whole without its stars: a missing sprite leaves a system that draws nothing.
+    reportAndGoOn(stars_.create(*device, *effects_, starCount, "partistar.png", 3));
     const auto n = static_cast<std::size_t>(starCount);
     centres_.assign(n * 4, 1.0f);
     homePositions_.assign(n * 4, 1.0f);

@@ -25,7 +25,7 @@ public:
     // Stars are moved and drawn only before this scene time.
     static constexpr float starsEnd = 82.0f;
 
-    int load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
+    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;

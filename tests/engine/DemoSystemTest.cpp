@@ -87,31 +87,31 @@ protected:
     os::ManualClock clock;
 };
 
-// A scene whose load fails with the given code (after loading nothing).
+// A scene whose load fails with the given error (after loading nothing).
 class FailingScene : public Scene {
 public:
-    explicit FailingScene(int code) : code_(code) {}
-    int load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
+    explicit FailingScene(LoadError error) : error_(std::move(error)) {}
+    LoadResult load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
     {
-        Scene::load(w, h, a, d);
-        return code_;
+        keepLoadArguments(w, h, a, d);
+        return error_;
     }
     void update(float, float, float) override {}
     void render(float, float, float) override {}
 
 private:
-    int code_;
+    LoadError error_;
 };
 
 // A scene whose load runs a probe (to look at the system while it loads).
 class ProbingScene : public Scene {
 public:
     explicit ProbingScene(std::function<void()> probe) : probe_(std::move(probe)) {}
-    int load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
+    LoadResult load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
     {
-        Scene::load(w, h, a, d);
+        keepLoadArguments(w, h, a, d);
         probe_();
-        return 0;
+        return {};
     }
     void update(float, float, float) override {}
     void render(float, float, float) override {}
@@ -215,15 +215,15 @@ TEST_F(DemoSystemTest, WithoutMusicEscapeQuitsAtOnce)
     EXPECT_TRUE(waits.empty());
 }
 
-TEST_F(DemoSystemTest, MissingPostProcessingEffectFailsWithShaderError)
+TEST_F(DemoSystemTest, MissingPostProcessingEffectFailsNamingTheEffect)
 {
     DemoSystem system(clock, 0.0f);
     withoutScenes(system);
     EXPECT_EQ(system.startEngine(smallOffscreen(), makePack({})), 5);
-    EXPECT_EQ(system.lastError(), "shader error");
+    EXPECT_EQ(system.lastError().rfind("effect \"BrightPass_fx.cpp\" ", 0), 0u) << system.lastError();
 }
 
-TEST_F(DemoSystemTest, BrokenPostProcessingEffectFailsWithShaderError)
+TEST_F(DemoSystemTest, BrokenPostProcessingEffectFailsWithCodeFive)
 {
     DemoSystem system(clock, 0.0f);
     withoutScenes(system);
@@ -290,13 +290,20 @@ TEST_F(DemoSystemTest, TheEndBeatQuitsWithoutDrawing)
     EXPECT_EQ(system.frameCounter(), 1);
 }
 
-TEST_F(DemoSystemTest, AFailingSceneFailsTheStartWithCodeSix)
+TEST_F(DemoSystemTest, AFailingSceneFailsTheStartWithCodeSixSayingWhatFailed)
 {
-    DemoSystem system(clock, 0.0f);
-    system.setSceneFactory([](timeline::SceneId id) {
-        return id == timeline::SceneId::Tube ? std::make_unique<FailingScene>(1) : std::unique_ptr<Scene>();
-    });
-    EXPECT_EQ(system.startEngine(smallOffscreen(), makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 6);
-    EXPECT_NE(system.lastError().find("TubeScene"), std::string::npos) << system.lastError();
-    EXPECT_FALSE(system.running());
+    // Whatever the scene's own code, the start reports 6 and passes the scene's words on.
+    const LoadError errors[] = {
+        {LoadError::Kind::Effect, "pipes_fx.cpp", "failed to compile: line 3: syntax error", LoadError::effectFailed},
+        LoadError::renderTarget("mirror", 512, 512, "could not be created"),
+    };
+    for (const LoadError& error : errors) {
+        DemoSystem system(clock, 0.0f);
+        system.setSceneFactory([&error](timeline::SceneId id) {
+            return id == timeline::SceneId::Tube ? std::make_unique<FailingScene>(error) : std::unique_ptr<Scene>();
+        });
+        EXPECT_EQ(system.startEngine(smallOffscreen(), makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 6);
+        EXPECT_EQ(system.lastError(), "the tube could not load: " + error.describe());
+        EXPECT_FALSE(system.running());
+    }
 }

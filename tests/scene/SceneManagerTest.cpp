@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using vorna::LoadError;
+using vorna::LoadResult;
 using vorna::Scene;
 using vorna::SceneManager;
 
@@ -14,14 +16,14 @@ namespace {
 // Records what the manager asks of it.
 class RecordingScene : public Scene {
 public:
-    RecordingScene(std::vector<std::string>& log, std::string name, int loadResult = 0)
-        : log_(log), name_(std::move(name)), loadResult_(loadResult)
+    RecordingScene(std::vector<std::string>& log, std::string name, LoadResult loadResult = {})
+        : log_(log), name_(std::move(name)), loadResult_(std::move(loadResult))
     {
     }
 
-    int load(std::uint32_t w, std::uint32_t h, float a, vorna::gfx::Device* d) override
+    LoadResult load(std::uint32_t w, std::uint32_t h, float a, vorna::gfx::Device* d) override
     {
-        Scene::load(w, h, a, d);
+        keepLoadArguments(w, h, a, d);
         log_.push_back(name_ + " load " + std::to_string(width) + "x" + std::to_string(height));
         return loadResult_;
     }
@@ -31,7 +33,7 @@ public:
 private:
     std::vector<std::string>& log_;
     std::string name_;
-    int loadResult_;
+    LoadResult loadResult_;
 };
 
 class Windows : public Scene {
@@ -89,13 +91,16 @@ TEST(SceneManager, LoadsOnAddAndReportsFailures)
 {
     std::vector<std::string> log;
     SceneManager manager(800, 600, 1.3333334f, nullptr);
-    bool ok = false;
-    EXPECT_EQ(manager.add(std::make_unique<RecordingScene>(log, "a"), ok), 0);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(manager.add(std::make_unique<RecordingScene>(log, "b"), ok), 1);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(manager.add(std::make_unique<RecordingScene>(log, "c", 1), ok), 1);
-    EXPECT_FALSE(ok);
+    LoadResult result;
+    EXPECT_EQ(manager.add(std::make_unique<RecordingScene>(log, "a"), result), 0);
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(manager.add(std::make_unique<RecordingScene>(log, "b"), result), 1);
+    EXPECT_TRUE(result.ok());
+    // A failure hands back its code where the index would be, and the error itself.
+    const LoadError broken{LoadError::Kind::Effect, "c_fx.cpp", "could not be loaded", LoadError::effectFailed};
+    EXPECT_EQ(manager.add(std::make_unique<RecordingScene>(log, "c", broken), result), LoadError::effectFailed);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().describe(), "effect \"c_fx.cpp\" could not be loaded");
     EXPECT_EQ(manager.size(), 3u);  // a failed scene stays in the list
     EXPECT_EQ(log, (std::vector<std::string>{"a load 800x600", "b load 800x600", "c load 800x600"}));
     EXPECT_FALSE(manager.schedule(3, 0.0f, 1.0f));
@@ -105,9 +110,9 @@ TEST(SceneManager, UpdatesThenRendersOnlyTheActiveScene)
 {
     std::vector<std::string> log;
     SceneManager manager(640, 480, 1.3333334f, nullptr);
-    bool ok = false;
-    manager.add(std::make_unique<RecordingScene>(log, "late"), ok);
-    manager.add(std::make_unique<RecordingScene>(log, "early"), ok);
+    LoadResult result;
+    manager.add(std::make_unique<RecordingScene>(log, "late"), result);
+    manager.add(std::make_unique<RecordingScene>(log, "early"), result);
     manager.schedule(0, 10.0f, 20.0f);
     manager.schedule(1, 0.0f, 10.0f);
     log.clear();

@@ -37,7 +37,8 @@ TEST_F(CanyonSceneLoad, TakesItsFixedNumberOfRandomDrawsAndDrawsUnderWater)
     }
 
     CanyonScene scene;
-    ASSERT_EQ(scene.load(64, 48, 4.0f / 3.0f, device.get()), 0);
+    const LoadResult loaded = scene.load(64, 48, 4.0f / 3.0f, device.get());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
     EXPECT_EQ(RandomGenerator::instance().next32(), expected.next32());
 
     scene.setSchedule(320.0f, 376.0f);

@@ -83,7 +83,8 @@ TEST_F(CaveSceneTest, LoadDrawsDustAndPipesInOrder)
 {
     const RandomGenerator before = RandomGenerator::instance();
     CaveScene scene;
-    ASSERT_EQ(scene.load(160, 120, 4.0f / 3.0f, device.get()), 0);
+    const LoadResult loaded = scene.load(160, 120, 4.0f / 3.0f, device.get());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
     // The dust system's own seeds, the dust layout, then eight pipes.
     EXPECT_EQ(drawsBetween(before, RandomGenerator::instance()), 2 * 2048 + 5 * 2048 + 8 * 889);
 }
@@ -91,7 +92,8 @@ TEST_F(CaveSceneTest, LoadDrawsDustAndPipesInOrder)
 TEST_F(CaveSceneTest, MirrorIsDrawnIntoItsOwnTargetAndTheFrameTargetComesBack)
 {
     CaveScene scene;
-    ASSERT_EQ(scene.load(160, 120, 4.0f / 3.0f, device.get()), 0);
+    const LoadResult loaded = scene.load(160, 120, 4.0f / 3.0f, device.get());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
     scene.setSchedule(276.0f, 320.0f);
     const float beat = 276.0f + 20.0f;  // statue risen, creatures and frame in view
     ASSERT_TRUE(scene.isActive(beat));

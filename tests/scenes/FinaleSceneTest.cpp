@@ -31,11 +31,11 @@ constexpr std::uint32_t knownSeed = 2024;
 // takes from it can be counted.
 class SeedingScene final : public Scene {
 public:
-    int load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
+    LoadResult load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
     {
-        Scene::load(w, h, a, d);
+        keepLoadArguments(w, h, a, d);
         RandomGenerator::instance().seed(knownSeed);
-        return 0;
+        return {};
     }
     void update(float, float, float) override { }
     void render(float, float, float) override { }

@@ -104,7 +104,8 @@ TEST_F(GreetingsSceneTest, LoadDrawsPipesParticlesAndLayoutsInOrder)
 {
     const RandomGenerator before = RandomGenerator::instance();
     GreetingsScene scene;
-    ASSERT_EQ(scene.load(160, 120, 4.0f / 3.0f, device.get()), 0);
+    const LoadResult loaded = scene.load(160, 120, 4.0f / 3.0f, device.get());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
     // Pipe paths, then two per particle for each system's own seeds besides the
     // layouts.
     const int expected = 8 * 300 + 2 * 2048 + 4 * 2048 + 2 * 8192 + 3 * 8192;
@@ -114,7 +115,8 @@ TEST_F(GreetingsSceneTest, LoadDrawsPipesParticlesAndLayoutsInOrder)
 TEST_F(GreetingsSceneTest, MirrorIsDrawnIntoItsOwnTargetAndTheFrameTargetComesBack)
 {
     GreetingsScene scene;
-    ASSERT_EQ(scene.load(160, 120, 4.0f / 3.0f, device.get()), 0);
+    const LoadResult loaded = scene.load(160, 120, 4.0f / 3.0f, device.get());
+    ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
     scene.setSchedule(204.0f, 276.0f);
     const float beat = 204.0f + 46.0f;  // logos and pipes in view, the camera low over the water
     ASSERT_TRUE(scene.isActive(beat));

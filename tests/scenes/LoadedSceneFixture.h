@@ -6,6 +6,7 @@
 #include "pack/ResourcePack.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
+#include "scene/LoadResult.h"
 #include "scene/RandomGenerator.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ protected:
     std::uint64_t loadCountingDraws(SceneType& scene, std::uint64_t limit)
     {
         const RandomGenerator before = RandomGenerator::instance();
-        EXPECT_EQ(scene.load(64, 48, 1.3333334f, device.get()), 0);
+        const LoadResult loaded = scene.load(64, 48, 1.3333334f, device.get());
+        EXPECT_TRUE(loaded.ok()) << loaded.error().describe();
         const RandomGenerator after = RandomGenerator::instance();
         RandomGenerator probe = before;
         for (std::uint64_t n = 0; n <= limit; ++n) {

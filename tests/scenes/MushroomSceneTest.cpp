@@ -17,7 +17,8 @@ class MushroomSceneTest : public test::LoadedSceneFixture {
 protected:
     void loadScene()
     {
-        ASSERT_EQ(scene.load(64, 48, 1.3333334f, device.get()), 0);
+        const LoadResult loaded = scene.load(64, 48, 1.3333334f, device.get());
+        ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
         scene.setSchedule(windowStart, 204.0f);
     }
     void updateAt(float t) { scene.update(0.0f, 0.0f, windowStart + t); }

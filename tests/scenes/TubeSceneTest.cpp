@@ -43,12 +43,12 @@ int drawsSince(RandomGenerator before)
 // loading-ring steps it takes.
 class WatchedTube final : public Scene {
 public:
-    int load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
+    LoadResult load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
     {
         const RandomGenerator before = RandomGenerator::instance();
         atLoad = before;
         const int stepsBefore = DemoSystem::instance()->loadingSteps();
-        const int result = tube.load(w, h, a, d);
+        LoadResult result = tube.load(w, h, a, d);
         loadDraws = drawsSince(before);
         loadSteps = DemoSystem::instance()->loadingSteps() - stepsBefore;
         return result;

@@ -1,7 +1,6 @@
 #include "drawables/particles/ParticleSystem.h"
 
 #include "engine/PackAssets.h"
-#include "platform/os/MessageBox.h"
 #include "scene/RandomGenerator.h"
 
 #include <algorithm>
@@ -9,19 +8,36 @@
 
 namespace vorna {
 
-bool ParticleSystem::create(gfx::Device& device, EffectSet& effects, int capacity, const std::string& textureName,
-                            int mode)
+namespace {
+
+LoadError particleError(std::string detail)
+{
+    return {LoadError::Kind::Particles, "", std::move(detail), LoadError::resourceFailed};
+}
+
+}  // namespace
+
+LoadResult ParticleSystem::create(gfx::Device& device, EffectSet& effects, int capacity,
+                                  const std::string& textureName, int mode)
 {
     gfx::TexturePtr texture = loadPackTexture(device, textureName);
     if (!texture) {
-        return false;
+        return LoadError{LoadError::Kind::Particles, textureName,
+                         "has no sprite: the texture is missing from the data pack or cannot be read",
+                         LoadError::resourceFailed};
     }
     amplitude_ = {1.0f, 1.0f, 1.0f, 1.0f};
-    return createBuffers(device, effects, capacity, std::move(texture), mode);
+    LoadResult result = createBuffers(device, effects, capacity, std::move(texture), mode);
+    if (!result.ok()) {
+        LoadError named = result.error();
+        named.name = textureName;
+        return named;
+    }
+    return result;
 }
 
-bool ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects, int capacity, gfx::TexturePtr texture,
-                                   int mode)
+LoadResult ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects, int capacity,
+                                         gfx::TexturePtr texture, int mode)
 {
     device_ = &device;
     effects_ = &effects;
@@ -36,11 +52,10 @@ bool ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects, int 
     paramA_.assign(particles, 0.0f);
     paramB_.assign(particles, 0.0f);
 
-    vertexBuffer_ = device.createVertexBuffer(static_cast<std::uint32_t>(particles * 4 * sizeof(ParticleVertex)),
-                                              gfx::Usage::Dynamic);
+    const auto vertexBytes = static_cast<std::uint32_t>(particles * 4 * sizeof(ParticleVertex));
+    vertexBuffer_ = device.createVertexBuffer(vertexBytes, gfx::Usage::Dynamic);
     if (!vertexBuffer_) {
-        os::showMessageBox("vertex buffer", "failed");
-        return false;
+        return particleError("got no vertex buffer of " + std::to_string(vertexBytes) + " bytes");
     }
     auto* vertices = static_cast<ParticleVertex*>(vertexBuffer_->lock());
     RandomGenerator& random = RandomGenerator::instance();
@@ -54,11 +69,10 @@ bool ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects, int 
     }
     vertexBuffer_->unlock();
 
-    indexBuffer_ = device.createIndexBuffer(static_cast<std::uint32_t>(particles * 6 * sizeof(std::uint32_t)),
-                                            gfx::Usage::WriteOnly, gfx::IndexFormat::Index32);
+    const auto indexBytes = static_cast<std::uint32_t>(particles * 6 * sizeof(std::uint32_t));
+    indexBuffer_ = device.createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::IndexFormat::Index32);
     if (!indexBuffer_) {
-        os::showMessageBox("index buffer", "failed");
-        return false;
+        return particleError("got no index buffer of " + std::to_string(indexBytes) + " bytes");
     }
     auto* indices = static_cast<std::uint32_t*>(indexBuffer_->lock());
     for (std::size_t i = 0; i < particles; ++i) {
@@ -73,7 +87,10 @@ bool ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects, int 
         {0, 16, gfx::VertexType::Float4, gfx::VertexUsage::TexCoord, 0},
     });
     effectIndex_ = effects.add("particle_fx.cpp");
-    return effectIndex_ != -1;
+    if (effectIndex_ == -1) {
+        return particleError("has no effect: \"particle_fx.cpp\" could not be loaded");
+    }
+    return {};
 }
 
 void ParticleSystem::setPositions(const float* xyzw)
@@ -137,7 +154,8 @@ const char* ParticleSystem::technique(bool reflection) const
 void ParticleSystem::render(float time, const math::Matrix4& viewProjection, bool reflection)
 {
     const char* name = technique(reflection);
-    if (name == nullptr || device_ == nullptr) {
+    // A system whose creation failed half way (the scene went on without it) draws nothing.
+    if (name == nullptr || !vertexBuffer_ || !indexBuffer_) {
         return;
     }
     device_->setVertexDeclaration(declaration_);

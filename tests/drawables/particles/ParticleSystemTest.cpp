@@ -63,7 +63,7 @@ protected:
 TEST_F(ParticleSystemTest, BillboardsFaceTheCameraOfTheMatrix)
 {
     ParticleSystem particles;
-    ASSERT_TRUE(particles.createBuffers(*device, *effects, 2, texture, 0));
+    ASSERT_TRUE(particles.createBuffers(*device, *effects, 2, texture, 0).ok());
     const float centres[] = {0, 0, 0, 0, 5, 6, 7, 0};
     const float sizes[] = {1.0f, 0.0f};
     const float a[] = {0.25f, 0.5f};
@@ -99,8 +99,8 @@ TEST_F(ParticleSystemTest, EachSystemDrawsSeedThenSpreadPerParticle)
     RandomGenerator expected = RandomGenerator::instance();  // a copy of the shared state
     ParticleSystem first;
     ParticleSystem second;
-    ASSERT_TRUE(first.createBuffers(*device, *effects, 3, texture, 0));
-    ASSERT_TRUE(second.createBuffers(*device, *effects, 3, texture, 0));
+    ASSERT_TRUE(first.createBuffers(*device, *effects, 3, texture, 0).ok());
+    ASSERT_TRUE(second.createBuffers(*device, *effects, 3, texture, 0).ok());
     const ParticleVertex* a = vertices(first);
     for (int i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(a[i * 4].data[0], static_cast<float>(expected.uniform() * 1024.0));
@@ -114,7 +114,7 @@ TEST_F(ParticleSystemTest, EachSystemDrawsSeedThenSpreadPerParticle)
 TEST_F(ParticleSystemTest, DrawsOnlyTheActiveParticles)
 {
     ParticleSystem particles;
-    ASSERT_TRUE(particles.createBuffers(*device, *effects, 2, texture, 0));
+    ASSERT_TRUE(particles.createBuffers(*device, *effects, 2, texture, 0).ok());
     const float centres[] = {-0.5f, 0, 0, 0, 0.5f, 0, 0, 0};
     const float sizes[] = {0.25f, 0.25f};
     const float bright[] = {1.0f, 1.0f};

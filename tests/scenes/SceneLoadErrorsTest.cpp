@@ -1,0 +1,155 @@
+#include "engine/DemoSystem.h"
+#include "pack/ResourcePack.h"
+#include "platform/fx/Effect.h"
+#include "platform/gfx/Device.h"
+#include "platform/os/MessageBox.h"
+#include "scenes/MantaScene.h"
+#include "scenes/MushroomScene.h"
+
+#include "TestPack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace vorna;
+
+// A failed load says what failed: a scene loaded from a pack of its own members with one of them
+// broken or left out.
+
+namespace {
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// Everything the manta scene loads before and including its clouds' sprite.
+const std::initializer_list<const char*> mantaMembers = {
+    "planarsky_fx.cpp", "manta_fx.cpp", "group_fx.cpp", "particle_fx.cpp", "manta01.X",
+    "moonsky.png",      "moonshine.png", "mobi3.png",   "transparency.png"};
+// Everything the mushroom scene loads.
+const std::initializer_list<const char*> mushroomMembers = {
+    "genericsky_fx.cpp", "thinline_fx.cpp", "mushy_fx.cpp", "particle_fx.cpp", "mushroom3.X",
+    "cylinder2.x",       "cloudnormal.dds", "stars-1.jpg",  "partistar.png"};
+
+// A pass the effect compiler refuses.
+constexpr const char* brokenSky = "technique Sky { pass P0 { VertexShader = compile vs_3_0 NoSuchShader(); } }";
+
+// The scene's members as the show's pack holds them, with `replaced` swapped for the given text or,
+// when the text is empty, left out.
+Members packWith(std::initializer_list<const char*> sceneMembers, const std::string& replaced, const std::string& text)
+{
+    std::ifstream in(VORNA_PACK_FILE, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    pack::ResourcePack show;
+    show.load(bytes);
+    Members members;
+    for (const std::string name : sceneMembers) {
+        if (name == replaced) {
+            if (!text.empty()) {
+                members.emplace_back(name, text);
+            }
+            continue;
+        }
+        const std::optional<std::vector<std::uint8_t>> member = show.extract(name);
+        EXPECT_TRUE(member.has_value()) << name << " is not in " << VORNA_PACK_FILE;
+        if (member) {
+            members.emplace_back(name, std::string(member->begin(), member->end()));
+        }
+    }
+    return members;
+}
+
+// What the effect compiler says first about the broken sky.
+std::string compilersFirstLine(gfx::Device& device)
+{
+    std::string error;
+    EXPECT_EQ(fx::Effect::create(device, brokenSky, "planarsky_fx.cpp", error), nullptr);
+    return error.substr(0, error.find('\n'));
+}
+
+class SceneLoadErrorsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        os::setMessageBoxMode(os::MessageBoxMode::Console);
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneLoadErrorsTest, TheSceneNamesWhatItCouldNotLoad)
+{
+    gfx::DeviceOptions options;
+    options.width = 64;
+    options.height = 48;
+    options.visible = false;
+    std::string error;
+    const std::unique_ptr<gfx::Device> device = gfx::Device::create(options, error);
+    ASSERT_NE(device, nullptr) << error;
+
+    struct Case {
+        std::string member;
+        std::string text;  // empty: the member is missing
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"planarsky_fx.cpp", brokenSky, LoadError::effectFailed,
+         "effect \"planarsky_fx.cpp\" failed to compile: " + compilersFirstLine(*device)},
+        {"transparency.png", "", Scene::loadFailed,
+         "particle system \"transparency.png\" has no sprite: the texture is missing from the data pack or cannot "
+         "be read"},
+    };
+    for (const Case& c : cases) {
+        const Members members = packWith(mantaMembers, c.member, c.text);
+        pack::ResourcePack pack;
+        pack.load(makeTestPack(members));
+        MantaScene scene;
+        const LoadResult loaded = scene.load(64, 48, 4.0f / 3.0f, device.get());
+        ASSERT_FALSE(loaded.ok()) << c.member;
+        EXPECT_EQ(loaded.code(), c.code) << c.member;
+        EXPECT_EQ(loaded.error().describe(), c.message);
+    }
+}
+
+TEST_F(SceneLoadErrorsTest, TheEngineStartSaysWhichSceneFailedAndWhy)
+{
+    os::ManualClock clock;
+    DemoSystem system(clock, 0.0f);
+    system.setSceneFactory([](timeline::SceneId id) -> std::unique_ptr<Scene> {
+        return id == timeline::SceneId::Manta ? std::make_unique<MantaScene>() : nullptr;
+    });
+    EngineSettings settings;
+    settings.width = 160;
+    settings.height = 120;
+    settings.music = false;
+    settings.visible = false;
+    EXPECT_EQ(system.startEngine(settings, makeTestPack(packWith(mantaMembers, "planarsky_fx.cpp", brokenSky))), 6);
+    ASSERT_NE(system.device(), nullptr) << system.lastError();
+    EXPECT_EQ(system.lastError(),
+              "the manta could not load: effect \"planarsky_fx.cpp\" failed to compile: " +
+                  compilersFirstLine(*system.device()));
+}
+
+TEST_F(SceneLoadErrorsTest, AMissingSpriteTheSceneCanDoWithoutDoesNotFailItsLoad)
+{
+    gfx::DeviceOptions options;
+    options.width = 64;
+    options.height = 48;
+    options.visible = false;
+    std::string error;
+    const std::unique_ptr<gfx::Device> device = gfx::Device::create(options, error);
+    ASSERT_NE(device, nullptr) << error;
+    pack::ResourcePack pack;
+    pack.load(makeTestPack(packWith(mushroomMembers, "partistar.png", "")));
+    MushroomScene scene;
+    const LoadResult loaded = scene.load(64, 48, 4.0f / 3.0f, device.get());
+    EXPECT_TRUE(loaded.ok()) << loaded.error().describe();
+}
