@@ -8,6 +8,7 @@
 #include "platform/os/MessageBox.h"
 #include "drawables/MeshGrowth.h"
 #include "scenes/RockSpiral.h"
+#include "scenes/SceneMaths.h"
 
 #include <cmath>
 #include <string>
@@ -15,8 +16,6 @@
 namespace vorna {
 
 namespace {
-
-constexpr float pi = 3.1415927f;
 
 // The viewer. The two keys at 60 on each track make a hard cut: the path passes the first at once.
 constexpr CameraKey viewerKeys[] = {
@@ -62,12 +61,6 @@ constexpr int drawnTreeSlot = 3;
 
 // The texture-space bias for the spotlight's 1024 map: y flipped, half a texel in.
 const math::Matrix4 spotBias = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0.500488f, 0.500488f, 0, 1}}};
-
-math::Matrix4 withoutTranslation(math::Matrix4 m)
-{
-    m(3, 0) = m(3, 1) = m(3, 2) = 0.0f;
-    return m;
-}
 
 math::Matrix4 worldOf(const MeshObject* mesh)
 {
@@ -130,19 +123,17 @@ int CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect
 {
     Scene::load(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
-    for (auto [index, name] : {std::pair{&shadowEffect_, "shadow_fx.cpp"},
-                               {&skyEffect_, "sky_fx.cpp"},
-                               {&terrainEffect_, "splashdisc_fx.cpp"},
-                               {&creditEffect_, "mob_fx.cpp"},
-                               {&treeEffect_, "oldmodel_fx.cpp"},
-                               {&feedbackEffect_, "feedback_fx.cpp"},
-                               {&boxEffect_, "box_fx.cpp"},
-                               {&pipeEffect_, "pipes_fx.cpp"},
-                               {&rockEffect_, "building_fx.cpp"}}) {
-        *index = effects_->add(name);
-        if (*index == -1) {
-            return 1;
-        }
+    if (const LoadResult loaded = effects_->add({{shadowEffect_, "shadow_fx.cpp"},
+                                                 {skyEffect_, "sky_fx.cpp"},
+                                                 {terrainEffect_, "splashdisc_fx.cpp"},
+                                                 {creditEffect_, "mob_fx.cpp"},
+                                                 {treeEffect_, "oldmodel_fx.cpp"},
+                                                 {feedbackEffect_, "feedback_fx.cpp"},
+                                                 {boxEffect_, "box_fx.cpp"},
+                                                 {pipeEffect_, "pipes_fx.cpp"},
+                                                 {rockEffect_, "building_fx.cpp"}});
+        !loaded.ok()) {
+        return loaded.code();
     }
     buildCameraPath(viewer_, viewerKeys);
     buildCameraPath(spotlight_, spotlightKeys);

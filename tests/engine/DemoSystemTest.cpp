@@ -220,7 +220,7 @@ TEST_F(DemoSystemTest, MissingPostProcessingEffectFailsWithShaderError)
     DemoSystem system(clock, 0.0f);
     withoutScenes(system);
     EXPECT_EQ(system.startEngine(smallOffscreen(), makePack({})), 5);
-    EXPECT_EQ(system.lastError(), "shader error");
+    EXPECT_EQ(system.lastError(), "shader error: effect \"BrightPass_fx.cpp\" is not in the data pack");
 }
 
 TEST_F(DemoSystemTest, BrokenPostProcessingEffectFailsWithShaderError)
@@ -229,6 +229,8 @@ TEST_F(DemoSystemTest, BrokenPostProcessingEffectFailsWithShaderError)
     withoutScenes(system);
     const auto pack = makePack({{"BrightPass_fx.cpp", "technique BrightPass { pass P0 { VertexShader = nonsense; } }"}});
     EXPECT_EQ(system.startEngine(smallOffscreen(), pack), 5);
+    EXPECT_EQ(system.lastError().rfind("shader error: effect \"BrightPass_fx.cpp\" failed to compile: ", 0), 0u)
+        << system.lastError();
 }
 
 TEST_F(DemoSystemTest, StartsAndCountsItsLoadingSteps)

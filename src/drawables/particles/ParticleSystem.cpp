@@ -72,8 +72,7 @@ bool ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects, int 
         {0, 0, gfx::VertexType::Float4, gfx::VertexUsage::Position, 0},
         {0, 16, gfx::VertexType::Float4, gfx::VertexUsage::TexCoord, 0},
     });
-    effectIndex_ = effects.add("particle_fx.cpp");
-    return effectIndex_ != -1;
+    return effects.add("particle_fx.cpp", effect_).ok();
 }
 
 void ParticleSystem::setPositions(const float* xyzw)
@@ -145,7 +144,7 @@ void ParticleSystem::render(float time, const math::Matrix4& viewProjection, boo
     device_->setStreamSource(0, vertexBuffer_, 0, sizeof(ParticleVertex));
 
     fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(effectIndex_, name, effect);
+    const std::uint32_t passes = effects_->begin(effect_, name, effect);
     if (effect != nullptr) {
         effect->setMatrix("ViewProj", viewProjection);
         effect->setTexture("BaseTexture", texture_);
@@ -160,15 +159,15 @@ void ParticleSystem::render(float time, const math::Matrix4& viewProjection, boo
         }
     }
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(effectIndex_, pass);
+        effects_->beginPass(effect_, pass);
         if (activeCount_ > 0) {
             device_->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0,
                                           static_cast<std::uint32_t>(capacity_) * 4, 0,
                                           static_cast<std::uint32_t>(activeCount_) * 2);
         }
-        effects_->endPass(effectIndex_);
+        effects_->endPass(effect_);
     }
-    effects_->end(effectIndex_);
+    effects_->end(effect_);
 }
 
 }  // namespace vorna
