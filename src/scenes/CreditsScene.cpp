@@ -7,6 +7,7 @@
 #include "engine/PackAssets.h"
 #include "platform/os/MessageBox.h"
 #include "drawables/MeshGrowth.h"
+#include "scenes/DuskSky.h"
 #include "scenes/RockSpiral.h"
 #include "scenes/SceneMaths.h"
 
@@ -453,23 +454,7 @@ void CreditsScene::render(float, float, float time)
 
 void CreditsScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    effects_->drawTechnique(
-        skyEffect_, "Sky",
-        [&](fx::Effect& effect) {
-            effect.setMatrix("World", math::rotationZ(0.045f * t));
-            effect.setMatrix("WorldViewProj", math::scaling(500, 500, 500) * withoutTranslation(view) * projection);
-            effect.setTexture("SkyTexture", clouds_);
-            effect.setTexture("Sky2Texture", clouds_);
-            effect.setTexture("GradientTexture", gradient_);
-            effect.setTexture("Gradient2Texture", gradient_);
-            effect.setFloat("fTime", t);
-            effect.setTexture("StarsTexture", stars_);
-        },
-        [&](fx::Effect& effect) {
-            if (skyDome_ != nullptr) {
-                skyDome_->draw(effect);
-            }
-        });
+    drawDuskSky(*effects_, skyEffect_, {skyDome_, clouds_, gradient_, stars_, true}, t, view, projection);
 }
 
 void CreditsScene::drawTerrain(float t, const math::Matrix4& view, const math::Matrix4& projection)

@@ -1,6 +1,7 @@
 // One picture of the finale through one of its cameras.
 
 #include "scenes/FinaleScene.h"
+#include "scenes/DuskSky.h"
 #include "scenes/SceneMaths.h"
 
 #include <cmath>
@@ -52,21 +53,7 @@ void FinaleScene::drawSubScene(float, float, float t, int subScene)
 
 void FinaleScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    effects_->drawTechnique(
-        skyEffect_, "Sky",
-        [&](fx::Effect& effect) {
-            effect.setMatrix("World", math::rotationZ(0.045f * t));
-            effect.setMatrix("WorldViewProj", math::scaling(500, 500, 500) * withoutTranslation(view) * projection);
-            effect.setTexture("SkyTexture", clouds_);
-            effect.setTexture("GradientTexture", skyGradient_);
-            effect.setFloat("fTime", t);
-            effect.setTexture("StarsTexture", stars_);
-        },
-        [&](fx::Effect& effect) {
-            if (skyDome_ != nullptr) {
-                skyDome_->draw(effect);
-            }
-        });
+    drawDuskSky(*effects_, skyEffect_, {skyDome_, clouds_, skyGradient_, stars_, false}, t, view, projection);
 }
 
 void FinaleScene::drawTerrain(float t, int subScene, const math::Matrix4& view, const math::Matrix4& projection)

@@ -63,29 +63,29 @@ technique Layers { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = c
                              ZEnable = False; CullMode = None; } }
 )";
 
-// Places the unit quad by `offset` and paints it with `shade` (per object) and `level` (shared).
-constexpr const char* placedEffect = R"(
+// Places the unit quad by `offset` and paints it with `shade` (per object) and `level` (shared);
+// the second vertex shader places it one quad width further right.
+constexpr const char* placedShaders = R"(
 float4 offset;
 float4 shade;
 float4 level;
 float4 VS(float4 p : POSITION) : POSITION { return float4(p.x + offset.x, p.y * 2 - 1, 0.5, 1); }
+float4 VSRight(float4 p : POSITION) : POSITION { return float4(p.x + offset.x + 1, p.y * 2 - 1, 0.5, 1); }
 float4 PS() : COLOR { return float4(shade.x, level.x, 0, 1); }
+)";
+
+const std::string placedEffect = std::string(placedShaders) + R"(
 technique Placed { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS();
                              ZEnable = False; CullMode = None; } }
 )";
 
-// The same placing in two passes, the second one quad width further right: which object's first
-// pass ends up on the right half tells whether an object ran all its passes before the next.
-constexpr const char* placedTwiceEffect = R"(
-float4 offset;
-float4 shade;
-float4 VS0(float4 p : POSITION) : POSITION { return float4(p.x + offset.x, p.y * 2 - 1, 0.5, 1); }
-float4 VS1(float4 p : POSITION) : POSITION { return float4(p.x + offset.x + 1, p.y * 2 - 1, 0.5, 1); }
-float4 PS() : COLOR { return float4(shade.x, 0, 0, 1); }
+// The same placing in two passes, the second on the right: which object's first pass ends up on
+// the right half tells whether an object ran all its passes before the next.
+const std::string placedTwiceEffect = std::string(placedShaders) + R"(
 technique PlacedTwice {
-    pass P0 { VertexShader = compile vs_3_0 VS0(); PixelShader = compile ps_3_0 PS();
+    pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS();
               ZEnable = False; CullMode = None; }
-    pass P1 { VertexShader = compile vs_3_0 VS1(); PixelShader = compile ps_3_0 PS();
+    pass P1 { VertexShader = compile vs_3_0 VSRight(); PixelShader = compile ps_3_0 PS();
               ZEnable = False; CullMode = None; }
 }
 )";
@@ -236,70 +236,47 @@ TEST_F(PackLoadersTest, EffectsAreTranslatedAheadForTheLoader)
     EXPECT_TRUE(fx::translationKnown(source));
 }
 
+// A single-pass technique draws its objects inside one pass, committing each one's values; a
+// two-pass one draws each object whole before the next. Either way the picture is that of a
+// loop of whole techniques: for the two-pass one, object 0's second pass lands on the right half
+// and object 1's first pass covers it again (pass by pass, object 0's would be drawn last there).
 TEST_F(PackLoadersTest, ObjectsOfOneTechniqueEachDrawWithTheirOwnParameters)
 {
     MeshObject* quad = loadPackMesh(*device, "quad.X");
     ASSERT_NE(quad, nullptr);
     MeshObjectContainer* container = quad->firstContainer();
     ASSERT_NE(container, nullptr);
-    EffectSet effects(*device);
-    EffectId index;
-    ASSERT_TRUE(effects.add("placed_fx.cpp", index).ok());
+    for (const auto& [file, technique] :
+         {std::pair{"placed_fx.cpp", "Placed"}, std::pair{"placed_twice_fx.cpp", "PlacedTwice"}}) {
+        SCOPED_TRACE(technique);
+        EffectSet effects(*device);
+        EffectId index;
+        ASSERT_TRUE(effects.add(file, index).ok());
 
-    ASSERT_TRUE(device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0));
-    const float offsets[] = {-1.0f, 0.0f};
-    const float shades[] = {0.25f, 0.75f};
-    int setups = 0;
-    // The draw bypasses the mesh's own commit: what it shows was committed by drawObjects.
-    effects.drawObjects(
-        index, "Placed", 2,
-        [&](fx::Effect& effect) {
-            ++setups;
-            effect.setVector("level", {0.5f, 0, 0, 0});
-        },
-        [&](fx::Effect& effect, std::size_t i) {
-            effect.setVector("offset", {offsets[i], 0, 0, 0});
-            effect.setVector("shade", {shades[i], 0, 0, 0});
-        },
-        [&](fx::Effect&, std::size_t) { container->drawSubset(*device, 0); });
-    EXPECT_EQ(setups, 1);
+        ASSERT_TRUE(device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0));
+        const float offsets[] = {-1.0f, 0.0f};
+        const float shades[] = {0.25f, 0.75f};
+        int setups = 0;
+        // The draw bypasses the mesh's own commit: what it shows was committed by drawObjects.
+        effects.drawObjects(
+            index, technique, 2,
+            [&](fx::Effect& effect) {
+                ++setups;
+                effect.setVector("level", {0.5f, 0, 0, 0});
+            },
+            [&](fx::Effect& effect, std::size_t i) {
+                effect.setVector("offset", {offsets[i], 0, 0, 0});
+                effect.setVector("shade", {shades[i], 0, 0, 0});
+            },
+            [&](fx::Effect&, std::size_t) { container->drawSubset(*device, 0); });
+        EXPECT_EQ(setups, 1);
 
-    std::vector<std::uint8_t> rgba;
-    ASSERT_TRUE(device->readBackBuffer(rgba));
-    for (const auto& [x, shade] : {std::pair{16, 0.25}, std::pair{48, 0.75}}) {
-        const std::size_t pixel = (32 * 64 + static_cast<std::size_t>(x)) * 4;
-        EXPECT_NEAR(rgba[pixel], shade * 255, 2) << "x " << x;
-        EXPECT_NEAR(rgba[pixel + 1], 0.5 * 255, 2) << "x " << x;
-    }
-}
-
-TEST_F(PackLoadersTest, ATwoPassTechniqueDrawsEachObjectWholeBeforeTheNext)
-{
-    MeshObject* quad = loadPackMesh(*device, "quad.X");
-    ASSERT_NE(quad, nullptr);
-    MeshObjectContainer* container = quad->firstContainer();
-    ASSERT_NE(container, nullptr);
-    EffectSet effects(*device);
-    EffectId index;
-    ASSERT_TRUE(effects.add("placed_twice_fx.cpp", index).ok());
-
-    ASSERT_TRUE(device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0));
-    const float offsets[] = {-1.0f, 0.0f};
-    const float shades[] = {0.25f, 0.75f};
-    effects.drawObjects(
-        index, "PlacedTwice", 2, [](fx::Effect&) {},
-        [&](fx::Effect& effect, std::size_t i) {
-            effect.setVector("offset", {offsets[i], 0, 0, 0});
-            effect.setVector("shade", {shades[i], 0, 0, 0});
-        },
-        [&](fx::Effect&, std::size_t) { container->drawSubset(*device, 0); });
-
-    // Object 0's second pass lands on the right half and object 1's first pass covers it again;
-    // pass by pass, object 0's second pass would be drawn last there.
-    std::vector<std::uint8_t> rgba;
-    ASSERT_TRUE(device->readBackBuffer(rgba));
-    for (const auto& [x, shade] : {std::pair{16, 0.25}, std::pair{48, 0.75}}) {
-        const std::size_t pixel = (32 * 64 + static_cast<std::size_t>(x)) * 4;
-        EXPECT_NEAR(rgba[pixel], shade * 255, 2) << "x " << x;
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(device->readBackBuffer(rgba));
+        for (const auto& [x, shade] : {std::pair{16, 0.25}, std::pair{48, 0.75}}) {
+            const std::size_t pixel = (32 * 64 + static_cast<std::size_t>(x)) * 4;
+            EXPECT_NEAR(rgba[pixel], shade * 255, 2) << "x " << x;
+            EXPECT_NEAR(rgba[pixel + 1], 0.5 * 255, 2) << "x " << x;
+        }
     }
 }
