@@ -246,12 +246,20 @@ TEST_F(PackLoadersTest, ObjectsOfOneTechniqueEachDrawWithTheirOwnParameters)
     ASSERT_NE(quad, nullptr);
     MeshObjectContainer* container = quad->firstContainer();
     ASSERT_NE(container, nullptr);
-    for (const auto& [file, technique] :
-         {std::pair{"placed_fx.cpp", "Placed"}, std::pair{"placed_twice_fx.cpp", "PlacedTwice"}}) {
+    struct Case {
+        const char* file;
+        const char* technique;
+        std::uint32_t passes;
+    };
+    for (const auto& [file, technique, passes] :
+         {Case{"placed_fx.cpp", "Placed", 1}, Case{"placed_twice_fx.cpp", "PlacedTwice", 2}}) {
         SCOPED_TRACE(technique);
         EffectSet effects(*device);
         EffectId index;
         ASSERT_TRUE(effects.add(file, index).ok());
+        fx::Effect* begun = nullptr;
+        ASSERT_EQ(effects.begin(index, technique, begun), passes);
+        effects.end(index);
 
         ASSERT_TRUE(device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0));
         const float offsets[] = {-1.0f, 0.0f};
