@@ -14,7 +14,7 @@ namespace vorna {
 
 namespace {
 
-constexpr std::string_view usage =
+constexpr std::string_view usageHead =
     "Usage: vorna [OPTION]...\n"
     "Plays the Vorna real-time 3D show. Without options a setup dialog asks for the settings\n"
     "and remembers them for the next run.\n"
@@ -33,7 +33,10 @@ constexpr std::string_view usage =
     "      --float-targets        use floating-point render targets where supported\n"
     "\n"
     "Playing and offline rendering:\n"
-    "      --start BEAT           start the show at this beat (0 to 534, default 0)\n"
+    "      --start BEAT           start the show at this beat (0 to ";
+// The show's last beat comes in between.
+constexpr std::string_view usageTail =
+    ", default 0)\n"
     "      --screenshot BEAT=FILE.png\n"
     "                             write the frame at BEAT as a PNG image; may be repeated;\n"
     "                             no display is needed, the program exits when done\n"
@@ -166,6 +169,9 @@ std::string formatBeat(float beat)
     std::snprintf(text, sizeof text, "%g", static_cast<double>(beat));
     return text;
 }
+
+// The show's last beat as the messages write it.
+std::string lastBeat() { return formatBeat(timeline::endOfShow); }
 
 template <typename... Parts>
 std::string concat(const Parts&... parts)
@@ -307,10 +313,10 @@ private:
     int msaaValue() { return checkedValue("0 or a sample count from 2 to 16", parseSamples); }
     int fpsValue() { return checkedValue("a frame rate from 1 to 240", parseFps); }
     FrameRange framesValue() { return checkedValue("FIRST:LAST, frame numbers with FIRST <= LAST", parseFrames); }
-    float beatValue() { return checkedValue("a beat from 0 to 534", parseBeat); }
+    float beatValue() { return checkedValue(concat("a beat from 0 to ", lastBeat()), parseBeat); }
     ScreenshotRequest screenshotValue()
     {
-        return checkedValue("BEAT=FILE.png with BEAT from 0 to 534", parseScreenshot);
+        return checkedValue(concat("BEAT=FILE.png with BEAT from 0 to ", lastBeat()), parseScreenshot);
     }
     std::string fileValue(std::string_view extension)
     {
@@ -396,6 +402,10 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args, const
     return result;
 }
 
-std::string_view usageText() { return usage; }
+std::string_view usageText()
+{
+    static const std::string text = concat(usageHead, lastBeat(), usageTail);
+    return text;
+}
 
 }  // namespace vorna

@@ -88,10 +88,10 @@ void DemoSystem::startShow()
 {
     showStarted_ = true;
     showStartRandom_ = RandomGenerator::instance();
-    beatClock_->start(tempo_);
+    beatClock_->start(timeline::tempo);
     if (musicPlayer_) {
         // Positioned before it starts, so no sound from the track's start slips out first.
-        musicPlayer_->setPosition(startOffset_ / tempo_ * 60.0f);
+        musicPlayer_->setPosition(startOffset_ / timeline::tempo * 60.0f);
         if (!musicHeld_) {
             musicPlayer_->play();
         }
@@ -138,7 +138,7 @@ void DemoSystem::pauseMusic(bool paused)
 void DemoSystem::seekMusic(float beat)
 {
     if (musicPlayer_) {
-        musicPlayer_->setPosition(beat / tempo_ * 60.0f);
+        musicPlayer_->setPosition(beat / timeline::tempo * 60.0f);
     }
 }
 

@@ -154,10 +154,6 @@ private:
     void postProcess(float time);
     std::pair<float, float> drawGrainOffsets();
 
-    static constexpr float tempo_ = 125.0f;
-    static constexpr float endBeat_ = 534.0f;
-    static constexpr float scheduleOffset_ = 4.0f;
-
     const os::Clock& clock_;
     float startOffset_;
     EngineSettings settings_;
@@ -202,7 +198,7 @@ private:
     std::unique_ptr<RenderStateHelper> renderStateHelper_;
     std::unique_ptr<SceneManager> sceneManager_;
     std::unique_ptr<EffectSet> effects_;
-    int brightPassEffect_ = -1;
+    EffectId brightPassEffect_;
 
     KeyTrack amplitudeTrack_;
     KeyTrack timeOffsetTrack_;

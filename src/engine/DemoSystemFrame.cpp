@@ -33,7 +33,7 @@ void DemoSystem::frame(bool draw)
     }
     beatClock_->tick();
     const float t = beatClock_->beats();
-    if (!(t < endBeat_)) {
+    if (!(t < timeline::endOfShow)) {
         quitFlag_ = true;
         return;
     }
@@ -126,42 +126,37 @@ void DemoSystem::postProcess(float t)
             quitFlag_ = true;
         }
         device.beginScene();
-        fx::Effect* effect = nullptr;
-        const std::uint32_t count = effects_->begin(brightPassEffect_, pass.technique, effect);
-        if (effect != nullptr) {
-            effect->setTexture("texScene", pass.source);
-            effect->setFloat("fTime", t);
-            switch (p) {
-            case 0: effect->setMatrix("matWorldViewProj", math::Matrix4::identity()); break;
-            case 1: effect->setVectorArray("tcDownSampleOffsets", blur_.downSampleOffsets.data(), 16); break;
-            case 2:
-                effect->setFloatArray("HBloomWeights", blur_.weightsH.data(), 9);
-                effect->setFloatArray("HBloomOffsets", blur_.offsetsH.data(), 9);
-                break;
-            case 3:
-                effect->setFloatArray("VBloomWeights", blur_.weightsV.data(), 9);
-                effect->setFloatArray("VBloomOffsets", blur_.offsetsV.data(), 9);
-                break;
-            default: {
-                const auto [r1, r2] = drawGrainOffsets();
-                effect->setTexture("texBloom", chainTextures_[3]);
-                effect->setTexture("texNoise", noiseTexture_);
-                effect->setTexture("GradientRandomTexture", gradientTexture_);
-                effect->setFloat("Intensity", spectrumLevel_);
-                effect->setFloat("GlobalAmplitudeMul", amplitude.x);
-                effect->setFloat("GlobalAmplitudeAdd", amplitude.y);
-                effect->setVector("NoiseAmpl", {noise, noise, noise, 1.0f});
-                effect->setVector("trans", {r1 * 0.5f, r2 * 0.5f, 0.0f, 0.0f});
-                break;
-            }
-            }
-        }
-        for (std::uint32_t i = 0; i < count; ++i) {
-            effects_->beginPass(brightPassEffect_, i);
-            drawQuad(device, *pass.quad);
-            effects_->endPass(brightPassEffect_);
-        }
-        effects_->end(brightPassEffect_);
+        effects_->drawTechnique(
+            brightPassEffect_, pass.technique,
+            [&](fx::Effect& effect) {
+                effect.setTexture("texScene", pass.source);
+                effect.setFloat("fTime", t);
+                switch (p) {
+                case 0: effect.setMatrix("matWorldViewProj", math::Matrix4::identity()); break;
+                case 1: effect.setVectorArray("tcDownSampleOffsets", blur_.downSampleOffsets.data(), 16); break;
+                case 2:
+                    effect.setFloatArray("HBloomWeights", blur_.weightsH.data(), 9);
+                    effect.setFloatArray("HBloomOffsets", blur_.offsetsH.data(), 9);
+                    break;
+                case 3:
+                    effect.setFloatArray("VBloomWeights", blur_.weightsV.data(), 9);
+                    effect.setFloatArray("VBloomOffsets", blur_.offsetsV.data(), 9);
+                    break;
+                default: {
+                    const auto [r1, r2] = drawGrainOffsets();
+                    effect.setTexture("texBloom", chainTextures_[3]);
+                    effect.setTexture("texNoise", noiseTexture_);
+                    effect.setTexture("GradientRandomTexture", gradientTexture_);
+                    effect.setFloat("Intensity", spectrumLevel_);
+                    effect.setFloat("GlobalAmplitudeMul", amplitude.x);
+                    effect.setFloat("GlobalAmplitudeAdd", amplitude.y);
+                    effect.setVector("NoiseAmpl", {noise, noise, noise, 1.0f});
+                    effect.setVector("trans", {r1 * 0.5f, r2 * 0.5f, 0.0f, 0.0f});
+                    break;
+                }
+                }
+            },
+            [&](fx::Effect&) { drawQuad(device, *pass.quad); });
         device.endScene();
     }
 

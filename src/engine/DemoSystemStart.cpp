@@ -148,9 +148,10 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
 
     timeOffsetTrack_ = makeTimeOffsetTrack();
     effects_ = std::make_unique<EffectSet>(*device_);
-    brightPassEffect_ = effects_->add("BrightPass_fx.cpp");
-    if (brightPassEffect_ == -1) {
-        return fail(LoadError{LoadError::Kind::Effect, "BrightPass_fx.cpp", "could not be loaded", 5});
+    if (const LoadResult loaded = effects_->add("BrightPass_fx.cpp", brightPassEffect_); !loaded.ok()) {
+        LoadError error = loaded.error();
+        error.code = 5;
+        return fail(error);
     }
     noiseAmplitudeTrack_ = makeNoiseAmplitudeTrack();
     amplitudeTrack_ = makeAmplitudeTrack();
@@ -265,8 +266,8 @@ int DemoSystem::loadScenes()
     for (const timeline::Window& window : timeline::runningOrder) {
         for (std::size_t position = 0; position < timeline::creationOrder.size(); ++position) {
             if (timeline::creationOrder[position] == window.scene && indices[position] >= 0) {
-                sceneManager_->schedule(indices[position], scheduleOffset_ + window.start,
-                                        scheduleOffset_ + window.end);
+                sceneManager_->schedule(indices[position], timeline::scheduleOffset + window.start,
+                                        timeline::scheduleOffset + window.end);
             }
         }
     }

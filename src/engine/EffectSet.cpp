@@ -8,50 +8,62 @@ EffectSet::EffectSet(gfx::Device& device) : device_(device) {}
 
 EffectSet::~EffectSet() { clear(); }
 
-int EffectSet::add(const std::string& fileName)
+LoadResult EffectSet::add(const std::string& fileName, EffectId& id)
 {
-    std::unique_ptr<fx::Effect> effect = loadPackEffect(device_, fileName);
-    if (!effect) {
-        return -1;
+    id = EffectId{};
+    PackEffect loaded = loadPackEffect(device_, fileName);
+    if (!loaded.effect) {
+        return LoadError{LoadError::Kind::Effect, fileName, std::move(loaded.failure), LoadError::effectFailed};
     }
-    effects_.push_back(std::move(effect));
-    return static_cast<int>(effects_.size()) - 1;
+    effects_.push_back(std::move(loaded.effect));
+    id = EffectId{static_cast<int>(effects_.size()) - 1};
+    return {};
 }
 
-fx::Effect* EffectSet::effect(int index) const
+LoadResult EffectSet::add(std::initializer_list<EffectRow> table)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= effects_.size()) {
+    for (const EffectRow& row : table) {
+        if (LoadResult added = add(row.fileName, row.id); !added.ok()) {
+            return added;
+        }
+    }
+    return {};
+}
+
+fx::Effect* EffectSet::effect(EffectId id) const
+{
+    if (!id.valid() || static_cast<std::size_t>(id.index_) >= effects_.size()) {
         return nullptr;
     }
-    return effects_[static_cast<std::size_t>(index)].get();
+    return effects_[static_cast<std::size_t>(id.index_)].get();
 }
 
-std::uint32_t EffectSet::begin(int index, std::string_view technique, fx::Effect*& effect)
+std::uint32_t EffectSet::begin(EffectId id, std::string_view technique, fx::Effect*& effect)
 {
-    effect = this->effect(index);
+    effect = this->effect(id);
     if (effect == nullptr || !effect->setTechnique(technique)) {
         return 0;
     }
     return effect->begin();
 }
 
-void EffectSet::beginPass(int index, std::uint32_t pass)
+void EffectSet::beginPass(EffectId id, std::uint32_t pass)
 {
-    if (fx::Effect* e = effect(index)) {
+    if (fx::Effect* e = effect(id)) {
         e->beginPass(pass);
     }
 }
 
-void EffectSet::endPass(int index)
+void EffectSet::endPass(EffectId id)
 {
-    if (fx::Effect* e = effect(index)) {
+    if (fx::Effect* e = effect(id)) {
         e->endPass();
     }
 }
 
-void EffectSet::end(int index)
+void EffectSet::end(EffectId id)
 {
-    if (fx::Effect* e = effect(index)) {
+    if (fx::Effect* e = effect(id)) {
         e->end();
     }
 }

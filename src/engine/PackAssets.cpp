@@ -10,13 +10,15 @@
 
 namespace vorna {
 
-std::unique_ptr<fx::Effect> loadPackEffect(gfx::Device& device, const std::string& name)
+PackEffect loadPackEffect(gfx::Device& device, const std::string& name)
 {
+    static constexpr const char* notInPack = "is not in the data pack";
     pack::ResourcePack* resources = pack::ResourcePack::instance();
     if (resources == nullptr) {
-        return nullptr;
+        return {nullptr, notInPack};
     }
     bool found = false;
+    std::string failure;
     const pack::ResourcePack::Factory<fx::Effect> compile = [&](std::span<const std::uint8_t> bytes) {
         found = true;
         const std::string source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -24,14 +26,22 @@ std::unique_ptr<fx::Effect> loadPackEffect(gfx::Device& device, const std::strin
         std::unique_ptr<fx::Effect> effect = fx::Effect::create(device, source, name, error);
         if (!effect) {
             std::fprintf(stderr, "vorna: effect %s does not compile: %s\n", name.c_str(), error.c_str());
+            // The compiler names the effect itself ("effect 'x_fx.cpp': line 1: ..."); the load error
+            // already does.
+            std::string firstLine = error.substr(0, error.find('\n'));
+            if (const std::string own = "effect '" + name + "': "; firstLine.starts_with(own)) {
+                firstLine.erase(0, own.size());
+            }
+            failure = "failed to compile: " + firstLine;
         }
         return effect;
     };
     std::unique_ptr<fx::Effect> effect = resources->loadEffect(name, compile);
     if (!found) {
         std::fprintf(stderr, "vorna: the data pack has no effect %s\n", name.c_str());
+        failure = notInPack;
     }
-    return effect;
+    return {std::move(effect), std::move(failure)};
 }
 
 gfx::TexturePtr loadPackTexture(gfx::Device& device, const std::string& name)

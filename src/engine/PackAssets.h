@@ -11,9 +11,16 @@
 
 namespace vorna {
 
-// A new compilation of the member on every call; null when the member is missing or does not
-// compile (the reason goes to stderr, naming the member).
-std::unique_ptr<fx::Effect> loadPackEffect(gfx::Device& device, const std::string& name);
+// A compiled effect, or why there is none: the rest of a sentence about the member, "is not in
+// the data pack" or "failed to compile: " and the compiler's first line.
+struct PackEffect {
+    std::unique_ptr<fx::Effect> effect;
+    std::string failure;
+};
+
+// A new compilation of the member on every call. A failure also goes to stderr with the
+// compiler's whole message, which can run to several lines.
+PackEffect loadPackEffect(gfx::Device& device, const std::string& name);
 
 // The texture of that exact name, made once and shared; null when the member is missing or is
 // not a readable image.

@@ -3,6 +3,7 @@
 #include "engine/PackAssets.h"
 #include "engine/ScreenQuad.h"
 #include "scenes/CameraKeys.h"
+#include "scenes/SceneMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,13 +67,12 @@ void scatterPlankton(RandomGenerator& random, int count, std::vector<float>& hom
     const auto n = static_cast<std::size_t>(count);
     homes.assign(n * 4, 0.0f);
     velocities.assign(n * 4, 0.0f);
-    auto signedDraw = [&random] { return static_cast<float>(random.uniformSigned()); };
     auto speedDraw = [&random] { return static_cast<float>(random.uniform()) * 3.0f + 1.0f; };
     for (std::size_t i = 0; i < n; ++i) {
         float* home = &homes[i * 4];
-        home[0] = signedDraw() * 3500.0f;
+        home[0] = signedDraw(random) * 3500.0f;
         home[1] = static_cast<float>(random.uniform()) * 1200.0f;
-        home[2] = signedDraw() * 500.0f;
+        home[2] = signedDraw(random) * 500.0f;
         home[3] = 1.0f;
         const float a = speedDraw();
         const float b = speedDraw();
@@ -102,7 +102,6 @@ constexpr CameraKey cameraKeys[] = {
     {CameraPath::Rotation, 58, {-80, 95, 30}, {0, 0, 0}},
 };
 
-constexpr float pi = 3.14159265f;
 constexpr float halfPi = 1.5707964f;
 const math::Vector4 waterFog{80.0f / 255.0f, 80.0f / 255.0f, 95.0f / 255.0f, 195.0f / 255.0f};
 constexpr std::uint32_t waterClear = 0xC350505FU;  // the fog colour, alpha 195
@@ -136,13 +135,13 @@ LoadResult CanyonScene::load(std::uint32_t width_, std::uint32_t height_, float 
     effects_ = std::make_unique<EffectSet>(*device);
     canyon::buildCamera(camera_);
 
-    for (auto [index, file] : {std::pair{&canyonEffect_, "canyon_fx.obj"}, std::pair{&mantaEffect_, "manta_fx.cpp"},
-                               std::pair{&veilEffect_, "underwater_fx.cpp"}, std::pair{&statueEffect_, "statue_fx.cpp"},
-                               std::pair{&borderEffect_, "border_fx.cpp"}}) {
-        *index = effects_->add(file);
-        if (*index == -1) {
-            return LoadError{LoadError::Kind::Effect, file, "could not be loaded", LoadError::effectFailed};
-        }
+    if (const LoadResult loaded = effects_->add({{canyonEffect_, "canyon_fx.obj"},
+                                                 {mantaEffect_, "manta_fx.cpp"},
+                                                 {veilEffect_, "underwater_fx.cpp"},
+                                                 {statueEffect_, "statue_fx.cpp"},
+                                                 {borderEffect_, "border_fx.cpp"}});
+        !loaded.ok()) {
+        return loaded;
     }
 
     segment_ = loadPackMesh(*device, "kanjoni08.X");
@@ -224,87 +223,80 @@ void CanyonScene::render(float, float, float time)
 
 void CanyonScene::drawCanyon(float t, const math::Matrix4& viewProjection, const gfx::TexturePtr& caustics)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(canyonEffect_, "Canyon", effect);
-    if (effect == nullptr) {
-        effects_->end(canyonEffect_);
-        return;
-    }
-    effect->setVector("vecEye", eyeOf(camera_));
-    effect->setFloat("fTime", t);
-    effect->setFloat("growOffset", 4.0f);
-    effect->setFloat("growSpeed", 0.04f);
-    effect->setVector("vDiffuse", {0.15f, 0.15f, 0.75f, 1.0f});
-    effect->setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
-    effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
-    effect->setVector("fogColor", waterFog);
-    effect->setVector("fogPos", fogPos_);
-    effect->setTexture("CausticsTexture", caustics);
-    for (int side = 0; side < 2; ++side) {
-        const math::Matrix4 turn = math::rotationY(side == 0 ? 0.0f : pi);
-        for (int number = canyon::firstSegment; number < canyon::firstSegment + canyon::segmentSlots; ++number) {
-            const std::optional<canyon::SegmentPlacement> place = canyon::placeSegment(number, side, t);
+    // Segment slots of the left side, then of the right; the empty ones set and draw nothing.
+    std::optional<canyon::SegmentPlacement> place;
+    effects_->drawObjects(
+        canyonEffect_, "Canyon", 2 * canyon::segmentSlots,
+        [&](fx::Effect& effect) {
+            effect.setVector("vecEye", eyeOf(camera_));
+            effect.setFloat("fTime", t);
+            effect.setFloat("growOffset", 4.0f);
+            effect.setFloat("growSpeed", 0.04f);
+            effect.setVector("vDiffuse", {0.15f, 0.15f, 0.75f, 1.0f});
+            effect.setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
+            effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+            effect.setVector("fogColor", waterFog);
+            effect.setVector("fogPos", fogPos_);
+            effect.setTexture("CausticsTexture", caustics);
+        },
+        [&](fx::Effect& effect, std::size_t i) {
+            const int side = static_cast<int>(i) / canyon::segmentSlots;
+            const int number = canyon::firstSegment + static_cast<int>(i) % canyon::segmentSlots;
+            place = canyon::placeSegment(number, side, t);
             if (!place) {
-                continue;
+                return;
             }
+            const math::Matrix4 turn = math::rotationY(side == 0 ? 0.0f : pi);
             const math::Matrix4 world =
                 math::scaling(place->xScale, 16.0f, 6.5f) * turn * math::translation(place->offset, 0.0f, place->z);
-            effect->setMatrix("WorldMatrix", world);
-            effect->setMatrix("WorldViewProj", world * viewProjection);
-            effect->setVector("texMul", {place->offset, place->z, 0.0f, 0.0f});
-            effect->setFloat("zz", side == 0 ? place->xScale : -place->xScale);
-            effect->setMatrix("MatrixRot", turn);
-            for (std::uint32_t pass = 0; pass < passes; ++pass) {
-                effects_->beginPass(canyonEffect_, pass);
-                drawMesh(segment_, *effect);
-                effects_->endPass(canyonEffect_);
+            effect.setMatrix("WorldMatrix", world);
+            effect.setMatrix("WorldViewProj", world * viewProjection);
+            effect.setVector("texMul", {place->offset, place->z, 0.0f, 0.0f});
+            effect.setFloat("zz", side == 0 ? place->xScale : -place->xScale);
+            effect.setMatrix("MatrixRot", turn);
+        },
+        [&](fx::Effect& effect, std::size_t) {
+            if (place) {
+                drawMesh(segment_, effect);
             }
-        }
-    }
-    effects_->end(canyonEffect_);
+        });
 }
 
 void CanyonScene::drawMantas(float t, const math::Matrix4& viewProjection, const gfx::TexturePtr& caustics)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(mantaEffect_, "MantaHit", effect);
-    if (effect == nullptr) {
-        effects_->end(mantaEffect_);
-        return;
-    }
-    auto drawPasses = [&] {
-        for (std::uint32_t pass = 0; pass < passes; ++pass) {
-            effects_->beginPass(mantaEffect_, pass);
-            drawMesh(manta_, *effect);
-            effects_->endPass(mantaEffect_);
-        }
-    };
-    effect->setMatrix("WorldMatrix", leadMantaWorld_);
-    effect->setMatrix("WorldViewProj", leadMantaWorld_ * viewProjection);
-    // Normals turn with the lead manta; its turn stands for the whole group's.
-    effect->setMatrix("MatrixRot", math::rotationX(halfPi));
-    effect->setVector("vecEye", eyeOf(camera_));
-    effect->setFloat("fTime", t);
-    effect->setFloat("growOffset", 4.0f);
-    effect->setFloat("growSpeed", 0.04f);
-    effect->setVector("vDiffuse", {0.25f, 0.45f, 0.75f, 1.0f});
-    effect->setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
-    effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
-    effect->setVector("fogColor", waterFog);
-    effect->setVector("fogPos", fogPos_);
-    effect->setTexture("CausticsTexture", caustics);
-    effect->setVector("ampl", {1.0f, 1.0f, 1.0f, 1.0f});
-    effect->setFloat("ampl2", 0.0f);
-    drawPasses();
-    // The followers keep the lead's world matrix for lighting, so the group shares one light.
-    for (std::size_t m = 0; m < mantaWorlds_.size(); ++m) {
-        effect->setMatrix("WorldMatrix", leadMantaWorld_);
-        effect->setMatrix("WorldViewProj", mantaWorlds_[m] * viewProjection);
-        effect->setFloat("ampl2", static_cast<float>(std::min<std::size_t>(m, 1) + 1) * 0.15f);
-        effect->setFloat("wingOffset", static_cast<float>(m) * 2.3f);
-        drawPasses();
-    }
-    effects_->end(mantaEffect_);
+    // The lead manta first, then its followers.
+    effects_->drawObjects(
+        mantaEffect_, "MantaHit", 1 + mantaWorlds_.size(),
+        [&](fx::Effect& effect) {
+            effect.setMatrix("WorldMatrix", leadMantaWorld_);
+            effect.setMatrix("WorldViewProj", leadMantaWorld_ * viewProjection);
+            // Normals turn with the lead manta; its turn stands for the whole group's.
+            effect.setMatrix("MatrixRot", math::rotationX(halfPi));
+            effect.setVector("vecEye", eyeOf(camera_));
+            effect.setFloat("fTime", t);
+            effect.setFloat("growOffset", 4.0f);
+            effect.setFloat("growSpeed", 0.04f);
+            effect.setVector("vDiffuse", {0.25f, 0.45f, 0.75f, 1.0f});
+            effect.setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
+            effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+            effect.setVector("fogColor", waterFog);
+            effect.setVector("fogPos", fogPos_);
+            effect.setTexture("CausticsTexture", caustics);
+            effect.setVector("ampl", {1.0f, 1.0f, 1.0f, 1.0f});
+            effect.setFloat("ampl2", 0.0f);
+        },
+        [&](fx::Effect& effect, std::size_t i) {
+            if (i == 0) {
+                return;
+            }
+            // The followers keep the lead's world matrix for lighting, so the group shares one light.
+            const std::size_t m = i - 1;
+            effect.setMatrix("WorldMatrix", leadMantaWorld_);
+            effect.setMatrix("WorldViewProj", mantaWorlds_[m] * viewProjection);
+            effect.setFloat("ampl2", static_cast<float>(std::min<std::size_t>(m, 1) + 1) * 0.15f);
+            effect.setFloat("wingOffset", static_cast<float>(m) * 2.3f);
+        },
+        [&](fx::Effect& effect, std::size_t) { drawMesh(manta_, effect); });
 }
 
 void CanyonScene::drawStatue(float t, const math::Matrix4& viewProjection)

@@ -66,11 +66,11 @@ private:
     void drawBorder(float t);
 
     std::unique_ptr<EffectSet> effects_;
-    int canyonEffect_ = -1;
-    int mantaEffect_ = -1;
-    int veilEffect_ = -1;
-    int statueEffect_ = -1;
-    int borderEffect_ = -1;
+    EffectId canyonEffect_;
+    EffectId mantaEffect_;
+    EffectId veilEffect_;
+    EffectId statueEffect_;
+    EffectId borderEffect_;
     CameraPath camera_;
     MeshObject* segment_ = nullptr;
     MeshObject* manta_ = nullptr;

@@ -1,12 +1,12 @@
 #include "scenes/CaveLayout.h"
 
+#include "scenes/SceneMaths.h"
+
 #include <cmath>
 
 namespace vorna::cave {
 
 namespace {
-
-constexpr float pi = 3.14159265f;
 
 // Five shots: round the statue, a climb past it, a sweep along the wall, a long glide above
 // the water and a last look back.

@@ -4,6 +4,7 @@
 #include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/MirrorWater.h"
+#include "scenes/SceneMaths.h"
 
 #include <cmath>
 
@@ -24,13 +25,14 @@ LoadResult CaveScene::load(std::uint32_t width_, std::uint32_t height_, float as
     buildCameraPath(camera_, cave::cameraKeys());
 
     cave_ = loadPackMesh(*device, "luolo.X");
-    for (auto [index, name] : {std::pair{&caveEffect_, "luolo_fx.cpp"}, std::pair{&waterEffect_, "reflective_fx.cpp"},
-                               std::pair{&creatureEffect_, "lillu_fx.cpp"}, std::pair{&statueEffect_, "statue_fx.cpp"},
-                               std::pair{&pipeEffect_, "pipes_fx.cpp"}, std::pair{&frameEffect_, "border_fx.cpp"}}) {
-        *index = effects_->add(name);
-        if (*index == -1) {
-            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
-        }
+    if (const LoadResult loaded = effects_->add({{caveEffect_, "luolo_fx.cpp"},
+                                                 {waterEffect_, "reflective_fx.cpp"},
+                                                 {creatureEffect_, "lillu_fx.cpp"},
+                                                 {statueEffect_, "statue_fx.cpp"},
+                                                 {pipeEffect_, "pipes_fx.cpp"},
+                                                 {frameEffect_, "border_fx.cpp"}});
+        !loaded.ok()) {
+        return loaded;
     }
     normals_ = loadPackTexture(*device, "cloudnormal.dds");
     statueTexture_ = loadPackTexture(*device, "luolo2.jpg");
@@ -128,148 +130,122 @@ void CaveScene::render(float, float, float time)
 
 void CaveScene::drawCave(float t, const math::Matrix4& viewProjection, bool mirrored)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(caveEffect_, mirrored ? "LuoloRefl" : "Luolo", effect);
-    if (effect != nullptr) {
-        effect->setVector("vecEye", point(camera_.position()));
-        effect->setMatrix("WorldMatrix", caveWorld_);
-        effect->setMatrix("WorldViewProj", caveWorld_ * viewProjection);
-        effect->setFloat("fTime", t);
-        effect->setTexture("NormalTexture", normals_);
-        effect->setFloat("zLevel", 0.0f);
-        effect->setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
-        effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
-        if (mirrored) {
-            effect->setVector("vDiffuse", {0.15f, 0.25f, 0.75f, 1.0f});
-        } else {
-            effect->setFloat("growOffset", -400.0f);
-            effect->setFloat("growSpeed", 0.04f);
-            effect->setVector("vDiffuse", {0.25f, 0.45f, 0.75f, 1.0f});
-        }
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(caveEffect_, pass);
-        if (effect != nullptr && cave_ != nullptr) {
-            cave_->draw(*effect);
-        }
-        effects_->endPass(caveEffect_);
-    }
-    effects_->end(caveEffect_);
+    effects_->drawTechnique(
+        caveEffect_, mirrored ? "LuoloRefl" : "Luolo",
+        [&](fx::Effect& effect) {
+            effect.setVector("vecEye", point(camera_.position()));
+            effect.setMatrix("WorldMatrix", caveWorld_);
+            effect.setMatrix("WorldViewProj", caveWorld_ * viewProjection);
+            effect.setFloat("fTime", t);
+            effect.setTexture("NormalTexture", normals_);
+            effect.setFloat("zLevel", 0.0f);
+            effect.setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
+            effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+            if (mirrored) {
+                effect.setVector("vDiffuse", {0.15f, 0.25f, 0.75f, 1.0f});
+            } else {
+                effect.setFloat("growOffset", -400.0f);
+                effect.setFloat("growSpeed", 0.04f);
+                effect.setVector("vDiffuse", {0.25f, 0.45f, 0.75f, 1.0f});
+            }
+        },
+        [&](fx::Effect& effect) {
+            if (cave_ != nullptr) {
+                cave_->draw(effect);
+            }
+        });
 }
 
 void CaveScene::drawCreatures(float t, const math::Matrix4& viewProjection, bool mirrored)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(creatureEffect_, mirrored ? "LilluRefl" : "Lillu", effect);
-    for (const cave::Pose& pose : creatures_) {
-        if (effect == nullptr) {
-            break;
-        }
-        effect->setVector("vecEye", point(camera_.position()));
-        effect->setMatrix("WorldMatrix", pose.world);
-        effect->setMatrix("WorldViewProj", pose.world * viewProjection);
-        effect->setFloat("fTime", t);
-        effect->setTexture("NormalTexture", normals_);
-        effect->setFloat("growOffset", 10.0f);
-        effect->setFloat("growSpeed", 0.01f);
-        effect->setVector("vDiffuse", {0.75f, 0.65f, 0.25f, 1.0f});
-        effect->setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
-        effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
-        effect->setMatrix("MatrixRot", pose.rotation);
-        for (std::uint32_t pass = 0; pass < passes; ++pass) {
-            effects_->beginPass(creatureEffect_, pass);
+    effects_->drawObjects(
+        creatureEffect_, mirrored ? "LilluRefl" : "Lillu", creatures_.size(), [](fx::Effect&) {},
+        [&](fx::Effect& effect, std::size_t i) {
+            const cave::Pose& pose = creatures_[i];
+            effect.setVector("vecEye", point(camera_.position()));
+            effect.setMatrix("WorldMatrix", pose.world);
+            effect.setMatrix("WorldViewProj", pose.world * viewProjection);
+            effect.setFloat("fTime", t);
+            effect.setTexture("NormalTexture", normals_);
+            effect.setFloat("growOffset", 10.0f);
+            effect.setFloat("growSpeed", 0.01f);
+            effect.setVector("vDiffuse", {0.75f, 0.65f, 0.25f, 1.0f});
+            effect.setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
+            effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+            effect.setMatrix("MatrixRot", pose.rotation);
+        },
+        [&](fx::Effect& effect, std::size_t) {
             if (creature_ != nullptr) {
-                creature_->draw(*effect);
+                creature_->draw(effect);
             }
-            effects_->endPass(creatureEffect_);
-        }
-    }
-    effects_->end(creatureEffect_);
+        });
 }
 
 void CaveScene::drawStatue(float t, const math::Matrix4& viewProjection, bool mirrored)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(statueEffect_, mirrored ? "StatueRefl" : "Statue", effect);
-    if (effect != nullptr) {
-        effect->setVector("vecEye", point(camera_.position()));
-        effect->setMatrix("WorldMatrix", statuePose_.world);
-        effect->setMatrix("WorldViewProj", statuePose_.world * viewProjection);
-        effect->setFloat("fTime", t);
-        effect->setTexture("NormalTexture", normals_);
-        effect->setFloat("growOffset", 10.0f);
-        effect->setFloat("growSpeed", 0.01f);
-        effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
-        effect->setMatrix("MatrixRot", statuePose_.rotation);
-        effect->setTexture("LuolaTexture", statueTexture_);
-        // The mirror shows the statue as far as it has risen in this very frame.
-        effect->setFloat("limit", (t - 4.0f) * 0.5f);
-        if (mirrored) {
-            effect->setVector("vDiffuse", {78.0f / 255.0f, 220.0f / 255.0f, 237.0f / 255.0f, 1.0f});
-            effect->setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
-        } else {
-            effect->setVector("vDiffuse", {46.0f / 255.0f, 119.0f / 255.0f, 161.0f / 255.0f, 1.0f});
-            effect->setVector("vAmbient", {0.25f, 0.25f, 0.25f, 1.0f});
-        }
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(statueEffect_, pass);
-        if (effect != nullptr && statue_ != nullptr) {
-            statue_->draw(*effect);
-        }
-        effects_->endPass(statueEffect_);
-    }
-    effects_->end(statueEffect_);
+    effects_->drawTechnique(
+        statueEffect_, mirrored ? "StatueRefl" : "Statue",
+        [&](fx::Effect& effect) {
+            effect.setVector("vecEye", point(camera_.position()));
+            effect.setMatrix("WorldMatrix", statuePose_.world);
+            effect.setMatrix("WorldViewProj", statuePose_.world * viewProjection);
+            effect.setFloat("fTime", t);
+            effect.setTexture("NormalTexture", normals_);
+            effect.setFloat("growOffset", 10.0f);
+            effect.setFloat("growSpeed", 0.01f);
+            effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+            effect.setMatrix("MatrixRot", statuePose_.rotation);
+            effect.setTexture("LuolaTexture", statueTexture_);
+            // The mirror shows the statue as far as it has risen in this very frame.
+            effect.setFloat("limit", (t - 4.0f) * 0.5f);
+            if (mirrored) {
+                effect.setVector("vDiffuse", {78.0f / 255.0f, 220.0f / 255.0f, 237.0f / 255.0f, 1.0f});
+                effect.setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
+            } else {
+                effect.setVector("vDiffuse", {46.0f / 255.0f, 119.0f / 255.0f, 161.0f / 255.0f, 1.0f});
+                effect.setVector("vAmbient", {0.25f, 0.25f, 0.25f, 1.0f});
+            }
+        },
+        [&](fx::Effect& effect) {
+            if (statue_ != nullptr) {
+                statue_->draw(effect);
+            }
+        });
 }
 
 void CaveScene::drawPipes(float t, const math::Matrix4& viewProjection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(pipeEffect_, "PipesSolidNormalBlack", effect);
-    if (effect == nullptr) {
-        effects_->end(pipeEffect_);
-        return;
-    }
-    // The paths were laid far below the cave; this lifts them into it.
-    const math::Matrix4 m = math::translation(0, 0, -500) * viewProjection;
-    effect->setVector("vecEye", point(camera_.position()));
-    effect->setMatrix("WorldMatrix", m);
-    effect->setMatrix("WorldViewProj", m);
-    effect->setVector("lightPos",
-                      math::normalize(math::Vector4{std::sin(t) * 0.125f, 1.0f, std::sin(1.35f * t) * 0.1f, 0.0f}));
-    effect->setVector("vDiffuse", {0, 0, 0, 0});
-    effect->setVector("vAmbient", {0, 0, 0, 0});
-    effect->setVector("vSpecular", {0, 0, 0, 0});
-    effect->setFloat("fogStart", 1000.0f);
-    effect->setFloat("fogEnd", 1500.0f);
-    effect->setVector("fogColor", {0, 0, 0, 0});
-    for (std::size_t c = 0; c < pipes_.size(); ++c) {
-        effect->setVector("vDiffuse", pipeColours_[c]);
-        for (std::uint32_t pass = 0; pass < passes; ++pass) {
-            effects_->beginPass(pipeEffect_, pass);
-            pipes_[c]->draw();
-            effects_->endPass(pipeEffect_);
-        }
-    }
-    effects_->end(pipeEffect_);
+    effects_->drawObjects(
+        pipeEffect_, "PipesSolidNormalBlack", pipes_.size(),
+        [&](fx::Effect& effect) {
+            // The paths were laid far below the cave; this lifts them into it.
+            const math::Matrix4 m = math::translation(0, 0, -500) * viewProjection;
+            effect.setVector("vecEye", point(camera_.position()));
+            effect.setMatrix("WorldMatrix", m);
+            effect.setMatrix("WorldViewProj", m);
+            effect.setVector("lightPos", swayingPipeLight(t));
+            effect.setVector("vDiffuse", {0, 0, 0, 0});
+            effect.setVector("vAmbient", {0, 0, 0, 0});
+            effect.setVector("vSpecular", {0, 0, 0, 0});
+            effect.setFloat("fogStart", 1000.0f);
+            effect.setFloat("fogEnd", 1500.0f);
+            effect.setVector("fogColor", {0, 0, 0, 0});
+        },
+        [&](fx::Effect& effect, std::size_t c) { effect.setVector("vDiffuse", pipeColours_[c]); },
+        [&](fx::Effect&, std::size_t c) { pipes_[c]->draw(); });
 }
 
 void CaveScene::drawFrame(float t)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(frameEffect_, "Border2", effect);
-    if (effect != nullptr) {
-        effect->setTexture("BaseTexture", frameTexture_);
-        effect->setFloat("fTime", t);
-        const float s = std::sin(0.1f * t) * 0.01f + 1.01f;
-        effect->setMatrix("WorldMatrix", math::scaling(s, s, 1.0f));
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(frameEffect_, pass);
-        ScreenQuad::instance()->draw(*device);
-        effects_->endPass(frameEffect_);
-    }
-    effects_->end(frameEffect_);
+    effects_->drawTechnique(
+        frameEffect_, "Border2",
+        [&](fx::Effect& effect) {
+            effect.setTexture("BaseTexture", frameTexture_);
+            effect.setFloat("fTime", t);
+            const float s = std::sin(0.1f * t) * 0.01f + 1.01f;
+            effect.setMatrix("WorldMatrix", math::scaling(s, s, 1.0f));
+        },
+        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
 }
 
 }  // namespace vorna

@@ -37,12 +37,12 @@ private:
     void drawFrame(float t);
 
     std::unique_ptr<EffectSet> effects_;
-    int caveEffect_ = -1;
-    int waterEffect_ = -1;
-    int creatureEffect_ = -1;
-    int statueEffect_ = -1;
-    int pipeEffect_ = -1;
-    int frameEffect_ = -1;
+    EffectId caveEffect_;
+    EffectId waterEffect_;
+    EffectId creatureEffect_;
+    EffectId statueEffect_;
+    EffectId pipeEffect_;
+    EffectId frameEffect_;
     CameraPath camera_;
     MeshObject* cave_ = nullptr;
     MeshObject* water_ = nullptr;

@@ -6,7 +6,9 @@
 #include "engine/DemoSystem.h"
 #include "engine/PackAssets.h"
 #include "drawables/MeshGrowth.h"
+#include "scenes/DuskSky.h"
 #include "scenes/RockSpiral.h"
+#include "scenes/SceneMaths.h"
 
 #include <cmath>
 #include <string>
@@ -14,8 +16,6 @@
 namespace vorna {
 
 namespace {
-
-constexpr float pi = 3.1415927f;
 
 // The viewer. The two keys at 60 on each track make a hard cut: the path passes the first at once.
 constexpr CameraKey viewerKeys[] = {
@@ -61,12 +61,6 @@ constexpr int drawnTreeSlot = 3;
 
 // The texture-space bias for the spotlight's 1024 map: y flipped, half a texel in.
 const math::Matrix4 spotBias = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0.500488f, 0.500488f, 0, 1}}};
-
-math::Matrix4 withoutTranslation(math::Matrix4 m)
-{
-    m(3, 0) = m(3, 1) = m(3, 2) = 0.0f;
-    return m;
-}
 
 math::Matrix4 worldOf(const MeshObject* mesh)
 {
@@ -129,19 +123,17 @@ LoadResult CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float
 {
     keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
-    for (auto [index, name] : {std::pair{&shadowEffect_, "shadow_fx.cpp"},
-                               {&skyEffect_, "sky_fx.cpp"},
-                               {&terrainEffect_, "splashdisc_fx.cpp"},
-                               {&creditEffect_, "mob_fx.cpp"},
-                               {&treeEffect_, "oldmodel_fx.cpp"},
-                               {&feedbackEffect_, "feedback_fx.cpp"},
-                               {&boxEffect_, "box_fx.cpp"},
-                               {&pipeEffect_, "pipes_fx.cpp"},
-                               {&rockEffect_, "building_fx.cpp"}}) {
-        *index = effects_->add(name);
-        if (*index == -1) {
-            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
-        }
+    if (const LoadResult loaded = effects_->add({{shadowEffect_, "shadow_fx.cpp"},
+                                                 {skyEffect_, "sky_fx.cpp"},
+                                                 {terrainEffect_, "splashdisc_fx.cpp"},
+                                                 {creditEffect_, "mob_fx.cpp"},
+                                                 {treeEffect_, "oldmodel_fx.cpp"},
+                                                 {feedbackEffect_, "feedback_fx.cpp"},
+                                                 {boxEffect_, "box_fx.cpp"},
+                                                 {pipeEffect_, "pipes_fx.cpp"},
+                                                 {rockEffect_, "building_fx.cpp"}});
+        !loaded.ok()) {
+        return loaded;
     }
     buildCameraPath(viewer_, viewerKeys);
     buildCameraPath(spotlight_, spotlightKeys);
@@ -464,23 +456,7 @@ void CreditsScene::render(float, float, float time)
 
 void CreditsScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    effects_->drawTechnique(
-        skyEffect_, "Sky",
-        [&](fx::Effect& effect) {
-            effect.setMatrix("World", math::rotationZ(0.045f * t));
-            effect.setMatrix("WorldViewProj", math::scaling(500, 500, 500) * withoutTranslation(view) * projection);
-            effect.setTexture("SkyTexture", clouds_);
-            effect.setTexture("Sky2Texture", clouds_);
-            effect.setTexture("GradientTexture", gradient_);
-            effect.setTexture("Gradient2Texture", gradient_);
-            effect.setFloat("fTime", t);
-            effect.setTexture("StarsTexture", stars_);
-        },
-        [&](fx::Effect& effect) {
-            if (skyDome_ != nullptr) {
-                skyDome_->draw(effect);
-            }
-        });
+    drawDuskSky(*effects_, skyEffect_, {skyDome_, clouds_, gradient_, stars_, true}, t, view, projection);
 }
 
 void CreditsScene::drawTerrain(float t, const math::Matrix4& view, const math::Matrix4& projection)

@@ -90,15 +90,15 @@ private:
     void drawBoxes(float t, const math::Matrix4& view, const math::Matrix4& projection);
 
     std::unique_ptr<EffectSet> effects_;
-    int shadowEffect_ = -1;
-    int skyEffect_ = -1;
-    int terrainEffect_ = -1;
-    int creditEffect_ = -1;
-    int treeEffect_ = -1;
-    int feedbackEffect_ = -1;
-    int boxEffect_ = -1;
-    int pipeEffect_ = -1;
-    int rockEffect_ = -1;
+    EffectId shadowEffect_;
+    EffectId skyEffect_;
+    EffectId terrainEffect_;
+    EffectId creditEffect_;
+    EffectId treeEffect_;
+    EffectId feedbackEffect_;
+    EffectId boxEffect_;
+    EffectId pipeEffect_;
+    EffectId rockEffect_;
 
     CameraPath viewer_;
     CameraPath spotlight_;

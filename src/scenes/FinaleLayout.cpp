@@ -2,6 +2,7 @@
 
 #include "scenes/LandscapeTrees.h"
 #include "scenes/RockSpiral.h"
+#include "scenes/SceneMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,6 @@
 namespace vorna::finale {
 
 namespace {
-
-constexpr float pi = 3.14159265f;
 
 struct CameraKey {
     int camera;

@@ -1,8 +1,9 @@
 #include "scenes/FinaleScene.h"
 
+#include "drawables/MeshGrowth.h"
 #include "engine/PackAssets.h"
 #include "engine/ScreenQuad.h"
-#include "drawables/MeshGrowth.h"
+#include "scenes/SceneMaths.h"
 
 #include <cmath>
 #include <string>
@@ -11,12 +12,7 @@ namespace vorna {
 
 namespace {
 
-constexpr float pi = 3.14159265f;
 constexpr std::uint32_t clearFlags = gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer;
-
-const char* const effectFiles[] = {"splashdisc_fx.cpp", "mob_fx.cpp",   "oldmodel_fx.cpp", "crossfade_fx.cpp",
-                                   "pipes_fx.cpp",      "sky_fx.cpp",   "manta_fx.cpp",    "building_fx.cpp",
-                                   "thinline_fx.cpp",   "partly_fx.cpp"};
 
 const char* treeMeshName(int slot)
 {
@@ -30,13 +26,18 @@ LoadResult FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float 
 {
     keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
-    int* const indices[] = {&splashEffect_, &mobEffect_,   &treeEffect_, &crossfadeEffect_, &pipesEffect_,
-                            &skyEffect_,    &mantaEffect_, &rockEffect_, &thinLineEffect_,  &vignetteEffect_};
-    for (std::size_t i = 0; i < std::size(effectFiles); ++i) {
-        *indices[i] = effects_->add(effectFiles[i]);
-        if (*indices[i] == -1) {
-            return LoadError{LoadError::Kind::Effect, effectFiles[i], "could not be loaded", LoadError::effectFailed};
-        }
+    if (const LoadResult loaded = effects_->add({{splashEffect_, "splashdisc_fx.cpp"},
+                                                 {mobEffect_, "mob_fx.cpp"},
+                                                 {treeEffect_, "oldmodel_fx.cpp"},
+                                                 {crossfadeEffect_, "crossfade_fx.cpp"},
+                                                 {pipesEffect_, "pipes_fx.cpp"},
+                                                 {skyEffect_, "sky_fx.cpp"},
+                                                 {mantaEffect_, "manta_fx.cpp"},
+                                                 {rockEffect_, "building_fx.cpp"},
+                                                 {thinLineEffect_, "thinline_fx.cpp"},
+                                                 {vignetteEffect_, "partly_fx.cpp"}});
+        !loaded.ok()) {
+        return loaded;
     }
     rock_ = loadPackMesh(*device, "kallio.X");
     title_ = loadPackMesh(*device, "vorna.X");
@@ -209,19 +210,14 @@ void FinaleScene::drawCrossfade(float t, const finale::Frame& frame, float delta
     device->setDepthStencilSurface(depth);
     device->clear(clearFlags, 0, 1.0f, 0);
 
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(crossfadeEffect_, "CrossFade", effect);
-    if (effect != nullptr) {
-        effect->setTexture("Base1Texture", fadeTargetA_);
-        effect->setTexture("Base2Texture", fadeTargetB_);
-        effect->setVector("ampl", {frame.blend, 0.0f, 0.0f, 0.0f});
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(crossfadeEffect_, pass);
-        drawQuad();
-        effects_->endPass(crossfadeEffect_);
-    }
-    effects_->end(crossfadeEffect_);
+    effects_->drawTechnique(
+        crossfadeEffect_, "CrossFade",
+        [&](fx::Effect& effect) {
+            effect.setTexture("Base1Texture", fadeTargetA_);
+            effect.setTexture("Base2Texture", fadeTargetB_);
+            effect.setVector("ampl", {frame.blend, 0.0f, 0.0f, 0.0f});
+        },
+        [&](fx::Effect&) { drawQuad(); });
 }
 
 void FinaleScene::drawQuad()

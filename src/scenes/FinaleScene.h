@@ -49,16 +49,16 @@ private:
     void drawVignette(float t);
 
     std::unique_ptr<EffectSet> effects_;
-    int splashEffect_ = -1;
-    int mobEffect_ = -1;
-    int treeEffect_ = -1;
-    int crossfadeEffect_ = -1;
-    int pipesEffect_ = -1;
-    int skyEffect_ = -1;
-    int mantaEffect_ = -1;
-    int rockEffect_ = -1;
-    int thinLineEffect_ = -1;
-    int vignetteEffect_ = -1;
+    EffectId splashEffect_;
+    EffectId mobEffect_;
+    EffectId treeEffect_;
+    EffectId crossfadeEffect_;
+    EffectId pipesEffect_;
+    EffectId skyEffect_;
+    EffectId mantaEffect_;
+    EffectId rockEffect_;
+    EffectId thinLineEffect_;
+    EffectId vignetteEffect_;
     std::array<CameraPath, finale::cameraCount> cameras_;
 
     MeshObject* rock_ = nullptr;

@@ -1,6 +1,8 @@
 // One picture of the finale through one of its cameras.
 
 #include "scenes/FinaleScene.h"
+#include "scenes/DuskSky.h"
+#include "scenes/SceneMaths.h"
 
 #include <cmath>
 
@@ -15,26 +17,9 @@ constexpr math::Vector4 fogPos{1000, 4500, 0, 0};
 // Dusk haze over the land (8, 13, 18).
 constexpr math::Vector4 landFog{0.0313726f, 0.0509804f, 0.0705882f, 1.0f};
 
-math::Matrix4 withoutTranslation(math::Matrix4 m)
-{
-    m(3, 0) = m(3, 1) = m(3, 2) = 0.0f;
-    return m;
-}
-
 math::Vector3 translationOf(const math::Matrix4& m) { return {m(3, 0), m(3, 1), m(3, 2)}; }
 
 math::Matrix4 inverseOrIdentity(const math::Matrix4& m) { return math::inverse(m).value_or(math::Matrix4::identity()); }
-
-// Runs every pass of a begun technique around `draw`.
-template <typename Draw>
-void eachPass(EffectSet& effects, int index, std::uint32_t passes, Draw&& draw)
-{
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects.beginPass(index, pass);
-        draw();
-        effects.endPass(index);
-    }
-}
 
 }  // namespace
 
@@ -68,65 +53,48 @@ void FinaleScene::drawSubScene(float, float, float t, int subScene)
 
 void FinaleScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(skyEffect_, "Sky", effect);
-    if (effect != nullptr) {
-        effect->setMatrix("World", math::rotationZ(0.045f * t));
-        effect->setMatrix("WorldViewProj", math::scaling(500, 500, 500) * withoutTranslation(view) * projection);
-        effect->setTexture("SkyTexture", clouds_);
-        effect->setTexture("GradientTexture", skyGradient_);
-        effect->setFloat("fTime", t);
-        effect->setTexture("StarsTexture", stars_);
-    }
-    eachPass(*effects_, skyEffect_, passes, [&] {
-        if (effect != nullptr && skyDome_ != nullptr) {
-            skyDome_->draw(*effect);
-        }
-    });
-    effects_->end(skyEffect_);
+    drawDuskSky(*effects_, skyEffect_, {skyDome_, clouds_, skyGradient_, stars_, false}, t, view, projection);
 }
 
 void FinaleScene::drawTerrain(float t, int subScene, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(splashEffect_, "Splash2", effect);
-    if (effect != nullptr && terrain_ != nullptr) {
-        math::Matrix4 world, unused;
-        terrain_->getTransform(world, unused);
-        const math::Matrix4 viewInverse = inverseOrIdentity(view);
-        const math::Matrix4 eyeTranslation = math::translation(translationOf(viewInverse));
-        const math::Matrix4 cameraInverse =
-            inverseOrIdentity(cameras_[static_cast<std::size_t>(subScene)].cameraMatrix());
-        const math::Vector3 eyeRow = translationOf(cameraInverse);
-        const math::Vector3 e = cameras_[static_cast<std::size_t>(subScene)].position();
-        effect->setFloat("cloudDensity", 0.0f);
-        effect->setMatrix("inv_view_matrix", viewInverse);
-        effect->setMatrix("viewmatrix", view);
-        effect->setVector("eye_position", {eyeRow.x, eyeRow.y, eyeRow.z, 1.0f});
-        effect->setMatrix("WorldMatrix", eyeTranslation);
-        effect->setMatrix("worldInverseTransposeMatrix", math::transpose(inverseOrIdentity(eyeTranslation)));
-        effect->setMatrix("WorldView", eyeTranslation * view);
-        effect->setMatrix("WorldViewProj", world * view * projection);
-        effect->setFloat("fTime", t);
-        effect->setVector("fogColor", landFog);
-        effect->setVector("fogPos", fogPos);
-        effect->setTexture("PerlinTexture", clouds_);
-        effect->setTexture("NormalTexture", cloudNormals_);
-        effect->setVector("vecEye", {e.x, e.y, e.z, 1.0f});
-        math::Vector4 pools[finale::leafSystemCount];
-        for (int k = 0; k < finale::leafSystemCount; ++k) {
-            const math::Vector3 p = trees_.positions[static_cast<std::size_t>(k)];
-            pools[k] = {p.x, p.y, p.z, 0.0f};
-        }
-        effect->setVectorArray("splashPoints", pools, finale::leafSystemCount);
-        effect->setTexture("ColorTexture", terrainColour_);
+    if (terrain_ == nullptr) {
+        return;
     }
-    eachPass(*effects_, splashEffect_, passes, [&] {
-        if (effect != nullptr && terrain_ != nullptr) {
-            terrain_->draw(*effect);
-        }
-    });
-    effects_->end(splashEffect_);
+    effects_->drawTechnique(
+        splashEffect_, "Splash2",
+        [&](fx::Effect& effect) {
+            math::Matrix4 world, unused;
+            terrain_->getTransform(world, unused);
+            const math::Matrix4 viewInverse = inverseOrIdentity(view);
+            const math::Matrix4 eyeTranslation = math::translation(translationOf(viewInverse));
+            const math::Matrix4 cameraInverse =
+                inverseOrIdentity(cameras_[static_cast<std::size_t>(subScene)].cameraMatrix());
+            const math::Vector3 eyeRow = translationOf(cameraInverse);
+            const math::Vector3 e = cameras_[static_cast<std::size_t>(subScene)].position();
+            effect.setFloat("cloudDensity", 0.0f);
+            effect.setMatrix("inv_view_matrix", viewInverse);
+            effect.setMatrix("viewmatrix", view);
+            effect.setVector("eye_position", {eyeRow.x, eyeRow.y, eyeRow.z, 1.0f});
+            effect.setMatrix("WorldMatrix", eyeTranslation);
+            effect.setMatrix("worldInverseTransposeMatrix", math::transpose(inverseOrIdentity(eyeTranslation)));
+            effect.setMatrix("WorldView", eyeTranslation * view);
+            effect.setMatrix("WorldViewProj", world * view * projection);
+            effect.setFloat("fTime", t);
+            effect.setVector("fogColor", landFog);
+            effect.setVector("fogPos", fogPos);
+            effect.setTexture("PerlinTexture", clouds_);
+            effect.setTexture("NormalTexture", cloudNormals_);
+            effect.setVector("vecEye", {e.x, e.y, e.z, 1.0f});
+            math::Vector4 pools[finale::leafSystemCount];
+            for (int k = 0; k < finale::leafSystemCount; ++k) {
+                const math::Vector3 p = trees_.positions[static_cast<std::size_t>(k)];
+                pools[k] = {p.x, p.y, p.z, 0.0f};
+            }
+            effect.setVectorArray("splashPoints", pools, finale::leafSystemCount);
+            effect.setTexture("ColorTexture", terrainColour_);
+        },
+        [&](fx::Effect& effect) { terrain_->draw(effect); });
 }
 
 void FinaleScene::drawTreeLights()
@@ -163,30 +131,29 @@ void FinaleScene::drawTrees(float t, const math::Matrix4& view, const math::Matr
 
 void FinaleScene::drawManta(float t, const math::Matrix4& view, const math::Matrix4& projection, math::Vector3 eye)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(mantaEffect_, "MantaBlack", effect);
-    if (effect != nullptr) {
-        // The manta's own light turns with the sky.
-        effect->setMatrix("MatrixRot", math::rotationZ(0.045f * t));
-        effect->setMatrix("WorldMatrix", mantaWorld_);
-        effect->setMatrix("WorldViewProj", mantaWorld_ * view * projection);
-        effect->setVector("vecEye", {eye.x, eye.y, eye.z, 1.0f});
-        effect->setFloat("fTime", t);
-        effect->setFloat("growOffset", 4.0f);
-        effect->setFloat("growSpeed", 0.04f);
-        effect->setVector("ampl", black);
-        effect->setVector("vDiffuse", black);
-        effect->setVector("vAmbient", black);
-        effect->setVector("vSpecular", {1, 1, 1, 1});
-        effect->setVector("fogColor", black);
-        effect->setVector("fogPos", fogPos);
-    }
-    eachPass(*effects_, mantaEffect_, passes, [&] {
-        if (effect != nullptr && manta_ != nullptr) {
-            manta_->draw(*effect);
-        }
-    });
-    effects_->end(mantaEffect_);
+    effects_->drawTechnique(
+        mantaEffect_, "MantaBlack",
+        [&](fx::Effect& effect) {
+            // The manta's own light turns with the sky.
+            effect.setMatrix("MatrixRot", math::rotationZ(0.045f * t));
+            effect.setMatrix("WorldMatrix", mantaWorld_);
+            effect.setMatrix("WorldViewProj", mantaWorld_ * view * projection);
+            effect.setVector("vecEye", {eye.x, eye.y, eye.z, 1.0f});
+            effect.setFloat("fTime", t);
+            effect.setFloat("growOffset", 4.0f);
+            effect.setFloat("growSpeed", 0.04f);
+            effect.setVector("ampl", black);
+            effect.setVector("vDiffuse", black);
+            effect.setVector("vAmbient", black);
+            effect.setVector("vSpecular", {1, 1, 1, 1});
+            effect.setVector("fogColor", black);
+            effect.setVector("fogPos", fogPos);
+        },
+        [&](fx::Effect& effect) {
+            if (manta_ != nullptr) {
+                manta_->draw(effect);
+            }
+        });
 }
 
 void FinaleScene::drawRocks(float t, const math::Matrix4& view, const math::Matrix4& projection)
@@ -210,22 +177,24 @@ void FinaleScene::drawRocks(float t, const math::Matrix4& view, const math::Matr
 
 void FinaleScene::drawTitle(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(mobEffect_, "DemoName", effect);
-    if (effect != nullptr && title_ != nullptr) {
-        math::Matrix4 world, unused;
-        title_->getTransform(world, unused);
-        effect->setMatrix("World", world);
-        effect->setMatrix("WorldMatrix", withoutTranslation(world));
-        effect->setMatrix("WorldViewProj", world * view * projection);
-        effect->setFloat("fTime", t);
-        effect->setVector("grow", titleGrow_);
-        effect->setFloat("ampl", 1.0f);
-        effect->setVector("vAmbient", {0.1411765f, 0.1411765f, 0.1411765f, 0.3f});
-        effect->setVector("vDiffuse", {0.6705883f, 0.8941177f, 1.0f, 1.0f});
-        eachPass(*effects_, mobEffect_, passes, [&] { title_->draw(*effect); });
+    if (title_ == nullptr) {
+        return;
     }
-    effects_->end(mobEffect_);
+    effects_->drawTechnique(
+        mobEffect_, "DemoName",
+        [&](fx::Effect& effect) {
+            math::Matrix4 world, unused;
+            title_->getTransform(world, unused);
+            effect.setMatrix("World", world);
+            effect.setMatrix("WorldMatrix", withoutTranslation(world));
+            effect.setMatrix("WorldViewProj", world * view * projection);
+            effect.setFloat("fTime", t);
+            effect.setVector("grow", titleGrow_);
+            effect.setFloat("ampl", 1.0f);
+            effect.setVector("vAmbient", {0.1411765f, 0.1411765f, 0.1411765f, 0.3f});
+            effect.setVector("vDiffuse", {0.6705883f, 0.8941177f, 1.0f, 1.0f});
+        },
+        [&](fx::Effect& effect) { title_->draw(effect); });
 }
 
 void FinaleScene::drawLeaves(float t, const math::Matrix4& viewProjection, math::Vector3 eye)
@@ -243,18 +212,17 @@ void FinaleScene::drawLeaves(float t, const math::Matrix4& viewProjection, math:
 
 void FinaleScene::drawVignette(float t)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(vignetteEffect_, "PartlyGradient", effect);
-    if (effect != nullptr) {
-        effect->setTexture("BaseTexture", vignette_);
-        effect->setFloat("fTime", t);
-        effect->setVector("ampl2", {1.0f, 0.8f, 0.0f, 0.0f});
-        // The brushwood breathes slowly between 1.01 and 1.11 of the screen.
-        const float s = 0.05f * std::sin(0.35f * t) + 1.06f;
-        effect->setMatrix("WorldMatrix", math::scaling(s, s, 1.0f));
-    }
-    eachPass(*effects_, vignetteEffect_, passes, [&] { drawQuad(); });
-    effects_->end(vignetteEffect_);
+    effects_->drawTechnique(
+        vignetteEffect_, "PartlyGradient",
+        [&](fx::Effect& effect) {
+            effect.setTexture("BaseTexture", vignette_);
+            effect.setFloat("fTime", t);
+            effect.setVector("ampl2", {1.0f, 0.8f, 0.0f, 0.0f});
+            // The brushwood breathes slowly between 1.01 and 1.11 of the screen.
+            const float s = 0.05f * std::sin(0.35f * t) + 1.06f;
+            effect.setMatrix("WorldMatrix", math::scaling(s, s, 1.0f));
+        },
+        [&](fx::Effect&) { drawQuad(); });
 }
 
 }  // namespace vorna

@@ -1,11 +1,13 @@
 #include "scenes/GreetingsScene.h"
 
-#include "engine/DemoSystem.h"
 #include "engine/PackAssets.h"
 #include "scene/RandomGenerator.h"
+#include "scenes/LoadingStep.h"
 #include "scenes/MirrorWater.h"
+#include "scenes/SceneMaths.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace vorna {
@@ -19,33 +21,18 @@ const char* const logoNames[greetings::logoCount] = {
     "greets1.png", "greets2.png", "greets3.png", "greets4.png", "greets5.png", "greets6.png", "greets7.png",
 };
 
-void loadingStep()
-{
-    if (DemoSystem* system = DemoSystem::instance()) {
-        system->loadingStep();
-    }
-}
-
-// The camera's translation removed: the sky stays centred on the eye.
-math::Matrix4 withoutTranslation(math::Matrix4 view)
-{
-    view(3, 0) = view(3, 1) = view(3, 2) = 0.0f;
-    return view;
-}
-
 }  // namespace
 
 LoadResult GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
     keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
-    for (auto [index, name] :
-         {std::pair{&skyEffect_, "genericsky_fx.cpp"}, std::pair{&waterEffect_, "reflective_fx.cpp"},
-          std::pair{&pipeEffect_, "pipes_fx.cpp"}, std::pair{&logoEffect_, "greets_fx.cpp"}}) {
-        *index = effects_->add(name);
-        if (*index == -1) {
-            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
-        }
+    if (const LoadResult loaded = effects_->add({{skyEffect_, "genericsky_fx.cpp"},
+                                                 {waterEffect_, "reflective_fx.cpp"},
+                                                 {pipeEffect_, "pipes_fx.cpp"},
+                                                 {logoEffect_, "greets_fx.cpp"}});
+        !loaded.ok()) {
+        return loaded;
     }
     buildCameraPath(camera_, greetings::cameraKeys());
 
@@ -145,86 +132,78 @@ void GreetingsScene::render(float, float, float time)
 
 void GreetingsScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(skyEffect_, "Sky3", effect);
-    if (effect != nullptr) {
-        effect->setMatrix("World", math::rotationZ(0.045f * t));
-        effect->setMatrix("WorldViewProj", math::scaling(250, 250, 250) * withoutTranslation(view) * projection);
-        effect->setTexture("GradientTexture", skyGradient_);
-        effect->setFloat("fTime", t);
-        effect->setTexture("SkyTexture", skyStars_);
-        effect->setVector("starPar2_1", {250.0f / 255.0f, 250.0f / 255.0f, 250.0f / 255.0f, 1.0f / 255.0f});
-        effect->setVector("starPar2_2", {8.0f, 8.0f, 0.0f, 0.0f});
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(skyEffect_, pass);
-        if (effect != nullptr && sky_ != nullptr) {
-            sky_->draw(*effect);
-        }
-        effects_->endPass(skyEffect_);
-    }
-    effects_->end(skyEffect_);
+    effects_->drawTechnique(
+        skyEffect_, "Sky3",
+        [&](fx::Effect& effect) {
+            effect.setMatrix("World", math::rotationZ(0.045f * t));
+            effect.setMatrix("WorldViewProj", math::scaling(250, 250, 250) * withoutTranslation(view) * projection);
+            effect.setTexture("GradientTexture", skyGradient_);
+            effect.setFloat("fTime", t);
+            effect.setTexture("SkyTexture", skyStars_);
+            effect.setVector("starPar2_1", {250.0f / 255.0f, 250.0f / 255.0f, 250.0f / 255.0f, 1.0f / 255.0f});
+            effect.setVector("starPar2_2", {8.0f, 8.0f, 0.0f, 0.0f});
+        },
+        [&](fx::Effect& effect) {
+            if (sky_ != nullptr) {
+                sky_->draw(effect);
+            }
+        });
 }
 
 void GreetingsScene::drawPipes(const math::Matrix4& viewProjection, bool mirrored)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(pipeEffect_, "PipesSolidNormal", effect);
-    if (effect != nullptr) {
-        const math::Vector3 eye = camera_.position();
-        effect->setVector("vecEye", {eye.x, eye.y, eye.z, 1.0f});
-        effect->setVector("vAmbient", {0.1f, 0.1f, 0.15f, 1.0f});
-        effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
-        effect->setMatrix("WorldViewProj", viewProjection);
-        if (mirrored) {
-            effect->setMatrix("WorldMatrix", math::Matrix4::identity());
-            effect->setVector("lightPos", {0.0f, 0.0f, -1.0f, 0.0f});
-            effect->setVector("vDiffuse", {4.0f / 255.0f, 0.1317647f, 96.0f / 255.0f, 0.8f});
-        } else {
-            effect->setMatrix("WorldMatrix", viewProjection);
-            effect->setVector("lightPos", {0.0f, 0.0f, 1.0f, 0.0f});
-            effect->setVector("vDiffuse", {0.04901961f, 0.4117647f, 1.1764706f, 2.5f});
-            effect->setFloat("fogStart", 900.0f);
-            effect->setFloat("fogEnd", 5000.0f);
-        }
-    }
     // The mirror shows only the three lowest pipes, the ones that skim the water.
     const std::size_t drawn = mirrored ? 3 : pipes_.size();
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(pipeEffect_, pass);
-        for (std::size_t c = 0; c < drawn; ++c) {
-            pipes_[c]->draw();
-        }
-        effects_->endPass(pipeEffect_);
-    }
-    effects_->end(pipeEffect_);
+    effects_->drawTechnique(
+        pipeEffect_, "PipesSolidNormal",
+        [&](fx::Effect& effect) {
+            const math::Vector3 eye = camera_.position();
+            effect.setVector("vecEye", {eye.x, eye.y, eye.z, 1.0f});
+            effect.setVector("vAmbient", {0.1f, 0.1f, 0.15f, 1.0f});
+            effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+            effect.setMatrix("WorldViewProj", viewProjection);
+            if (mirrored) {
+                effect.setMatrix("WorldMatrix", math::Matrix4::identity());
+                effect.setVector("lightPos", {0.0f, 0.0f, -1.0f, 0.0f});
+                effect.setVector("vDiffuse", {4.0f / 255.0f, 0.1317647f, 96.0f / 255.0f, 0.8f});
+            } else {
+                effect.setMatrix("WorldMatrix", viewProjection);
+                effect.setVector("lightPos", {0.0f, 0.0f, 1.0f, 0.0f});
+                effect.setVector("vDiffuse", {0.04901961f, 0.4117647f, 1.1764706f, 2.5f});
+                effect.setFloat("fogStart", 900.0f);
+                effect.setFloat("fogEnd", 5000.0f);
+            }
+        },
+        [&](fx::Effect&) {
+            for (std::size_t c = 0; c < drawn; ++c) {
+                pipes_[c]->draw();
+            }
+        });
 }
 
 void GreetingsScene::drawLogos(float t, const math::Matrix4& worldViewProjection, float strength)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(logoEffect_, "Greets", effect);
-    if (effect != nullptr) {
-        effect->setMatrix("WorldViewProj", worldViewProjection);
-        effect->setFloat("fTime", t);
-    }
-    for (int i = 0; i < greetings::logoCount; ++i) {
-        const std::optional<float> phase = greetings::logoPhase(i, t);
-        if (!phase || effect == nullptr) {
-            continue;
-        }
-        effect->setTexture("Base1Texture", logoTextures_[static_cast<std::size_t>(i)]);
-        effect->setTexture("PerlinTexture", logoNoise_);
-        effect->setVector("fade", {1.0f - std::cos(twoPi * *phase), strength, *phase, 0.0f});
-        for (std::uint32_t pass = 0; pass < passes; ++pass) {
-            effects_->beginPass(logoEffect_, pass);
-            if (panel_ != nullptr) {
-                panel_->draw(*effect);
+    // Only the logos in their window are drawn; the others set nothing either.
+    std::optional<float> phase;
+    effects_->drawObjects(
+        logoEffect_, "Greets", greetings::logoCount,
+        [&](fx::Effect& effect) {
+            effect.setMatrix("WorldViewProj", worldViewProjection);
+            effect.setFloat("fTime", t);
+        },
+        [&](fx::Effect& effect, std::size_t i) {
+            phase = greetings::logoPhase(static_cast<int>(i), t);
+            if (phase) {
+                effect.setTexture("Base1Texture", logoTextures_[i]);
+                effect.setTexture("PerlinTexture", logoNoise_);
+                effect.setVector("fade", {1.0f - std::cos(twoPi * *phase), strength, *phase, 0.0f});
             }
-            effects_->endPass(logoEffect_);
-        }
-    }
-    effects_->end(logoEffect_);
+        },
+        [&](fx::Effect& effect, std::size_t) {
+            if (phase && panel_ != nullptr) {
+                panel_->draw(effect);
+            }
+        });
 }
 
 void GreetingsScene::drawParticles(float t, const math::Matrix4& viewProjection, bool mirrored)

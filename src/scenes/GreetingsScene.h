@@ -39,10 +39,10 @@ private:
     void drawParticles(float t, const math::Matrix4& viewProjection, bool mirrored);
 
     std::unique_ptr<EffectSet> effects_;
-    int skyEffect_ = -1;
-    int waterEffect_ = -1;
-    int pipeEffect_ = -1;
-    int logoEffect_ = -1;
+    EffectId skyEffect_;
+    EffectId waterEffect_;
+    EffectId pipeEffect_;
+    EffectId logoEffect_;
     CameraPath camera_;
     MeshObject* water_ = nullptr;
     MeshObject* sky_ = nullptr;

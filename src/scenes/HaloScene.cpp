@@ -4,10 +4,10 @@
 #include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/CameraKeys.h"
+#include "scenes/SceneMaths.h"
 #include "scenes/StarSky.h"
 
 #include <cmath>
-#include <utility>
 
 namespace vorna {
 
@@ -49,16 +49,17 @@ LoadResult HaloScene::load(std::uint32_t width_, std::uint32_t height_, float as
     keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
     // Three of these are compiled but never drawn with here.
-    int unused = -1;
-    for (auto [index, name] :
-         {std::pair{&skyEffect_, "genericsky_fx.cpp"}, std::pair{&pipeEffect_, "pipes_fx.cpp"},
-          std::pair{&unused, "feedback_fx.cpp"}, std::pair{&lineEffect_, "thinline_fx.cpp"},
-          std::pair{&unused, "lillu_fx.cpp"}, std::pair{&unused, "mushy_fx.cpp"},
-          std::pair{&overlayEffect_, "underwater_fx.cpp"}, std::pair{&haloEffect_, "halo_fx.cpp"}}) {
-        *index = effects_->add(name);
-        if (*index == -1) {
-            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
-        }
+    EffectId unused;
+    if (const LoadResult loaded = effects_->add({{skyEffect_, "genericsky_fx.cpp"},
+                                                 {pipeEffect_, "pipes_fx.cpp"},
+                                                 {unused, "feedback_fx.cpp"},
+                                                 {lineEffect_, "thinline_fx.cpp"},
+                                                 {unused, "lillu_fx.cpp"},
+                                                 {unused, "mushy_fx.cpp"},
+                                                 {overlayEffect_, "underwater_fx.cpp"},
+                                                 {haloEffect_, "halo_fx.cpp"}});
+        !loaded.ok()) {
+        return loaded;
     }
     buildCameraPath(camera_, cameraKeys);
 
@@ -176,34 +177,24 @@ void HaloScene::render(float, float, float time)
 
 void HaloScene::drawTubes(float t, const math::Matrix4& viewProjection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(pipeEffect_, "PipesSolidNormalWiggly", effect);
-    if (effect == nullptr) {
-        effects_->end(pipeEffect_);
-        return;
-    }
-    const math::Vector3 eye = camera_.position();
-    effect->setVector("vecEye", {eye.x, eye.y, eye.z, 1.0f});
-    effect->setMatrix("WorldMatrix", math::Matrix4::identity());
-    effect->setMatrix("WorldViewProj", viewProjection);
-    effect->setVector("lightPos",
-                      math::normalize(math::Vector4{std::sin(t) * 0.125f, 1.0f, std::sin(1.35f * t) * 0.1f, 0.0f}));
-    effect->setVector("vDiffuse", {0.9098039f, 0.0f, 0.32156864f, 1.0f});
-    effect->setVector("vAmbient", {0.1f, 0.0f, 0.0f, 1.0f});
-    effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
-    effect->setFloat("fogStart", 2000.0f);
-    effect->setFloat("fogEnd", 3120.0f);
-    effect->setFloat("fTime", t);
-    effect->setVector("fogColor", fogColour);
-    for (std::size_t k = 0; k < tubes_.size(); ++k) {
-        effect->setVector("vDiffuse", bundleColours_[k + 1]);
-        for (std::uint32_t pass = 0; pass < passes; ++pass) {
-            effects_->beginPass(pipeEffect_, pass);
-            tubes_[k]->draw();
-            effects_->endPass(pipeEffect_);
-        }
-    }
-    effects_->end(pipeEffect_);
+    effects_->drawObjects(
+        pipeEffect_, "PipesSolidNormalWiggly", tubes_.size(),
+        [&](fx::Effect& effect) {
+            const math::Vector3 eye = camera_.position();
+            effect.setVector("vecEye", {eye.x, eye.y, eye.z, 1.0f});
+            effect.setMatrix("WorldMatrix", math::Matrix4::identity());
+            effect.setMatrix("WorldViewProj", viewProjection);
+            effect.setVector("lightPos", swayingPipeLight(t));
+            effect.setVector("vDiffuse", {0.9098039f, 0.0f, 0.32156864f, 1.0f});
+            effect.setVector("vAmbient", {0.1f, 0.0f, 0.0f, 1.0f});
+            effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+            effect.setFloat("fogStart", 2000.0f);
+            effect.setFloat("fogEnd", 3120.0f);
+            effect.setFloat("fTime", t);
+            effect.setVector("fogColor", fogColour);
+        },
+        [&](fx::Effect& effect, std::size_t k) { effect.setVector("vDiffuse", bundleColours_[k + 1]); },
+        [&](fx::Effect&, std::size_t k) { tubes_[k]->draw(); });
 }
 
 void HaloScene::drawRays(const math::Matrix4& viewProjection)
@@ -224,38 +215,30 @@ void HaloScene::drawRays(const math::Matrix4& viewProjection)
 
 void HaloScene::drawRings(float t, const math::Matrix4& viewProjection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(haloEffect_, "Halo", effect);
-    for (int k = 0; k < 3 && effect != nullptr; ++k) {
-        effect->setMatrix("WorldViewProj", halo::ringWorld(k, t) * viewProjection);
-        for (std::uint32_t pass = 0; pass < passes; ++pass) {
-            effects_->beginPass(haloEffect_, pass);
+    effects_->drawObjects(
+        haloEffect_, "Halo", 3, [](fx::Effect&) {},
+        [&](fx::Effect& effect, std::size_t k) {
+            effect.setMatrix("WorldViewProj", halo::ringWorld(static_cast<int>(k), t) * viewProjection);
+        },
+        [&](fx::Effect& effect, std::size_t) {
             if (haloMesh_ != nullptr) {
-                haloMesh_->draw(*effect);
+                haloMesh_->draw(effect);
             }
-            effects_->endPass(haloEffect_);
-        }
-    }
-    effects_->end(haloEffect_);
+        });
 }
 
 void HaloScene::drawOverlay(float t)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(overlayEffect_, "UnderWater", effect);
-    if (effect != nullptr) {
-        effect->setTexture("BaseTexture", overlayTexture_);
-        effect->setTexture("Base2Texture", overlayTexture2_);
-        effect->setFloat("fTime", t);
-        effect->setMatrix("WorldMatrix", math::rotationZ(t));
-        effect->setVector("ampl2", {1.0f, 0.8f, 0.0f, 0.0f});
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(overlayEffect_, pass);
-        ScreenQuad::instance()->draw(*device);
-        effects_->endPass(overlayEffect_);
-    }
-    effects_->end(overlayEffect_);
+    effects_->drawTechnique(
+        overlayEffect_, "UnderWater",
+        [&](fx::Effect& effect) {
+            effect.setTexture("BaseTexture", overlayTexture_);
+            effect.setTexture("Base2Texture", overlayTexture2_);
+            effect.setFloat("fTime", t);
+            effect.setMatrix("WorldMatrix", math::rotationZ(t));
+            effect.setVector("ampl2", {1.0f, 0.8f, 0.0f, 0.0f});
+        },
+        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
 }
 
 }  // namespace vorna

@@ -49,11 +49,11 @@ private:
     void drawOverlay(float t);
 
     std::unique_ptr<EffectSet> effects_;
-    int skyEffect_ = -1;
-    int pipeEffect_ = -1;
-    int lineEffect_ = -1;
-    int overlayEffect_ = -1;
-    int haloEffect_ = -1;
+    EffectId skyEffect_;
+    EffectId pipeEffect_;
+    EffectId lineEffect_;
+    EffectId overlayEffect_;
+    EffectId haloEffect_;
     CameraPath camera_;
     MeshObject* skyMesh_ = nullptr;
     MeshObject* haloMesh_ = nullptr;

@@ -35,17 +35,10 @@ LoadResult MantaScene::load(std::uint32_t width_, std::uint32_t height_, float a
 {
     keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
-    skyEffect_ = effects_->add("planarsky_fx.cpp");
-    if (skyEffect_ == -1) {
-        return LoadError{LoadError::Kind::Effect, "planarsky_fx.cpp", "could not be loaded", LoadError::effectFailed};
-    }
-    mantaEffect_ = effects_->add("manta_fx.cpp");
-    if (mantaEffect_ == -1) {
-        return LoadError{LoadError::Kind::Effect, "manta_fx.cpp", "could not be loaded", LoadError::effectFailed};
-    }
-    logoEffect_ = effects_->add("group_fx.cpp");
-    if (logoEffect_ == -1) {
-        return LoadError{LoadError::Kind::Effect, "group_fx.cpp", "could not be loaded", LoadError::effectFailed};
+    if (const LoadResult loaded = effects_->add(
+            {{skyEffect_, "planarsky_fx.cpp"}, {mantaEffect_, "manta_fx.cpp"}, {logoEffect_, "group_fx.cpp"}});
+        !loaded.ok()) {
+        return loaded;
     }
     buildCameraPath(mantaCamera_, mantaCameraKeys);
     buildCameraPath(cloudCamera_, cloudCameraKeys);
@@ -62,8 +55,6 @@ LoadResult MantaScene::load(std::uint32_t width_, std::uint32_t height_, float a
 
     // The order and number of draws fix the cloud layout, discarded ones included.
     RandomGenerator& random = RandomGenerator::instance();
-    auto signedDraw = [&random] { return static_cast<float>(random.uniformSigned()); };
-    auto unitDraw = [&random] { return static_cast<float>(random.uniform()); };
     const auto n = static_cast<std::size_t>(particleCount);
     centres_.assign(n * 4, 0.0f);
     size_.resize(n);
@@ -72,15 +63,15 @@ LoadResult MantaScene::load(std::uint32_t width_, std::uint32_t height_, float a
     fadeSeed_.resize(n);
     paramA_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        signedDraw();
-        signedDraw();
-        centres_[i * 4] = signedDraw() * 8000.0f;
-        centres_[i * 4 + 1] = (unitDraw() + 1.0f) * 4000.0f;
-        centres_[i * 4 + 2] = signedDraw() * 2000.0f + 3300.0f;
-        unitDraw();
-        size_[i] = sizeSeed_[i] = signedDraw() * 2400.0f + 1200.0f;
-        paramA_[i] = unitDraw();
-        fade_[i] = fadeSeed_[i] = unitDraw();
+        signedDraw(random);
+        signedDraw(random);
+        centres_[i * 4] = signedDraw(random) * 8000.0f;
+        centres_[i * 4 + 1] = (unitDraw(random) + 1.0f) * 4000.0f;
+        centres_[i * 4 + 2] = signedDraw(random) * 2000.0f + 3300.0f;
+        unitDraw(random);
+        size_[i] = sizeSeed_[i] = signedDraw(random) * 2400.0f + 1200.0f;
+        paramA_[i] = unitDraw(random);
+        fade_[i] = fadeSeed_[i] = unitDraw(random);
     }
     clouds_.setCount(particleCount);
     clouds_.setPositions(centres_.data());
@@ -131,71 +122,60 @@ void MantaScene::render(float, float, float time)
 
 void MantaScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(skyEffect_, "PlanarSky2Tex", effect);
-    if (effect != nullptr) {
-        effect->setTexture("BaseTexture", moonSky_);
-        effect->setTexture("Base2Texture", moonShine_);
-        effect->setFloat("fTime", t);
-        effect->setVector("ampl", {0.65f, 0.65f, 0.65f, 1.0f});
-        effect->setFloat("ampl2", 0.6f);
-        // The two layers drift at their own speeds.
-        effect->setMatrix("World", math::scaling(3.34f, 1.53216f, 1.0f) * math::translation(0.45f - 0.018f * t, 0, 0));
-        const math::Matrix4 world2 = math::scaling(3.34f, 1.0f, 1.0f) * math::translation(0.5f + 0.0025f * t, -0.2f, 0);
-        effect->setMatrix("World2", world2);
-        effect->setMatrix("WorldViewProj", world2 * view * projection);
-        effect->setVector("fogColor", {0, 0, 0, 0});
-        effect->setVector("fogPos", {1000.0f, 2000.0f, 0, 0});
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(skyEffect_, pass);
-        ScreenQuad::instance()->draw(*device);
-        effects_->endPass(skyEffect_);
-    }
-    effects_->end(skyEffect_);
+    effects_->drawTechnique(
+        skyEffect_, "PlanarSky2Tex",
+        [&](fx::Effect& effect) {
+            effect.setTexture("BaseTexture", moonSky_);
+            effect.setTexture("Base2Texture", moonShine_);
+            effect.setFloat("fTime", t);
+            effect.setVector("ampl", {0.65f, 0.65f, 0.65f, 1.0f});
+            effect.setFloat("ampl2", 0.6f);
+            // The two layers drift at their own speeds.
+            effect.setMatrix("World",
+                             math::scaling(3.34f, 1.53216f, 1.0f) * math::translation(0.45f - 0.018f * t, 0, 0));
+            const math::Matrix4 world2 =
+                math::scaling(3.34f, 1.0f, 1.0f) * math::translation(0.5f + 0.0025f * t, -0.2f, 0);
+            effect.setMatrix("World2", world2);
+            effect.setMatrix("WorldViewProj", world2 * view * projection);
+            effect.setVector("fogColor", {0, 0, 0, 0});
+            effect.setVector("fogPos", {1000.0f, 2000.0f, 0, 0});
+        },
+        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
 }
 
 void MantaScene::drawManta(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(mantaEffect_, "MantaBlack", effect);
     mantaWorld_ = math::scaling(25, 25, 25) * math::rotationZ(-1.5707964f) * math::translation(0, 60, 20);
-    if (effect != nullptr) {
-        effect->setMatrix("WorldMatrix", mantaWorld_);
-        effect->setMatrix("WorldViewProj", mantaWorld_ * view * projection);
-        effect->setFloat("fTime", t);
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(mantaEffect_, pass);
-        if (effect != nullptr && manta_ != nullptr) {
-            manta_->draw(*effect);
-        }
-        effects_->endPass(mantaEffect_);
-    }
-    effects_->end(mantaEffect_);
+    effects_->drawTechnique(
+        mantaEffect_, "MantaBlack",
+        [&](fx::Effect& effect) {
+            effect.setMatrix("WorldMatrix", mantaWorld_);
+            effect.setMatrix("WorldViewProj", mantaWorld_ * view * projection);
+            effect.setFloat("fTime", t);
+        },
+        [&](fx::Effect& effect) {
+            if (manta_ != nullptr) {
+                manta_->draw(effect);
+            }
+        });
 }
 
 void MantaScene::drawLogo(float t)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(logoEffect_, "Group", effect);
-    if (effect != nullptr) {
-        effect->setTexture("BaseTexture", logo_);
-        effect->setTexture("Base2Texture", moonShine_);
-        effect->setFloat("fTime", t);
-        effect->setVector("ampl", {0.65f, 0.65f, 0.65f, 1.0f});
-        // The logo grows slowly and turns a little, pulsing once every 8 pi beats.
-        const float w = 0.005f * t + 0.35f;
-        effect->setMatrix("World", math::scaling(w, w * 0.2777778f, 1.0f) * math::rotationZ(0.003f * t) *
-                                       math::translation(0.52f, -0.5f, 0.0f));
-        effect->setFloat("ampl2", (1.0f - std::cos(0.25f * t)) * 0.5f * 6.0f);
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(logoEffect_, pass);
-        ScreenQuad::instance()->draw(*device);
-        effects_->endPass(logoEffect_);
-    }
-    effects_->end(logoEffect_);
+    effects_->drawTechnique(
+        logoEffect_, "Group",
+        [&](fx::Effect& effect) {
+            effect.setTexture("BaseTexture", logo_);
+            effect.setTexture("Base2Texture", moonShine_);
+            effect.setFloat("fTime", t);
+            effect.setVector("ampl", {0.65f, 0.65f, 0.65f, 1.0f});
+            // The logo grows slowly and turns a little, pulsing once every 8 pi beats.
+            const float w = 0.005f * t + 0.35f;
+            effect.setMatrix("World", math::scaling(w, w * 0.2777778f, 1.0f) * math::rotationZ(0.003f * t) *
+                                           math::translation(0.52f, -0.5f, 0.0f));
+            effect.setFloat("ampl2", (1.0f - std::cos(0.25f * t)) * 0.5f * 6.0f);
+        },
+        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
 }
 
 }  // namespace vorna

@@ -34,9 +34,9 @@ private:
     void drawLogo(float t);
 
     std::unique_ptr<EffectSet> effects_;
-    int skyEffect_ = -1;
-    int mantaEffect_ = -1;
-    int logoEffect_ = -1;
+    EffectId skyEffect_;
+    EffectId mantaEffect_;
+    EffectId logoEffect_;
     CameraPath mantaCamera_;
     CameraPath cloudCamera_;
     MeshObject* manta_ = nullptr;

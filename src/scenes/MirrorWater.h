@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/EffectSet.h"
 #include "platform/gfx/Device.h"
 #include "platform/math/Matrix.h"
 
 namespace vorna {
 
 class CameraPath;
-class EffectSet;
 class MeshObject;
 class MirrorPass;
 
@@ -14,7 +14,7 @@ class MirrorPass;
 // scale, the ripple normals and the mirror pass whose picture it shows.
 struct MirrorWater {
     EffectSet* effects = nullptr;
-    int effect = -1;
+    EffectId effect;
     MeshObject* mesh = nullptr;
     float scale = 1.0f;
     gfx::TexturePtr normals;

@@ -3,10 +3,10 @@
 #include "engine/PackAssets.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/CameraKeys.h"
+#include "scenes/SceneMaths.h"
 #include "scenes/StarSky.h"
 
 #include <cmath>
-#include <utility>
 
 namespace vorna {
 
@@ -24,7 +24,6 @@ constexpr CameraKey cameraKeys[] = {
     {CameraPath::Rotation, 34, {0, 30, -40}, {0, 0, 0}},
 };
 
-constexpr float pi = 3.14159265f;
 const math::Vector4 sparkColour{0.88235295f, 0.45882353f, 0.0f, 1.0f};
 
 // 0 at or below 0, 1 at or above 1, rising along half a cosine wave in between.
@@ -64,12 +63,11 @@ LoadResult MushroomScene::load(std::uint32_t width_, std::uint32_t height_, floa
     effects_ = std::make_unique<EffectSet>(*device);
     buildCameraPath(camera_, cameraKeys);
 
-    for (auto [index, name] : {std::pair{&skyEffect_, "genericsky_fx.cpp"}, std::pair{&lineEffect_, "thinline_fx.cpp"},
-                               std::pair{&mushEffect_, "mushy_fx.cpp"}}) {
-        *index = effects_->add(name);
-        if (*index == -1) {
-            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
-        }
+    if (const LoadResult loaded = effects_->add({{skyEffect_, "genericsky_fx.cpp"},
+                                                 {lineEffect_, "thinline_fx.cpp"},
+                                                 {mushEffect_, "mushy_fx.cpp"}});
+        !loaded.ok()) {
+        return loaded;
     }
 
     mushroomMesh_ = loadPackMesh(*device, "mushroom3.X");
@@ -203,30 +201,27 @@ void MushroomScene::render(float, float, float time)
 
 void MushroomScene::drawMushroom(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(mushEffect_, "Mushy", effect);
-    if (effect != nullptr) {
-        const math::Vector3 eye = camera_.position();
-        effect->setVector("vecEye", {eye.x, eye.y, eye.z, 1.0f});
-        effect->setMatrix("WorldMatrix", mushroomTransform_);
-        effect->setMatrix("WorldViewProj", mushroomTransform_ * view * projection);
-        effect->setFloat("fTime", t);
-        effect->setFloat("growOffset", 6.0f);
-        effect->setFloat("growSpeed", 0.02f);
-        effect->setTexture("NormalTexture", normalTexture_);
-        effect->setFloat("vdisturb", mushroom::rippleDepth(t));
-        effect->setVector("vDiffuse", sparkColour);
-        effect->setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
-        effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(mushEffect_, pass);
-        if (effect != nullptr && mushroomMesh_ != nullptr) {
-            mushroomMesh_->draw(*effect);
-        }
-        effects_->endPass(mushEffect_);
-    }
-    effects_->end(mushEffect_);
+    effects_->drawTechnique(
+        mushEffect_, "Mushy",
+        [&](fx::Effect& effect) {
+            const math::Vector3 eye = camera_.position();
+            effect.setVector("vecEye", {eye.x, eye.y, eye.z, 1.0f});
+            effect.setMatrix("WorldMatrix", mushroomTransform_);
+            effect.setMatrix("WorldViewProj", mushroomTransform_ * view * projection);
+            effect.setFloat("fTime", t);
+            effect.setFloat("growOffset", 6.0f);
+            effect.setFloat("growSpeed", 0.02f);
+            effect.setTexture("NormalTexture", normalTexture_);
+            effect.setFloat("vdisturb", mushroom::rippleDepth(t));
+            effect.setVector("vDiffuse", sparkColour);
+            effect.setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
+            effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+        },
+        [&](fx::Effect& effect) {
+            if (mushroomMesh_ != nullptr) {
+                mushroomMesh_->draw(effect);
+            }
+        });
 }
 
 void MushroomScene::drawGills(const math::Matrix4& view, const math::Matrix4& projection)

@@ -45,9 +45,9 @@ private:
     void drawGills(const math::Matrix4& view, const math::Matrix4& projection);
 
     std::unique_ptr<EffectSet> effects_;
-    int skyEffect_ = -1;
-    int lineEffect_ = -1;
-    int mushEffect_ = -1;
+    EffectId skyEffect_;
+    EffectId lineEffect_;
+    EffectId mushEffect_;
     CameraPath camera_;
     MeshObject* skyMesh_ = nullptr;
     MeshObject* mushroomMesh_ = nullptr;

@@ -9,10 +9,7 @@ namespace vorna {
 
 // The slowly turning star dome of the mushroom and halo scenes ("Sky2" of "genericsky_fx.cpp"),
 // centred on the camera: only the view's rotation applies to it.
-void drawStarSky(EffectSet& effects, int skyEffect, MeshObject* dome, const gfx::TexturePtr& stars, float t,
+void drawStarSky(EffectSet& effects, EffectId skyEffect, MeshObject* dome, const gfx::TexturePtr& stars, float t,
                  const math::Matrix4& view, const math::Matrix4& projection);
-
-// The view without its translation, for what sits at infinity.
-math::Matrix4 rotationOnly(math::Matrix4 view);
 
 }  // namespace vorna

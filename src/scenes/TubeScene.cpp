@@ -4,9 +4,10 @@
 #include "engine/PackAssets.h"
 #include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
+#include "scenes/LoadingStep.h"
+#include "scenes/SceneMaths.h"
 
 #include <cmath>
-#include <utility>
 
 namespace vorna {
 
@@ -20,31 +21,18 @@ constexpr float clearRed = 15.0f / 255.0f;
 constexpr float clearGreen = 13.0f / 255.0f;
 constexpr float clearBlue = 49.0f / 255.0f;
 
-void loadingStep()
-{
-    if (DemoSystem* system = DemoSystem::instance()) {
-        system->loadingStep();
-    }
-}
-
-float signedDraw() { return static_cast<float>(RandomGenerator::instance().uniformSigned()); }
-float unitDraw() { return static_cast<float>(RandomGenerator::instance().uniform()); }
-
 }  // namespace
 
 LoadResult TubeScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
 {
     keepLoadArguments(width_, height_, aspect_, device_);
     effects_ = std::make_unique<EffectSet>(*device);
-    const std::pair<int*, const char*> firstEffects[] = {{&pipesEffect_, "pipes_fx.cpp"},
-                                                         {&tubeEffect_, "transputki_fx.cpp"},
-                                                         {&borderEffect_, "border_fx.cpp"},
-                                                         {&skyEffect_, "planarsky_fx.cpp"}};
-    for (const auto& [index, name] : firstEffects) {
-        *index = effects_->add(name);
-        if (*index == -1) {
-            return LoadError{LoadError::Kind::Effect, name, "could not be loaded", LoadError::effectFailed};
-        }
+    if (const LoadResult loaded = effects_->add({{pipesEffect_, "pipes_fx.cpp"},
+                                                 {tubeEffect_, "transputki_fx.cpp"},
+                                                 {borderEffect_, "border_fx.cpp"},
+                                                 {skyEffect_, "planarsky_fx.cpp"}});
+        !loaded.ok()) {
+        return loaded;
     }
     tube::buildCameraPath(camera_);
 
@@ -59,9 +47,8 @@ LoadResult TubeScene::load(std::uint32_t width_, std::uint32_t height_, float as
     pipeOffsetTrack_.addKey(0, 0, 0, 0, -5000, 0, 0);
     pipeOffsetTrack_.addKey(70, -33000, 0, 0, 0, 0, 0);
 
-    barsEffect_ = effects_->add("box_fx.cpp");
-    if (barsEffect_ == -1) {
-        return LoadError{LoadError::Kind::Effect, "box_fx.cpp", "could not be loaded", LoadError::effectFailed};
+    if (const LoadResult loaded = effects_->add({{barsEffect_, "box_fx.cpp"}}); !loaded.ok()) {
+        return loaded;
     }
     bar_ = loadPackMesh(*device, "rectanglebox.X");
     pipeStartTrack_.addKey(0, 0, 0, 0, 0, 0, 0);
@@ -83,21 +70,22 @@ void TubeScene::createStars()
 {
     // The tube is whole without its stars: a missing sprite leaves a system that draws nothing.
     reportAndGoOn(stars_.create(*device, *effects_, starCount, "partistar.png", 3));
+    RandomGenerator& random = RandomGenerator::instance();
     const auto n = static_cast<std::size_t>(starCount);
     centres_.assign(n * 4, 1.0f);
     homePositions_.assign(n * 4, 1.0f);
     speeds_.resize(n);
     paramA_.assign(n, 1.0f);
     for (std::size_t i = 0; i < n; ++i) {
-        const float x = signedDraw() * 500.0f;
-        const float y = signedDraw() * 500.0f;
-        const float z = unitDraw() * 3500.0f - 500.0f;
+        const float x = signedDraw(random) * 500.0f;
+        const float y = signedDraw(random) * 500.0f;
+        const float z = unitDraw(random) * 3500.0f - 500.0f;
         for (std::vector<float>* target : {&centres_, &homePositions_}) {
             (*target)[i * 4] = x;
             (*target)[i * 4 + 1] = y;
             (*target)[i * 4 + 2] = z;
         }
-        speeds_[i] = signedDraw() * 50.0f + 100.0f;
+        speeds_[i] = signedDraw(random) * 50.0f + 100.0f;
     }
     stars_.setSizeAll(7.5f);
     stars_.setCount(starCount);
@@ -109,12 +97,13 @@ void TubeScene::createStars()
 void TubeScene::createPipes()
 {
     tube::RingRun ring;
+    RandomGenerator& random = RandomGenerator::instance();
     for (int c = 0; c < tube::pipeCount; ++c) {
         const auto pipe = static_cast<std::size_t>(c);
-        pipeColours_[pipe] = {254.0f / 255.0f, (unitDraw() * 115.0f + 100.0f) / 255.0f, 0.0f, 1.0f};
+        pipeColours_[pipe] = {254.0f / 255.0f, (unitDraw(random) * 115.0f + 100.0f) / 255.0f, 0.0f, 1.0f};
         SplinePath& path = pipePaths_[pipe];
         path.addPoint(0, 100, 100, 100);
-        const auto points = tube::pipePoints(c, ring, RandomGenerator::instance());
+        const auto points = tube::pipePoints(c, ring, random);
         for (std::size_t i = 0; i < points.size(); ++i) {
             path.addPoint(static_cast<float>(i) * 0.005f, points[i].x, points[i].y, points[i].z);
         }
@@ -165,9 +154,10 @@ void TubeScene::update(float, float, float time)
     shake_ = {};
     if (tube::shakes(t)) {
         const float k = tube::shakeWeight(t) * 35.0f;
-        shake_.x = signedDraw() * k;
-        shake_.y = signedDraw() * k;
-        shake_.z = signedDraw() * k;
+        RandomGenerator& random = RandomGenerator::instance();
+        shake_.x = signedDraw(random) * k;
+        shake_.y = signedDraw(random) * k;
+        shake_.z = signedDraw(random) * k;
     }
 }
 
@@ -198,93 +188,70 @@ void TubeScene::render(float, float, float time)
 
 void TubeScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(skyEffect_, "PlanarSky2TexAnim", effect);
-    if (effect != nullptr) {
-        effect->setTexture("BaseTexture", skyBase_);
-        effect->setFloat("fTime", t);
-        effect->setVector("gradPos", {0.0f, 0.03f * t, 0.0f, 0.0f});
-        effect->setFloat("ampl2", 0.6f);
-        effect->setTexture("GradientTexture", skyGradient_);
-        const math::Matrix4 world = math::scaling(3.34f, 1.152f, 1.0f) * math::translation(0.5f - 0.025f * t, 0, 0);
-        effect->setMatrix("World", world);
-        effect->setMatrix("World2", world);
-        effect->setMatrix("WorldViewProj", world * view * projection);
-        effect->setVector("fogColor", {0, 0, 0, 0});
-        effect->setVector("fogPos", {1000.0f, 2000.0f, 0, 0});
-        effect->setTexture("Base2Texture", skySwirl_);
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(skyEffect_, pass);
-        ScreenQuad::instance()->draw(*device);
-        effects_->endPass(skyEffect_);
-    }
-    effects_->end(skyEffect_);
+    effects_->drawTechnique(
+        skyEffect_, "PlanarSky2TexAnim",
+        [&](fx::Effect& effect) {
+            effect.setTexture("BaseTexture", skyBase_);
+            effect.setFloat("fTime", t);
+            effect.setVector("gradPos", {0.0f, 0.03f * t, 0.0f, 0.0f});
+            effect.setFloat("ampl2", 0.6f);
+            effect.setTexture("GradientTexture", skyGradient_);
+            const math::Matrix4 world = math::scaling(3.34f, 1.152f, 1.0f) * math::translation(0.5f - 0.025f * t, 0, 0);
+            effect.setMatrix("World", world);
+            effect.setMatrix("World2", world);
+            effect.setMatrix("WorldViewProj", world * view * projection);
+            effect.setVector("fogColor", {0, 0, 0, 0});
+            effect.setVector("fogPos", {1000.0f, 2000.0f, 0, 0});
+            effect.setTexture("Base2Texture", skySwirl_);
+        },
+        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
 }
 
 void TubeScene::drawPipes(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(pipesEffect_, "PipesSolidNormal", effect);
-    if (effect == nullptr) {
-        effects_->end(pipesEffect_);
-        return;
-    }
-    const math::Matrix4 m = math::translation(0, 0, pipeOffsetTrack_.evaluate(t).x) * view * projection;
-    const math::Vector3 eye = camera_.position();
-    effect->setVector("vecEye", {eye.x, eye.y, eye.z, 1.0f});
-    effect->setMatrix("WorldMatrix", m);
-    effect->setMatrix("WorldViewProj", m);
-    effect->setVector("lightPos", math::normalize(math::Vector4{std::sin(t) * 0.125f, 1.0f,
-                                                                std::sin(1.35f * t) * 0.1f, 0.0f}));
-    effect->setVector("vAmbient", {0.1f, 0.0f, 0.0f, 1.0f});
-    effect->setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
-    effect->setFloat("fogStart", 1000.0f);
-    effect->setFloat("fogEnd", 1500.0f);
-    effect->setVector("fogColor", {clearRed, clearGreen, clearBlue, 1.0f});
-    for (std::size_t c = 0; c < pipes_.size(); ++c) {
-        effect->setVector("vDiffuse", pipeColours_[c]);
-        for (std::uint32_t pass = 0; pass < passes; ++pass) {
-            effects_->beginPass(pipesEffect_, pass);
-            pipes_[c]->draw();
-            effects_->endPass(pipesEffect_);
-        }
-    }
-    effects_->end(pipesEffect_);
+    effects_->drawObjects(
+        pipesEffect_, "PipesSolidNormal", pipes_.size(),
+        [&](fx::Effect& effect) {
+            const math::Matrix4 m = math::translation(0, 0, pipeOffsetTrack_.evaluate(t).x) * view * projection;
+            const math::Vector3 eye = camera_.position();
+            effect.setVector("vecEye", {eye.x, eye.y, eye.z, 1.0f});
+            effect.setMatrix("WorldMatrix", m);
+            effect.setMatrix("WorldViewProj", m);
+            effect.setVector("lightPos", swayingPipeLight(t));
+            effect.setVector("vAmbient", {0.1f, 0.0f, 0.0f, 1.0f});
+            effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+            effect.setFloat("fogStart", 1000.0f);
+            effect.setFloat("fogEnd", 1500.0f);
+            effect.setVector("fogColor", {clearRed, clearGreen, clearBlue, 1.0f});
+        },
+        [&](fx::Effect& effect, std::size_t c) { effect.setVector("vDiffuse", pipeColours_[c]); },
+        [&](fx::Effect&, std::size_t c) { pipes_[c]->draw(); });
 }
 
 void TubeScene::drawBars(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(barsEffect_, "Box", effect);
-    if (effect == nullptr || bar_ == nullptr) {
-        effects_->end(barsEffect_);
+    if (bar_ == nullptr) {
         return;
     }
     const float flash = tube::barFlash(t);
-    for (const math::Matrix4& world : barMatrices_) {
-        effect->setMatrix("World", world);
-        effect->setMatrix("WorldViewProj", world * view * projection);
-        effect->setFloat("fTime", t);
-        effect->setFloat("amplitude", flash * 0.66f);
-        effect->setVector("diffuse", {0.0875f, 0.1575f, 0.2625f, 0.35f});
-        effect->setFloat("fogStart", 0.0f);
-        effect->setFloat("fogEnd", 15000.0f);
-        for (std::uint32_t pass = 0; pass < passes; ++pass) {
-            effects_->beginPass(barsEffect_, pass);
-            bar_->draw(*effect);
-            effects_->endPass(barsEffect_);
-        }
-    }
-    effects_->end(barsEffect_);
+    effects_->drawObjects(
+        barsEffect_, "Box", barMatrices_.size(), [](fx::Effect&) {},
+        [&](fx::Effect& effect, std::size_t i) {
+            const math::Matrix4& world = barMatrices_[i];
+            effect.setMatrix("World", world);
+            effect.setMatrix("WorldViewProj", world * view * projection);
+            effect.setFloat("fTime", t);
+            effect.setFloat("amplitude", flash * 0.66f);
+            effect.setVector("diffuse", {0.0875f, 0.1575f, 0.2625f, 0.35f});
+            effect.setFloat("fogStart", 0.0f);
+            effect.setFloat("fogEnd", 15000.0f);
+        },
+        [&](fx::Effect& effect, std::size_t) { bar_->draw(effect); });
 }
 
 void TubeScene::drawTube(float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(tubeEffect_, "TransPutki", effect);
-    if (effect == nullptr || tubeLayer_ == nullptr) {
-        effects_->end(tubeEffect_);
+    if (tubeLayer_ == nullptr) {
         return;
     }
     // Scroll of layer n, innermost (n = 0) first: each inner layer scrolls faster and sways its
@@ -294,38 +261,31 @@ void TubeScene::drawTube(float t, const math::Matrix4& view, const math::Matrix4
         {4.0f, 2.0f, 0.02f * t + 0.234f, -0.5f * std::sin(0.016f * t)},
         {4.0f, 2.0f, 0.01f * t + 0.456f, 0.0f},
     };
-    for (int n = 2; n >= 0; --n) {
-        const float s = static_cast<float>(n) * 800.0f + 700.0f;
-        const math::Matrix4 world = math::scaling(s, s, 700.0f);
-        effect->setMatrix("WorldMatrix", world);
-        effect->setMatrix("WorldViewProj", world * view * projection);
-        effect->setFloat("fTime", t);
-        effect->setTexture("TransTexture", tubePattern_);
-        effect->setFloat("ampl", std::pow(0.9f, static_cast<float>(n)));
-        effect->setVector("texMul", scroll[n]);
-        for (std::uint32_t pass = 0; pass < passes; ++pass) {
-            effects_->beginPass(tubeEffect_, pass);
-            tubeLayer_->draw(*effect);
-            effects_->endPass(tubeEffect_);
-        }
-    }
-    effects_->end(tubeEffect_);
+    effects_->drawObjects(
+        tubeEffect_, "TransPutki", std::size(scroll), [](fx::Effect&) {},
+        [&](fx::Effect& effect, std::size_t i) {
+            const std::size_t n = std::size(scroll) - 1 - i;
+            const float s = static_cast<float>(n) * 800.0f + 700.0f;
+            const math::Matrix4 world = math::scaling(s, s, 700.0f);
+            effect.setMatrix("WorldMatrix", world);
+            effect.setMatrix("WorldViewProj", world * view * projection);
+            effect.setFloat("fTime", t);
+            effect.setTexture("TransTexture", tubePattern_);
+            effect.setFloat("ampl", std::pow(0.9f, static_cast<float>(n)));
+            effect.setVector("texMul", scroll[n]);
+        },
+        [&](fx::Effect& effect, std::size_t) { tubeLayer_->draw(effect); });
 }
 
 void TubeScene::drawBorder(float t)
 {
-    fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(borderEffect_, "Border", effect);
-    if (effect != nullptr) {
-        effect->setTexture("BaseTexture", vignette_);
-        effect->setFloat("fTime", t);
-    }
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(borderEffect_, pass);
-        ScreenQuad::instance()->draw(*device);
-        effects_->endPass(borderEffect_);
-    }
-    effects_->end(borderEffect_);
+    effects_->drawTechnique(
+        borderEffect_, "Border",
+        [&](fx::Effect& effect) {
+            effect.setTexture("BaseTexture", vignette_);
+            effect.setFloat("fTime", t);
+        },
+        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
 }
 
 }  // namespace vorna

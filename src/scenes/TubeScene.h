@@ -47,11 +47,11 @@ private:
     void drawBorder(float t);
 
     std::unique_ptr<EffectSet> effects_;
-    int pipesEffect_ = -1;
-    int tubeEffect_ = -1;
-    int borderEffect_ = -1;
-    int skyEffect_ = -1;
-    int barsEffect_ = -1;
+    EffectId pipesEffect_;
+    EffectId tubeEffect_;
+    EffectId borderEffect_;
+    EffectId skyEffect_;
+    EffectId barsEffect_;
     CameraPath camera_;
     gfx::TexturePtr skySwirl_;
     gfx::TexturePtr skyGradient_;

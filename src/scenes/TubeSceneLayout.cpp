@@ -1,12 +1,13 @@
 #include "scenes/TubeSceneLayout.h"
 
+#include "scenes/SceneMaths.h"
+
 #include <cmath>
 
 namespace vorna::tube {
 
 namespace {
 
-constexpr float pi = 3.14159265f;
 constexpr float quarterPi = 0.7853982f;
 // The camera looks down +z from near the origin the whole time, so the ring stands ahead of it;
 // 1300 units behind it, the flashes would never be seen.
@@ -32,7 +33,6 @@ constexpr CameraKey cameraKeys[] = {
 
 std::array<math::Vector3, pointsPerPipe> pipePoints(int pipe, RingRun& ring, RandomGenerator& random)
 {
-    auto signedDraw = [&random] { return static_cast<float>(random.uniformSigned()); };
     std::array<math::Vector3, pointsPerPipe> points{};
     for (int i = 0; i < pointsPerPipe; ++i) {
         math::Vector3& p = points[static_cast<std::size_t>(i)];
@@ -40,15 +40,15 @@ std::array<math::Vector3, pointsPerPipe> pipePoints(int pipe, RingRun& ring, Ran
         if (i >= 100) {
             const float radius = std::cos(static_cast<float>(i - 150) * 0.03141593f) * 200.0f + 80.0f;
             const float turn = static_cast<float>(pipe) * 0.55f + static_cast<float>(i) * 1.8f;
-            p.x = signedDraw() * 70.0f + std::cos(turn) * radius;
-            p.y = signedDraw() * 70.0f + std::sin(turn) * radius;
+            p.x = signedDraw(random) * 70.0f + std::cos(turn) * radius;
+            p.y = signedDraw(random) * 70.0f + std::sin(turn) * radius;
         } else if ((pipe + i) % 10 >= 4) {
-            p.x = signedDraw() * 40.0f;
-            p.y = signedDraw() * 40.0f;
+            p.x = signedDraw(random) * 40.0f;
+            p.y = signedDraw(random) * 40.0f;
             ring.newAngle = true;
         } else {
             if (ring.newAngle) {
-                ring.angle = signedDraw() * pi;
+                ring.angle = signedDraw(random) * pi;
                 ring.newAngle = false;
             }
             p.x = std::cos(ring.angle) * 260.0f;

@@ -158,6 +158,7 @@ TEST(LaunchOptions, HelpDescribesEveryOption)
                                "--no-audio", "--lossless", "--loop", "--help", "--fullscreen", "--music",
                                "--float-targets", "--reset-settings", "--version"})
         EXPECT_NE(help.find(option), std::string_view::npos) << option;
+    EXPECT_NE(help.find("start the show at this beat (0 to 534, default 0)"), std::string_view::npos);
 }
 
 TEST(LaunchOptions, VersionAndResetAreActionsOfTheirOwn)

@@ -220,7 +220,7 @@ TEST_F(DemoSystemTest, MissingPostProcessingEffectFailsNamingTheEffect)
     DemoSystem system(clock, 0.0f);
     withoutScenes(system);
     EXPECT_EQ(system.startEngine(smallOffscreen(), makePack({})), 5);
-    EXPECT_EQ(system.lastError().rfind("effect \"BrightPass_fx.cpp\" ", 0), 0u) << system.lastError();
+    EXPECT_EQ(system.lastError(), "effect \"BrightPass_fx.cpp\" is not in the data pack");
 }
 
 TEST_F(DemoSystemTest, BrokenPostProcessingEffectFailsWithCodeFive)
@@ -229,6 +229,8 @@ TEST_F(DemoSystemTest, BrokenPostProcessingEffectFailsWithCodeFive)
     withoutScenes(system);
     const auto pack = makePack({{"BrightPass_fx.cpp", "technique BrightPass { pass P0 { VertexShader = nonsense; } }"}});
     EXPECT_EQ(system.startEngine(smallOffscreen(), pack), 5);
+    EXPECT_EQ(system.lastError().rfind("effect \"BrightPass_fx.cpp\" failed to compile: ", 0), 0u)
+        << system.lastError();
 }
 
 TEST_F(DemoSystemTest, StartsAndCountsItsLoadingSteps)

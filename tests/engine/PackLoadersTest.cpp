@@ -63,15 +63,31 @@ technique Layers { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = c
                              ZEnable = False; CullMode = None; } }
 )";
 
-// Places the unit quad by `offset` and paints it with `shade` (per object) and `level` (shared).
-constexpr const char* placedEffect = R"(
+// Places the unit quad by `offset` and paints it with `shade` (per object) and `level` (shared);
+// the second vertex shader places it one quad width further right.
+constexpr const char* placedShaders = R"(
 float4 offset;
 float4 shade;
 float4 level;
 float4 VS(float4 p : POSITION) : POSITION { return float4(p.x + offset.x, p.y * 2 - 1, 0.5, 1); }
+float4 VSRight(float4 p : POSITION) : POSITION { return float4(p.x + offset.x + 1, p.y * 2 - 1, 0.5, 1); }
 float4 PS() : COLOR { return float4(shade.x, level.x, 0, 1); }
+)";
+
+const std::string placedEffect = std::string(placedShaders) + R"(
 technique Placed { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS();
                              ZEnable = False; CullMode = None; } }
+)";
+
+// The same placing in two passes, the second on the right: which object's first pass ends up on
+// the right half tells whether an object ran all its passes before the next.
+const std::string placedTwiceEffect = std::string(placedShaders) + R"(
+technique PlacedTwice {
+    pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 PS();
+              ZEnable = False; CullMode = None; }
+    pass P1 { VertexShader = compile vs_3_0 VSRight(); PixelShader = compile ps_3_0 PS();
+              ZEnable = False; CullMode = None; }
+}
 )";
 
 class PackLoadersTest : public ::testing::Test {
@@ -90,7 +106,7 @@ protected:
         pack.load(makeTestPack({{"white_fx.cpp", whiteEffect}, {"broken_fx.cpp", "technique { nonsense"},
                                 {"quad.X", quadModel},
                                 {"layers.X", layeredModel}, {"layers_fx.cpp", layerEffect},
-                                {"placed_fx.cpp", placedEffect}}));
+                                {"placed_fx.cpp", placedEffect}, {"placed_twice_fx.cpp", placedTwiceEffect}}));
         steps = 0;
     }
 
@@ -101,28 +117,63 @@ protected:
 
 }  // namespace
 
-TEST_F(PackLoadersTest, EffectSetIndicesFollowSuccessfulAddsOnly)
+TEST_F(PackLoadersTest, EffectSetHandsOutHandlesForSuccessfulAddsOnly)
 {
     EffectSet effects(*device);
-    EXPECT_EQ(effects.add("white_fx.cpp"), 0);
-    EXPECT_EQ(effects.add("white_fx.cpp"), 1);
-    EXPECT_NE(effects.effect(0), effects.effect(1));  // every add compiles its own copy
-    EXPECT_EQ(effects.add("missing_fx.cpp"), -1);
-    EXPECT_EQ(effects.add("broken_fx.cpp"), -1);
-    EXPECT_EQ(effects.add("white_fx.cpp"), 2);
+    EffectId first, second, missing, broken, third;
+    EXPECT_TRUE(effects.add("white_fx.cpp", first).ok());
+    EXPECT_TRUE(effects.add("white_fx.cpp", second).ok());
+    EXPECT_NE(effects.effect(first), effects.effect(second));  // every add compiles its own copy
+
+    const LoadResult notThere = effects.add("missing_fx.cpp", missing);
+    ASSERT_FALSE(notThere.ok());
+    EXPECT_EQ(notThere.code(), 1);
+    EXPECT_EQ(notThere.error().describe(), "effect \"missing_fx.cpp\" is not in the data pack");
+    const LoadResult notCompiled = effects.add("broken_fx.cpp", broken);
+    ASSERT_FALSE(notCompiled.ok());
+    const std::string& why = notCompiled.error().detail;
+    EXPECT_EQ(why.rfind("failed to compile: ", 0), 0u) << why;
+    EXPECT_GT(why.size(), std::string("failed to compile: ").size()) << why;  // the compiler's words follow
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+    EXPECT_FALSE(missing.valid());
+    EXPECT_FALSE(broken.valid());
+
+    EXPECT_TRUE(effects.add("white_fx.cpp", third).ok());
+    EXPECT_EQ(effects.size(), 3u);  // the failures appended nothing
+    EXPECT_NE(effects.effect(third), nullptr);
+    EXPECT_NE(third, second);
     EXPECT_EQ(steps, 3);  // one loading step per compiled effect
 
     fx::Effect* effect = nullptr;
-    EXPECT_EQ(effects.begin(0, "White", effect), 1u);
-    EXPECT_EQ(effect, effects.effect(0));
-    effects.end(0);
-    EXPECT_EQ(effects.begin(0, "NoSuchTechnique", effect), 0u);
-    EXPECT_EQ(effects.begin(7, "White", effect), 0u);
+    EXPECT_EQ(effects.begin(first, "White", effect), 1u);
+    EXPECT_EQ(effect, effects.effect(first));
+    effects.end(first);
+    EXPECT_EQ(effects.begin(first, "NoSuchTechnique", effect), 0u);
+    EXPECT_EQ(effects.begin(EffectId{}, "White", effect), 0u);
     EXPECT_EQ(effect, nullptr);
 
     effects.clear();
     EXPECT_EQ(effects.size(), 0u);
+    EXPECT_EQ(effects.effect(first), nullptr);
     effects.clear();
+}
+
+TEST_F(PackLoadersTest, AnEffectTableStopsAtItsFirstFailureAndNamesIt)
+{
+    EffectSet effects(*device);
+    EffectId before, failing, after;
+    const LoadResult loaded =
+        effects.add({{before, "white_fx.cpp"}, {failing, "missing_fx.cpp"}, {after, "white_fx.cpp"}});
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().kind, LoadError::Kind::Effect);
+    EXPECT_EQ(loaded.error().name, "missing_fx.cpp");
+    EXPECT_NE(effects.effect(before), nullptr);
+    EXPECT_FALSE(failing.valid());
+    EXPECT_FALSE(after.valid());  // never tried
+    EXPECT_EQ(effects.size(), 1u);
+
+    EXPECT_TRUE(effects.add({{after, "white_fx.cpp"}}).ok());
+    EXPECT_NE(effects.effect(after), nullptr);
 }
 
 TEST_F(PackLoadersTest, MeshesAreLoadedOnceAndSharedByName)
@@ -154,8 +205,8 @@ TEST_F(PackLoadersTest, AFrameDrawsItsMeshesThenItsSiblingsThenItsChildren)
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model->root(), nullptr);
     EffectSet effects(*device);
-    const int index = effects.add("layers_fx.cpp");
-    ASSERT_EQ(index, 0);
+    EffectId index;
+    ASSERT_TRUE(effects.add("layers_fx.cpp", index).ok());
 
     ASSERT_TRUE(device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0));
     fx::Effect* effect = nullptr;
@@ -185,39 +236,55 @@ TEST_F(PackLoadersTest, EffectsAreTranslatedAheadForTheLoader)
     EXPECT_TRUE(fx::translationKnown(source));
 }
 
+// A single-pass technique draws its objects inside one pass, committing each one's values; a
+// two-pass one draws each object whole before the next. Either way the picture is that of a
+// loop of whole techniques: for the two-pass one, object 0's second pass lands on the right half
+// and object 1's first pass covers it again (pass by pass, object 0's would be drawn last there).
 TEST_F(PackLoadersTest, ObjectsOfOneTechniqueEachDrawWithTheirOwnParameters)
 {
     MeshObject* quad = loadPackMesh(*device, "quad.X");
     ASSERT_NE(quad, nullptr);
     MeshObjectContainer* container = quad->firstContainer();
     ASSERT_NE(container, nullptr);
-    EffectSet effects(*device);
-    const int index = effects.add("placed_fx.cpp");
-    ASSERT_EQ(index, 0);
+    struct Case {
+        const char* file;
+        const char* technique;
+        std::uint32_t passes;
+    };
+    for (const auto& [file, technique, passes] :
+         {Case{"placed_fx.cpp", "Placed", 1}, Case{"placed_twice_fx.cpp", "PlacedTwice", 2}}) {
+        SCOPED_TRACE(technique);
+        EffectSet effects(*device);
+        EffectId index;
+        ASSERT_TRUE(effects.add(file, index).ok());
+        fx::Effect* begun = nullptr;
+        ASSERT_EQ(effects.begin(index, technique, begun), passes);
+        effects.end(index);
 
-    ASSERT_TRUE(device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0));
-    const float offsets[] = {-1.0f, 0.0f};
-    const float shades[] = {0.25f, 0.75f};
-    int setups = 0;
-    // The draw bypasses the mesh's own commit: what it shows was committed by drawObjects.
-    effects.drawObjects(
-        index, "Placed", 2,
-        [&](fx::Effect& effect) {
-            ++setups;
-            effect.setVector("level", {0.5f, 0, 0, 0});
-        },
-        [&](fx::Effect& effect, std::size_t i) {
-            effect.setVector("offset", {offsets[i], 0, 0, 0});
-            effect.setVector("shade", {shades[i], 0, 0, 0});
-        },
-        [&](fx::Effect&, std::size_t) { container->drawSubset(*device, 0); });
-    EXPECT_EQ(setups, 1);
+        ASSERT_TRUE(device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000, 1.0f, 0));
+        const float offsets[] = {-1.0f, 0.0f};
+        const float shades[] = {0.25f, 0.75f};
+        int setups = 0;
+        // The draw bypasses the mesh's own commit: what it shows was committed by drawObjects.
+        effects.drawObjects(
+            index, technique, 2,
+            [&](fx::Effect& effect) {
+                ++setups;
+                effect.setVector("level", {0.5f, 0, 0, 0});
+            },
+            [&](fx::Effect& effect, std::size_t i) {
+                effect.setVector("offset", {offsets[i], 0, 0, 0});
+                effect.setVector("shade", {shades[i], 0, 0, 0});
+            },
+            [&](fx::Effect&, std::size_t) { container->drawSubset(*device, 0); });
+        EXPECT_EQ(setups, 1);
 
-    std::vector<std::uint8_t> rgba;
-    ASSERT_TRUE(device->readBackBuffer(rgba));
-    for (const auto& [x, shade] : {std::pair{16, 0.25}, std::pair{48, 0.75}}) {
-        const std::size_t pixel = (32 * 64 + static_cast<std::size_t>(x)) * 4;
-        EXPECT_NEAR(rgba[pixel], shade * 255, 2) << "x " << x;
-        EXPECT_NEAR(rgba[pixel + 1], 0.5 * 255, 2) << "x " << x;
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(device->readBackBuffer(rgba));
+        for (const auto& [x, shade] : {std::pair{16, 0.25}, std::pair{48, 0.75}}) {
+            const std::size_t pixel = (32 * 64 + static_cast<std::size_t>(x)) * 4;
+            EXPECT_NEAR(rgba[pixel], shade * 255, 2) << "x " << x;
+            EXPECT_NEAR(rgba[pixel + 1], 0.5 * 255, 2) << "x " << x;
+        }
     }
 }

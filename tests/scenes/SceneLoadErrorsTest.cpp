@@ -66,12 +66,9 @@ Members packWith(std::initializer_list<const char*> sceneMembers, const std::str
 }
 
 // What the effect compiler says first about the broken sky.
-std::string compilersFirstLine(gfx::Device& device)
-{
-    std::string error;
-    EXPECT_EQ(fx::Effect::create(device, brokenSky, "planarsky_fx.cpp", error), nullptr);
-    return error.substr(0, error.find('\n'));
-}
+// What a person reads: the effect named once, then the compiler's first line.
+const std::string brokenSkyError = "effect \"planarsky_fx.cpp\" failed to compile: line 1: technique 'Sky' pass 'P0' "
+                                   "needs both a vertex and a pixel shader";
 
 class SceneLoadErrorsTest : public ::testing::Test {
 protected:
@@ -102,7 +99,7 @@ TEST_F(SceneLoadErrorsTest, TheSceneNamesWhatItCouldNotLoad)
     };
     const Case cases[] = {
         {"planarsky_fx.cpp", brokenSky, LoadError::effectFailed,
-         "effect \"planarsky_fx.cpp\" failed to compile: " + compilersFirstLine(*device)},
+         brokenSkyError},
         {"transparency.png", "", Scene::loadFailed,
          "particle system \"transparency.png\" has no sprite: the texture is missing from the data pack or cannot "
          "be read"},
@@ -134,8 +131,7 @@ TEST_F(SceneLoadErrorsTest, TheEngineStartSaysWhichSceneFailedAndWhy)
     EXPECT_EQ(system.startEngine(settings, makeTestPack(packWith(mantaMembers, "planarsky_fx.cpp", brokenSky))), 6);
     ASSERT_NE(system.device(), nullptr) << system.lastError();
     EXPECT_EQ(system.lastError(),
-              "the manta could not load: effect \"planarsky_fx.cpp\" failed to compile: " +
-                  compilersFirstLine(*system.device()));
+              "the manta could not load: " + brokenSkyError);
 }
 
 TEST_F(SceneLoadErrorsTest, AMissingSpriteTheSceneCanDoWithoutDoesNotFailItsLoad)

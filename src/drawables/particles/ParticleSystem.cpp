@@ -86,9 +86,8 @@ LoadResult ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects
         {0, 0, gfx::VertexType::Float4, gfx::VertexUsage::Position, 0},
         {0, 16, gfx::VertexType::Float4, gfx::VertexUsage::TexCoord, 0},
     });
-    effectIndex_ = effects.add("particle_fx.cpp");
-    if (effectIndex_ == -1) {
-        return particleError("has no effect: \"particle_fx.cpp\" could not be loaded");
+    if (const LoadResult loaded = effects.add("particle_fx.cpp", effect_); !loaded.ok()) {
+        return particleError("has no effect: " + loaded.error().describe());
     }
     return {};
 }
@@ -163,7 +162,7 @@ void ParticleSystem::render(float time, const math::Matrix4& viewProjection, boo
     device_->setStreamSource(0, vertexBuffer_, 0, sizeof(ParticleVertex));
 
     fx::Effect* effect = nullptr;
-    const std::uint32_t passes = effects_->begin(effectIndex_, name, effect);
+    const std::uint32_t passes = effects_->begin(effect_, name, effect);
     if (effect != nullptr) {
         effect->setMatrix("ViewProj", viewProjection);
         effect->setTexture("BaseTexture", texture_);
@@ -178,15 +177,15 @@ void ParticleSystem::render(float time, const math::Matrix4& viewProjection, boo
         }
     }
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effects_->beginPass(effectIndex_, pass);
+        effects_->beginPass(effect_, pass);
         if (activeCount_ > 0) {
             device_->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0,
                                           static_cast<std::uint32_t>(capacity_) * 4, 0,
                                           static_cast<std::uint32_t>(activeCount_) * 2);
         }
-        effects_->endPass(effectIndex_);
+        effects_->endPass(effect_);
     }
-    effects_->end(effectIndex_);
+    effects_->end(effect_);
 }
 
 }  // namespace vorna

@@ -62,7 +62,7 @@ private:
 
     gfx::Device* device_ = nullptr;
     EffectSet* effects_ = nullptr;
-    int effectIndex_ = -1;
+    EffectId effect_;
     int mode_ = 0;
     int capacity_ = 0;
     int activeCount_ = 0;
