@@ -149,9 +149,9 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     timeOffsetTrack_ = makeTimeOffsetTrack();
     effects_ = std::make_unique<EffectSet>(*device_);
     if (const LoadResult loaded = effects_->add("BrightPass_fx.cpp", brightPassEffect_); !loaded.ok()) {
-        LoadError error = loaded.error();
-        error.code = 5;
-        return fail(error);
+        LoadError brightPass = loaded.error();
+        brightPass.code = 5;
+        return fail(brightPass);
     }
     noiseAmplitudeTrack_ = makeNoiseAmplitudeTrack();
     amplitudeTrack_ = makeAmplitudeTrack();
