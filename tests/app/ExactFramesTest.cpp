@@ -1,42 +1,18 @@
 #include "app/stepping/FrameStepper.h"
 #include "app/LiveClock.h"
 #include "app/LivePlayback.h"
+#include "Pixels.h"
+#include "ShowPack.h"
 #include "engine/DemoSystem.h"
 #include "scenes/SceneFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 using namespace vorna;
-
-namespace {
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// How many bytes of two pictures differ.
-std::size_t differingBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
-{
-    if (a.size() != b.size()) {
-        return std::max(a.size(), b.size());
-    }
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        count += a[i] != b[i] ? 1 : 0;
-    }
-    return count;
-}
-
-}  // namespace
 
 // Beats where frames draw from the shared generator while they render: the credits flicker in,
 // the tube shakes, the greetings' stars drift on frame deltas, the finale crossfades (its trees
@@ -51,12 +27,8 @@ TEST(ExactFrames, AFrameIsTheSameHoweverTheShowGotThere)
     os::ManualClock frameClock;
     DemoSystem system(frameClock, 0.0f);
     system.setSceneFactory(createScene);
-    EngineSettings settings;
-    settings.width = 96;
-    settings.height = 64;
-    settings.music = false;
-    settings.visible = false;
-    ASSERT_EQ(system.startEngine(settings, readFile(VORNA_PACK_FILE)), 0) << system.lastError();
+    ASSERT_EQ(system.startEngine(test::hiddenEngineSettings(96, 64), test::showPackBytes()), 0)
+        << system.lastError();
     LivePlayback live(system, frameClock, position, [](const std::string&) {}, [](std::chrono::milliseconds) {});
     FrameStepper& stepper = live.stepper();
     live.begin(0.0f);
@@ -88,13 +60,13 @@ TEST(ExactFrames, AFrameIsTheSameHoweverTheShowGotThere)
         }
         std::vector<std::uint8_t> drawn;
         ASSERT_TRUE(system.device()->readBackBuffer(drawn));
-        EXPECT_EQ(differingBytes(drawn, sought), 0u);
+        EXPECT_EQ(test::differingBytes(drawn, sought), 0u);
 
         // A screenshot: back to the latest saved frame, then stepped without drawing.
         stepper.leftGrid();
         stepper.runAt(stepper.frameTime(frame), true);
         std::vector<std::uint8_t> stepped;
         ASSERT_TRUE(system.device()->readBackBuffer(stepped));
-        EXPECT_EQ(differingBytes(drawn, stepped), 0u);
+        EXPECT_EQ(test::differingBytes(drawn, stepped), 0u);
     }
 }

@@ -1,5 +1,7 @@
 // The program's contract with its caller: exit codes and the messages on its two streams.
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -7,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -18,14 +19,6 @@ struct ProgramRun {
     std::string err;
     std::string written;  // the file the run was asked to write, if any
 };
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the program with `arguments` (shell words) and no display in its environment.
 ProgramRun runHeadless(const std::string& arguments, const std::string& output = {})
@@ -40,10 +33,10 @@ ProgramRun runHeadless(const std::string& arguments, const std::string& output =
     ProgramRun run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (!output.empty()) {
-        run.written = readFile(dir / output);
+        run.written = vorna::test::readText(dir / output);
     }
-    run.out = readFile(dir / "stdout.txt");
-    run.err = readFile(dir / "stderr.txt");
+    run.out = vorna::test::readText(dir / "stdout.txt");
+    run.err = vorna::test::readText(dir / "stderr.txt");
     std::filesystem::remove_all(dir);
     return run;
 }

@@ -1,10 +1,10 @@
+#include "HiddenDevice.h"
 #include "TestPack.h"
 #include "engine/EffectPretranslation.h"
 #include "engine/EffectSet.h"
 #include "engine/MeshObject.h"
 #include "pack/ResourcePack.h"
 #include "platform/fx/CompiledEffect.h"
-#include "platform/os/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -94,14 +94,8 @@ class PackLoadersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        os::setMessageBoxMode(os::MessageBoxMode::Console);
-        gfx::DeviceOptions options;
-        options.width = 64;
-        options.height = 64;
-        options.visible = false;
         std::string error;
-        device = gfx::Device::create(options, error);
+        device = test::createHiddenDevice(64, 64, error);
         ASSERT_NE(device, nullptr) << error;
         pack.load(makeTestPack({{"white_fx.cpp", whiteEffect}, {"broken_fx.cpp", "technique { nonsense"},
                                 {"quad.X", quadModel},

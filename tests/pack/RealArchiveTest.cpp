@@ -1,12 +1,11 @@
 // Bit-exact decoding of real RAR 2.x archives against the bytes that reference decoders produced.
+#include "TestFiles.h"
 #include "pack/ArchiveCatalog.h"
 #include "pack/Crc32.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 using vorna::pack::ArchiveCatalog;
@@ -14,12 +13,6 @@ using vorna::pack::ArchiveCatalog;
 namespace {
 
 fs::path testDataDir() { return fs::path(VORNA_SOURCE_DIR) / ".." / "shared" / "testdata" / "rar"; }
-
-std::vector<std::uint8_t> readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Case {
     const char* archive;
@@ -36,7 +29,7 @@ TEST_P(RealArchive, DecodesEveryMemberBitExactly)
     const fs::path dir = testDataDir();
     if (!fs::exists(dir))
         GTEST_SKIP() << "real RAR test data not found at " << dir << " (shared test data is not checked out)";
-    const std::vector<std::uint8_t> image = readFile(dir / GetParam().archive);
+    const std::vector<std::uint8_t> image = vorna::test::readBytes(dir / GetParam().archive);
     std::string error;
     std::optional<ArchiveCatalog> catalog = ArchiveCatalog::open(image, error);
     ASSERT_TRUE(catalog) << error;
@@ -49,7 +42,7 @@ TEST_P(RealArchive, DecodesEveryMemberBitExactly)
         std::vector<std::uint8_t> bytes;
         ASSERT_TRUE(catalog->unpack(static_cast<std::size_t>(it - entries.begin()), bytes, error)) << error;
         const fs::path expected = dir / (std::string(GetParam().archive) + ".expected") / wanted;
-        EXPECT_EQ(bytes, readFile(expected));
+        EXPECT_EQ(bytes, vorna::test::readBytes(expected));
         if (std::string(wanted) != "void20") {  // that synthetic stream carries CRC 0 on purpose
             EXPECT_EQ(vorna::pack::crc32(bytes), it->file.crc);
         }

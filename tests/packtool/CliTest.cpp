@@ -55,10 +55,10 @@ TEST_F(Cli, ScrambledPackWithChosenNamesServesTheProgram)
     EXPECT_EQ(tool("verify " + quote(pack)).status, 0);
 
     vorna::pack::ResourcePack resources;
-    resources.load(readFile(pack));
+    resources.load(vorna::test::readBytes(pack));
     const auto effect = resources.extract("fx\\bloom_fx.cpp");
     ASSERT_TRUE(effect);
-    EXPECT_TRUE(*effect == readFile(dir.path / "bloom.hlsl"));
+    EXPECT_TRUE(*effect == vorna::test::readBytes(dir.path / "bloom.hlsl"));
 }
 
 TEST_F(Cli, ExtractRecreatesTheFiles)
@@ -70,8 +70,8 @@ TEST_F(Cli, ExtractRecreatesTheFiles)
               0);
     const RunResult r = tool("extract " + quote(archive) + " " + quote(dir.path / "out"));
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(readFile(dir.path / "out" / "bloom.hlsl") == readFile(dir.path / "bloom.hlsl"));
-    EXPECT_TRUE(readFile(dir.path / "out" / "sub" / "dir" / "n.bin") == readFile(dir.path / "noise.bin"));
+    EXPECT_TRUE(vorna::test::readBytes(dir.path / "out" / "bloom.hlsl") == vorna::test::readBytes(dir.path / "bloom.hlsl"));
+    EXPECT_TRUE(vorna::test::readBytes(dir.path / "out" / "sub" / "dir" / "n.bin") == vorna::test::readBytes(dir.path / "noise.bin"));
 }
 
 TEST_F(Cli, ErrorsNameTheFileThatFailed)
@@ -132,7 +132,7 @@ TEST_F(Cli, CorruptMemberAmongGoodOnesIsReportedInItsPlace)
 
     for (unsigned broken : {0u, 3u, 5u}) {
         SCOPED_TRACE(broken);
-        std::vector<std::uint8_t> image = readFile(archive);
+        std::vector<std::uint8_t> image = vorna::test::readBytes(archive);
         std::string error;
         const auto catalog = vorna::pack::ArchiveCatalog::open(image, error);
         ASSERT_TRUE(catalog) << error;
@@ -164,7 +164,7 @@ TEST_F(Cli, CorruptMemberAmongGoodOnesIsReportedInItsPlace)
                 EXPECT_FALSE(fs::exists(target.string() + ".part"));
             } else {
                 lines.push_back("[" + std::to_string(i + 1) + "/6] " + target.string() + "\n");
-                EXPECT_TRUE(readFile(target) == readFile(dir.path / names[i])) << names[i];
+                EXPECT_TRUE(vorna::test::readBytes(target) == vorna::test::readBytes(dir.path / names[i])) << names[i];
             }
         }
         expectInOrder(extracted.output, lines);

@@ -1,11 +1,13 @@
 #pragma once
 
-// Temporary folders, whole files and shell commands for tests that drive programs.
+// Temporary folders, written files and shell commands for tests that drive programs (whole files
+// are read with TestFiles.h).
+#include "TestFiles.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -50,12 +52,6 @@ inline std::string quote(const std::filesystem::path& p)
     for (char c : p.string())
         s += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return s + "'";
-}
-
-inline std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)

@@ -31,7 +31,7 @@ TEST_P(Unar, ExtractsWhatTheToolWrote)
         for (const Input& in : GetParam().members) {
             SCOPED_TRACE(in.name);
             ASSERT_TRUE(fs::exists(out / in.name));
-            EXPECT_TRUE(readFile(out / in.name) == in.bytes);
+            EXPECT_TRUE(vorna::test::readBytes(out / in.name) == in.bytes);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "LoadedSceneFixture.h"
+#include "SceneFixtures.h"
 #include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/CanyonScene.h"
@@ -66,4 +66,27 @@ TEST_F(CanyonSceneLoad, TakesItsFixedNumberOfRandomDrawsAndDrawsUnderWater)
         EXPECT_LE(centres[i + 1], 1500.0f);
     }
     ScreenQuad::destroy();
+}
+
+// The count above would not notice the homes drawn before the particle system's own seeds, or two
+// draws of a home swapped: replay the homes, where the load leaves the centres, from a twin.
+TEST_F(CanyonSceneLoad, PlanktonStartsAtHomesDrawnAfterItsSystemsSeeds)
+{
+    RandomGenerator replay = RandomGenerator::instance();
+    CanyonScene scene;
+    ASSERT_TRUE(scene.load(64, 48, 4.0f / 3.0f, device.get()).ok());
+    test::skipDraws(replay, 2 * canyon::planktonCount);
+    const std::vector<float>& centres = scene.planktonCentres();
+    ASSERT_EQ(centres.size(), 4u * canyon::planktonCount);
+    for (std::size_t i = 0; i < centres.size() / 4; ++i) {
+        // x across the whole canyon, y up to 1200 above its floor, z 500 either side; then three
+        // speeds this test does not see.
+        const float x = static_cast<float>(replay.uniformSigned()) * 3500.0f;
+        const float y = static_cast<float>(replay.uniform()) * 1200.0f;
+        const float z = static_cast<float>(replay.uniformSigned()) * 500.0f;
+        test::skipDraws(replay, 3);
+        ASSERT_EQ(centres[i * 4], x) << "particle " << i;
+        ASSERT_EQ(centres[i * 4 + 1], y) << "particle " << i;
+        ASSERT_EQ(centres[i * 4 + 2], z) << "particle " << i;
+    }
 }

@@ -1,5 +1,5 @@
 #include "scenes/CaveScene.h"
-#include "DrawnSceneFixture.h"
+#include "SceneFixtures.h"
 #include "scenes/CaveLayout.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +34,62 @@ TEST(CaveLayout, EachLoadStepTakesItsNumberOfDraws)
     for (const LoadStep& step : steps) {
         const RandomGenerator before = random;
         step.run(random);
-        EXPECT_EQ(drawsBetween(before, random), step.draws) << step.name;
+        EXPECT_EQ(test::drawsBetween(before, random), step.draws) << step.name;
     }
     EXPECT_FLOAT_EQ(colour.x, 254.0f / 255.0f);
     EXPECT_GE(colour.y, 100.0f / 255.0f);
     EXPECT_LE(colour.y, 215.0f / 255.0f);
+}
+
+// The counts above would not notice two draws swapped: replay both layouts from a twin of their
+// generator and compare every value they placed.
+TEST(CaveLayout, LayoutsTakeTheirDrawsInOrder)
+{
+    RandomGenerator random;
+    random.seed(12);
+    RandomGenerator replay = random;
+
+    std::vector<float> homes, velocities;
+    cave::scatterDust(homes, velocities, random);
+    ASSERT_EQ(homes.size(), 4u * 2048u);
+    ASSERT_EQ(velocities.size(), homes.size());
+    for (std::size_t i = 0; i < homes.size() / 4; ++i) {
+        const float x = signedDraw(replay) * 35.0f;
+        const float y = signedDraw(replay) * 35.0f;
+        const float z = -35.0f * signedDraw(replay);
+        // The velocity takes its two draws crosswise: the first drives y, the second x.
+        const float a = signedDraw(replay);
+        const float b = signedDraw(replay);
+        ASSERT_EQ(homes[i * 4], x) << "mote " << i;
+        ASSERT_EQ(homes[i * 4 + 1], y) << "mote " << i;
+        ASSERT_EQ(homes[i * 4 + 2], z) << "mote " << i;
+        ASSERT_EQ(homes[i * 4 + 3], 1.0f) << "mote " << i;
+        ASSERT_EQ(velocities[i * 4], 4.0f * b) << "mote " << i;
+        ASSERT_EQ(velocities[i * 4 + 1], 4.0f * a) << "mote " << i;
+        ASSERT_EQ(velocities[i * 4 + 2], 0.0f) << "mote " << i;
+    }
+
+    constexpr int pipe = 5;
+    SplinePath path;
+    math::Vector4 colour;
+    cave::layPipePath(path, colour, pipe, random);
+    EXPECT_EQ(colour.y, (unitDraw(replay) * 115.0f + 100.0f) / 255.0f);
+    ASSERT_EQ(path.keys().size(), 100u);
+    for (std::size_t i = 0; i < 100; ++i) {
+        // Points past the fourth pass over three draws more than the first four.
+        test::skipDraws(replay, i >= 4 ? 6 : 3);
+        const float u = static_cast<float>(i) * 0.01f;
+        const float angle = 3.0f * 3.14159265f * u + pipe;
+        const float x = std::cos(angle) * 35.0f + signedDraw(replay) * 22.0f;
+        const float y = std::sin(angle) * 35.0f + signedDraw(replay) * 22.0f;
+        const float z = -2.0f * std::cos(14.0f * 3.14159265f * u) - 10.0f * u + signedDraw(replay) * 22.0f + 500.0f;
+        const Key& key = path.keys()[i];
+        ASSERT_FLOAT_EQ(key.time, u) << "point " << i;
+        ASSERT_NEAR(key.value.x, x, 1e-3f) << "point " << i;
+        ASSERT_NEAR(key.value.y, y, 1e-3f) << "point " << i;
+        ASSERT_NEAR(key.value.z, z, 1e-3f) << "point " << i;
+    }
+    EXPECT_EQ(random.next32(), replay.next32());
 }
 
 TEST(CaveLayout, CameraCutsAtItsFiveBeatsAndGlidesElsewhere)
@@ -77,7 +128,7 @@ TEST(CaveLayout, DustFadesInOverEightBeats)
     EXPECT_FLOAT_EQ(cave::dustColour(30.0f).y, 211.0f / 255.0f);
 }
 
-using CaveSceneTest = DrawnSceneFixture;
+using CaveSceneTest = test::DrawnSceneFixture;
 
 TEST_F(CaveSceneTest, LoadDrawsDustAndPipesInOrder)
 {
@@ -86,7 +137,7 @@ TEST_F(CaveSceneTest, LoadDrawsDustAndPipesInOrder)
     const LoadResult loaded = scene.load(160, 120, 4.0f / 3.0f, device.get());
     ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
     // The dust system's own seeds, the dust layout, then eight pipes.
-    EXPECT_EQ(drawsBetween(before, RandomGenerator::instance()), 2 * 2048 + 5 * 2048 + 8 * 889);
+    EXPECT_EQ(test::drawsBetween(before, RandomGenerator::instance()), 2 * 2048 + 5 * 2048 + 8 * 889);
 }
 
 TEST_F(CaveSceneTest, MirrorIsDrawnIntoItsOwnTargetAndTheFrameTargetComesBack)
@@ -98,12 +149,7 @@ TEST_F(CaveSceneTest, MirrorIsDrawnIntoItsOwnTargetAndTheFrameTargetComesBack)
     const float beat = 276.0f + 20.0f;  // statue risen, creatures and frame in view
     ASSERT_TRUE(scene.isActive(beat));
 
-    device->setRenderTarget(0, frameTarget);
-    device->setDepthStencilSurface(frameDepth);
-    device->beginScene();
-    scene.update(0.02f, 0.04f, beat);
-    scene.render(0.02f, 0.04f, beat);
-    device->endScene();
+    drawFrame(scene, beat);
 
     EXPECT_EQ(device->getRenderTarget(0), frameTarget);
     EXPECT_EQ(device->getDepthStencilSurface(), frameDepth);

@@ -1,4 +1,6 @@
 #include "scenes/CreditsScene.h"
+#include "RandomDraws.h"
+#include "ShowPack.h"
 #include "engine/DemoSystem.h"
 #include "platform/os/MessageBox.h"
 #include "scene/RandomGenerator.h"
@@ -9,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 using namespace vorna;
@@ -18,12 +18,6 @@ using namespace vorna;
 namespace {
 
 constexpr float pi = 3.1415927f;
-
-std::vector<std::uint8_t> readFile(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 math::Vector3 origin(const math::Matrix4& m) { return {m(3, 0), m(3, 1), m(3, 2)}; }
 math::Vector3 axis(const math::Matrix4& m, int row) { return {m(row, 0), m(row, 1), m(row, 2)}; }
@@ -178,31 +172,38 @@ TEST_F(CreditsSceneLoadTest, LoadTakesItsDrawsInOrderSoLaterLayoutsStayPut)
         }
         return createScene(id);
     });
-    EngineSettings settings;
-    settings.width = 160;
-    settings.height = 120;
-    settings.music = false;
-    settings.visible = false;
-    ASSERT_EQ(system.startEngine(settings, readFile(VORNA_PACK_FILE)), 0) << system.lastError();
+    ASSERT_EQ(system.startEngine(test::hiddenEngineSettings(160, 120), test::showPackBytes()), 0)
+        << system.lastError();
     CreditsScene* scene = nullptr;
     for (std::size_t i = 0; i < system.sceneManager()->size() && scene == nullptr; ++i) {
         scene = dynamic_cast<CreditsScene*>(&system.sceneManager()->scene(i));
     }
     ASSERT_NE(scene, nullptr);
 
-    // The first draw turns tree 0; the first cloud centre follows every draw before it.
+    // The first draws turn the trees; the cloud centres follow every draw before them, each cloud
+    // taking ten: its centre, then seven that shape its size and fading this test does not see.
     RandomGenerator reference = before;
-    EXPECT_FLOAT_EQ(scene->treeAngles()[0], static_cast<float>(reference.uniformSigned()) * pi);
+    for (std::size_t i = 0; i < scene->treeAngles().size(); ++i) {
+        EXPECT_FLOAT_EQ(scene->treeAngles()[i], static_cast<float>(reference.uniformSigned()) * pi) << "tree " << i;
+    }
     int drawsBeforeClouds = 0;
     for (int s = 0; s < 6; ++s) {
         drawsBeforeClouds += steps[s].draws;
     }
     reference = before;
-    for (int i = 0; i < drawsBeforeClouds + 2 * CreditsScene::cloudParticles; ++i) {
-        reference.next32();
+    test::skipDraws(reference, drawsBeforeClouds + 2 * CreditsScene::cloudParticles);
+    const std::vector<float>& clouds = scene->cloudCentres();
+    ASSERT_EQ(clouds.size(), 4u * CreditsScene::cloudParticles);
+    for (std::size_t j = 0; j < clouds.size() / 4; ++j) {
+        // A column 1200 wide about the rock tower, reaching 12000 above its foot.
+        const float x = credits::rockOffset.x + static_cast<float>(reference.uniformSigned()) * 600;
+        const float y = credits::rockOffset.y + static_cast<float>(reference.uniformSigned()) * 600;
+        const float z = credits::rockOffset.z - static_cast<float>(reference.uniform()) * 12000;
+        test::skipDraws(reference, 7);
+        ASSERT_FLOAT_EQ(clouds[j * 4], x) << "cloud " << j;
+        ASSERT_FLOAT_EQ(clouds[j * 4 + 1], y) << "cloud " << j;
+        ASSERT_FLOAT_EQ(clouds[j * 4 + 2], z) << "cloud " << j;
     }
-    EXPECT_FLOAT_EQ(scene->cloudCentres()[0],
-                    credits::rockOffset.x + static_cast<float>(reference.uniformSigned()) * 600);
 
     int total = 0;
     for (const Step& step : steps) {

@@ -74,6 +74,38 @@ TEST(FinaleLayout, TreesStandOnTheirTableRowsWithTheirDrawsInOrder)
     EXPECT_NEAR(trees.world[3](1, 2), -5.0f, 1e-4f);
 }
 
+// The count would not notice two of a leaf's ten draws swapped: replay them from a twin generator.
+TEST(FinaleLayout, LeavesTakeTheirTenDrawsInOrder)
+{
+    RandomGenerator random;
+    random.seed(9);
+    RandomGenerator replay = random;
+    const math::Vector3 base{-1000, 2000, 600};
+    Leaves leaves;
+    layoutLeaves(base, random, leaves);
+    const float pi = 3.14159265f;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(leavesPerSystem); ++j) {
+        SCOPED_TRACE(testing::Message() << "leaf " << j);
+        // A box 700 wide around the tree, 1100 deep and centred 1200 below it.
+        const float x = base.x + signedDraw(replay) * 350.0f;
+        const float y = base.y + signedDraw(replay) * 350.0f;
+        const float z = base.z - 1200.0f + signedDraw(replay) * 550.0f;
+        ASSERT_EQ(leaves.centres[j * 4], x);
+        ASSERT_EQ(leaves.centres[j * 4 + 1], y);
+        ASSERT_EQ(leaves.centres[j * 4 + 2], z);
+        ASSERT_EQ(leaves.size[j], (unitDraw(replay) + 1.0f) * 500.0f);
+        const float fade = unitDraw(replay);
+        ASSERT_EQ(leaves.fade[j], fade);
+        ASSERT_EQ(leaves.paramA[j], fade);
+        ASSERT_FLOAT_EQ(leaves.fadePhase[j], signedDraw(replay) * pi);
+        ASSERT_FLOAT_EQ(leaves.fadeRate[j], signedDraw(replay) * 0.3f + 0.1f);
+        ASSERT_FLOAT_EQ(leaves.sizePhase[j], signedDraw(replay) * pi);
+        ASSERT_FLOAT_EQ(leaves.sizeRate[j], signedDraw(replay) * 0.3f + 0.1f);
+        ASSERT_FLOAT_EQ(leaves.spare[j], unitDraw(replay) * 100.0f);
+    }
+    EXPECT_EQ(random.next32(), replay.next32());
+}
+
 TEST(FinaleLayout, LeavesScatterBelowTheirTreeAndFadeInFromBeatEightToTwentyFour)
 {
     RandomGenerator random;

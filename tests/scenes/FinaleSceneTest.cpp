@@ -1,4 +1,6 @@
 #include "scenes/FinaleScene.h"
+#include "RandomDraws.h"
+#include "ShowPack.h"
 #include "engine/DemoSystem.h"
 #include "engine/MeshObject.h"
 #include "scene/RandomGenerator.h"
@@ -10,20 +12,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 using namespace vorna;
 
 namespace {
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 constexpr std::uint32_t knownSeed = 2024;
 
@@ -58,12 +51,18 @@ protected:
             }
             return nullptr;
         });
-        EngineSettings settings;
-        settings.width = 160;
-        settings.height = 120;
-        settings.music = false;
-        settings.visible = false;
-        ASSERT_EQ(system_->startEngine(settings, readFile(VORNA_PACK_FILE)), 0) << system_->lastError();
+        ASSERT_EQ(system_->startEngine(test::hiddenEngineSettings(160, 120), test::showPackBytes()), 0)
+            << system_->lastError();
+    }
+
+    FinaleScene* finaleScene()
+    {
+        for (std::size_t i = 0; i < system_->sceneManager()->size(); ++i) {
+            if (auto* finale = dynamic_cast<FinaleScene*>(&system_->sceneManager()->scene(i))) {
+                return finale;
+            }
+        }
+        return nullptr;
     }
 
     os::ManualClock clock_;
@@ -103,6 +102,34 @@ TEST_F(FinaleSceneTest, LoadTakesItsRandomDrawsInFull)
     EXPECT_EQ(RandomGenerator::instance().next32(), twin.next32());
 }
 
+// The count above would not notice the leaf systems laid out in another order, or each system's
+// seeds taken after its layout: replay where every system's first leaves hang.
+TEST_F(FinaleSceneTest, EachTreesLeavesFollowTheTreesAndTheirSystemsSeeds)
+{
+    ASSERT_NO_FATAL_FAILURE(start(408.0f));
+    FinaleScene* finale = finaleScene();
+    ASSERT_NE(finale, nullptr);
+    RandomGenerator replay;
+    replay.seed(knownSeed);
+    test::skipDraws(replay, 48);
+    ASSERT_EQ(finale->leaves().size(), static_cast<std::size_t>(finale::leafSystemCount));
+    for (int k = 0; k < finale::leafSystemCount; ++k) {
+        // System k hangs below tree k's foot: its stored position with y and z exchanged back.
+        const math::Vector3 p = finale->trees().positions[static_cast<std::size_t>(k)];
+        const std::vector<float>& centres = finale->leaves()[static_cast<std::size_t>(k)].centres;
+        test::skipDraws(replay, 2 * finale::leavesPerSystem);
+        for (std::size_t j = 0; j < static_cast<std::size_t>(finale::leavesPerSystem); ++j) {
+            const float x = p.x + signedDraw(replay) * 350.0f;
+            const float y = p.z + signedDraw(replay) * 350.0f;
+            const float z = p.y - 1200.0f + signedDraw(replay) * 550.0f;
+            test::skipDraws(replay, 7);
+            ASSERT_EQ(centres[j * 4], x) << "system " << k << " leaf " << j;
+            ASSERT_EQ(centres[j * 4 + 1], y) << "system " << k << " leaf " << j;
+            ASSERT_EQ(centres[j * 4 + 2], z) << "system " << k << " leaf " << j;
+        }
+    }
+}
+
 TEST_F(FinaleSceneTest, TerrainCarriesTheFeetOfTheFinaleAndCreditsTrees)
 {
     ASSERT_NO_FATAL_FAILURE(start(408.0f));
@@ -121,10 +148,7 @@ TEST_F(FinaleSceneTest, TerrainCarriesTheFeetOfTheFinaleAndCreditsTrees)
 TEST_F(FinaleSceneTest, FromBeat118OnlyTheTitleIsDrawnOnBlack)
 {
     ASSERT_NO_FATAL_FAILURE(start(408.0f));
-    FinaleScene* finale = nullptr;
-    for (std::size_t i = 0; i < system_->sceneManager()->size(); ++i) {
-        finale = finale != nullptr ? finale : dynamic_cast<FinaleScene*>(&system_->sceneManager()->scene(i));
-    }
+    FinaleScene* finale = finaleScene();
     ASSERT_NE(finale, nullptr);
     gfx::Device& device = *system_->device();
     const gfx::SurfacePtr target = device.createRenderTarget(160, 120, gfx::Format::A8R8G8B8);

@@ -1,5 +1,5 @@
 #include "scenes/GreetingsScene.h"
-#include "DrawnSceneFixture.h"
+#include "SceneFixtures.h"
 #include "scenes/GreetingsLayout.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,24 @@ struct LoadStep {
     std::function<void(RandomGenerator&)> run;
     int draws;
 };
+
+// Star i as the layout rule makes it from the next four draws of `replay`: a box 3000 wide and
+// deep around the water, drifting up at 10 to 50 units per beat.
+void expectNextStar(RandomGenerator& replay, const std::vector<float>& centres, const std::vector<float>& speeds,
+                    std::size_t i)
+{
+    const float x = signedDraw(replay) * 1500.0f;
+    const float y = signedDraw(replay) * 1500.0f;
+    const float z = -1500.0f * signedDraw(replay);
+    const float speed = -(unitDraw(replay) * 40.0f + 10.0f);
+    ASSERT_EQ(centres[i * 4], x) << "star " << i;
+    ASSERT_EQ(centres[i * 4 + 1], y) << "star " << i;
+    ASSERT_EQ(centres[i * 4 + 2], z) << "star " << i;
+    ASSERT_EQ(centres[i * 4 + 3], 1.0f) << "star " << i;
+    if (!speeds.empty()) {
+        ASSERT_EQ(speeds[i], speed) << "star " << i;
+    }
+}
 
 }  // namespace
 
@@ -32,8 +50,53 @@ TEST(GreetingsLayout, EachLoadStepTakesItsNumberOfDraws)
     for (const LoadStep& step : steps) {
         const RandomGenerator before = random;
         step.run(random);
-        EXPECT_EQ(drawsBetween(before, random), step.draws) << step.name;
+        EXPECT_EQ(test::drawsBetween(before, random), step.draws) << step.name;
     }
+}
+
+// The counts above would not notice two draws swapped or one scaled by the wrong factor: replay
+// each layout from a twin of its generator and compare every value it placed.
+TEST(GreetingsLayout, LayoutsTakeTheirDrawsInOrder)
+{
+    RandomGenerator random;
+    random.seed(31);
+    RandomGenerator replay = random;
+
+    SplinePath path;
+    greetings::layPipePath(path, 3, random);
+    ASSERT_EQ(path.keys().size(), 101u);
+    EXPECT_EQ(path.keys()[0].value, (math::Vector3{0, 0, 0}));
+    for (std::size_t i = 0; i < 100; ++i) {
+        // Pipe 3 keeps its points 3 x 350 + 600 below the water, give or take 400.
+        const float x = signedDraw(replay) * 2500.0f;
+        const float y = signedDraw(replay) * 2500.0f;
+        const float z = -(signedDraw(replay) * 400.0f + 1650.0f);
+        const Key& key = path.keys()[i + 1];
+        ASSERT_FLOAT_EQ(key.time, static_cast<float>(i) * 0.01f) << "point " << i;
+        ASSERT_EQ(key.value.x, x) << "point " << i;
+        ASSERT_EQ(key.value.y, y) << "point " << i;
+        ASSERT_NEAR(key.value.z, z, 1e-3f) << "point " << i;
+    }
+
+    std::vector<float> centres, speeds;
+    greetings::scatterStars(centres, speeds, random);
+    ASSERT_EQ(speeds.size(), std::size_t{greetings::starCount});
+    for (std::size_t i = 0; i < speeds.size(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(expectNextStar(replay, centres, speeds, i));
+    }
+
+    std::vector<float> clouds;
+    greetings::scatterClouds(clouds, random);
+    ASSERT_EQ(clouds.size(), std::size_t{greetings::cloudCount} * 4);
+    for (std::size_t i = 0; i < clouds.size() / 4; ++i) {
+        const float x = signedDraw(replay) * 4500.0f;
+        const float y = signedDraw(replay) * 4500.0f;
+        const float z = -(unitDraw(replay) * 1500.0f + 350.0f);
+        ASSERT_EQ(clouds[i * 4], x) << "cloud " << i;
+        ASSERT_EQ(clouds[i * 4 + 1], y) << "cloud " << i;
+        ASSERT_EQ(clouds[i * 4 + 2], z) << "cloud " << i;
+    }
+    EXPECT_EQ(random.next32(), replay.next32());
 }
 
 TEST(GreetingsLayout, CloudsHangAboveTheWaterAndStarsStartAroundIt)
@@ -98,7 +161,7 @@ TEST(GreetingsLayout, PipesGrowFromBeatTwoToBeatNinetyFour)
     EXPECT_FLOAT_EQ(greetings::pipeReveal(200.0f), 1.0f);
 }
 
-using GreetingsSceneTest = DrawnSceneFixture;
+using GreetingsSceneTest = test::DrawnSceneFixture;
 
 TEST_F(GreetingsSceneTest, LoadDrawsPipesParticlesAndLayoutsInOrder)
 {
@@ -109,7 +172,21 @@ TEST_F(GreetingsSceneTest, LoadDrawsPipesParticlesAndLayoutsInOrder)
     // Pipe paths, then two per particle for each system's own seeds besides the
     // layouts.
     const int expected = 8 * 300 + 2 * 2048 + 4 * 2048 + 2 * 8192 + 3 * 8192;
-    EXPECT_EQ(drawsBetween(before, RandomGenerator::instance()), expected);
+    EXPECT_EQ(test::drawsBetween(before, RandomGenerator::instance()), expected);
+}
+
+// The scene's own order: the eight pipe paths, then the star system's seeds, then the stars.
+TEST_F(GreetingsSceneTest, StarsFollowThePipePathsAndTheirSystemsSeeds)
+{
+    RandomGenerator replay = RandomGenerator::instance();
+    GreetingsScene scene;
+    ASSERT_TRUE(scene.load(160, 120, 4.0f / 3.0f, device.get()).ok());
+    test::skipDraws(replay, 8 * 300 + 2 * 2048);
+    const std::vector<float>& centres = scene.starCentres();
+    ASSERT_EQ(centres.size(), std::size_t{greetings::starCount} * 4);
+    for (std::size_t i = 0; i < centres.size() / 4; ++i) {
+        ASSERT_NO_FATAL_FAILURE(expectNextStar(replay, centres, {}, i));
+    }
 }
 
 TEST_F(GreetingsSceneTest, MirrorIsDrawnIntoItsOwnTargetAndTheFrameTargetComesBack)
@@ -121,12 +198,7 @@ TEST_F(GreetingsSceneTest, MirrorIsDrawnIntoItsOwnTargetAndTheFrameTargetComesBa
     const float beat = 204.0f + 46.0f;  // logos and pipes in view, the camera low over the water
     ASSERT_TRUE(scene.isActive(beat));
 
-    device->setRenderTarget(0, frameTarget);
-    device->setDepthStencilSurface(frameDepth);
-    device->beginScene();
-    scene.update(0.02f, 0.04f, beat);
-    scene.render(0.02f, 0.04f, beat);
-    device->endScene();
+    drawFrame(scene, beat);
 
     EXPECT_EQ(device->getRenderTarget(0), frameTarget);
     EXPECT_EQ(device->getDepthStencilSurface(), frameDepth);

@@ -1,5 +1,5 @@
 #include "scenes/HaloScene.h"
-#include "LoadedSceneFixture.h"
+#include "SceneFixtures.h"
 
 #include <gtest/gtest.h>
 

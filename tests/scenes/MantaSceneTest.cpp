@@ -1,3 +1,6 @@
+#include "Pixels.h"
+#include "ShowPack.h"
+#include "TestFiles.h"
 #include "engine/DemoSystem.h"
 #include "platform/image/ImageDecoder.h"
 #include "scenes/MantaScene.h"
@@ -7,37 +10,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 using namespace vorna;
 
 namespace {
-
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Mean of R, G and B over a box given in fractions of the picture.
-double meanBrightness(const image::Image& picture, double x0, double y0, double x1, double y1)
-{
-    const image::MipLevel& level = picture.levels.front();
-    double sum = 0;
-    std::size_t count = 0;
-    for (auto y = static_cast<std::uint32_t>(y0 * level.height); y < static_cast<std::uint32_t>(y1 * level.height); ++y) {
-        for (auto x = static_cast<std::uint32_t>(x0 * level.width); x < static_cast<std::uint32_t>(x1 * level.width); ++x) {
-            const std::uint8_t* p = &level.data[(std::size_t(y) * level.width + x) * 4];
-            sum += (p[0] + p[1] + p[2]) / 3.0;
-            ++count;
-        }
-    }
-    return sum / static_cast<double>(count);
-}
-
 class MantaSceneTest : public ::testing::Test {
 protected:
     void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
@@ -50,12 +28,8 @@ TEST_F(MantaSceneTest, CloudsFillTheirBoxAndBreatheWithinTheirSizeRange)
     os::ManualClock clock;
     DemoSystem system(clock, 10.0f);
     system.setSceneFactory(createScene);
-    EngineSettings settings;
-    settings.width = 160;
-    settings.height = 120;
-    settings.music = false;
-    settings.visible = false;
-    ASSERT_EQ(system.startEngine(settings, readFile(VORNA_PACK_FILE)), 0) << system.lastError();
+    ASSERT_EQ(system.startEngine(test::hiddenEngineSettings(160, 120), test::showPackBytes()), 0)
+        << system.lastError();
 
     MantaScene* manta = nullptr;
     for (std::size_t i = 0; i < system.sceneManager()->size(); ++i) {
@@ -96,17 +70,17 @@ TEST_F(MantaSceneTest, ScreenshotsShowTheSceneAndTheGrowingLogo)
     std::vector<image::Image> shots;
     for (const char* name : {"b6.png", "b20.png", "b36.png"}) {
         std::string error;
-        auto decoded = image::decodeImage(readFile(dir / name), error);
+        auto decoded = image::decodeImage(test::readBytes(dir / name), error);
         ASSERT_TRUE(decoded.has_value()) << name << ": " << error;
         shots.push_back(std::move(*decoded));
     }
     for (const image::Image& shot : shots) {
         // The band between the letterbox bars holds a lit picture.
-        EXPECT_GT(meanBrightness(shot, 0.0, 0.2, 1.0, 0.8), 20.0);
+        EXPECT_GT(test::meanBrightness(shot, 0.0, 0.2, 1.0, 0.8), 20.0);
     }
     // The logo sits low on the right from beat 4 + 8 pi on.
-    const double logoAt20 = meanBrightness(shots[1], 0.62, 0.62, 0.9, 0.74);
-    const double logoAt36 = meanBrightness(shots[2], 0.62, 0.62, 0.9, 0.74);
+    const double logoAt20 = test::meanBrightness(shots[1], 0.62, 0.62, 0.9, 0.74);
+    const double logoAt36 = test::meanBrightness(shots[2], 0.62, 0.62, 0.9, 0.74);
     EXPECT_GT(logoAt36, logoAt20 + 10.0);
     std::filesystem::remove_all(dir);
 }

@@ -1,5 +1,5 @@
 #include "scenes/MushroomScene.h"
-#include "LoadedSceneFixture.h"
+#include "SceneFixtures.h"
 #include "engine/MeshObject.h"
 #include "platform/image/ImageDecoder.h"
 

@@ -1,26 +1,14 @@
+#include "ShowPack.h"
 #include "pack/ResourcePack.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
-
-namespace {
-
-std::vector<std::uint8_t> readPack()
-{
-    std::ifstream in(VORNA_PACK_FILE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 TEST(ShowPack, HoldsEveryMemberTheEngineAndTheOpeningSceneLoad)
 {
-    const std::vector<std::uint8_t> bytes = readPack();
-    ASSERT_FALSE(bytes.empty()) << "the build did not write " << VORNA_PACK_FILE;
+    const std::vector<std::uint8_t> bytes = vorna::test::showPackBytes();
+    ASSERT_FALSE(bytes.empty()) << "the build did not write the show's pack";
     vorna::pack::ResourcePack pack;
     pack.load(bytes);
     const char* const members[] = {

@@ -1,4 +1,5 @@
 #include "scenes/TubeSceneLayout.h"
+#include "RandomDraws.h"
 #include "scene/CameraPath.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,9 @@ namespace {
 constexpr float pi = 3.14159265f;
 
 // How many numbers `random` has handed out since it was `before`.
-int drawsSince(RandomGenerator before, const RandomGenerator& after)
+int drawsSince(const RandomGenerator& before, const RandomGenerator& after)
 {
-    for (int n = 0; n < 100000; ++n) {
-        RandomGenerator probe = after;
-        RandomGenerator candidate = before;
-        if (candidate.next32() == probe.next32() && candidate.next32() == probe.next32() &&
-            candidate.next32() == probe.next32()) {
-            return n;
-        }
-        before.next32();
-    }
-    return -1;
+    return static_cast<int>(test::drawsBetween(before, after, 100000));
 }
 
 float radius(math::Vector3 p) { return std::hypot(p.x, p.y); }

@@ -1,3 +1,5 @@
+#include "RandomDraws.h"
+#include "ShowPack.h"
 #include "engine/DemoSystem.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/TubeScene.h"
@@ -6,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 using namespace vorna;
@@ -17,26 +17,10 @@ namespace {
 constexpr float windowStart = 116.0f;
 constexpr double secondsPerBeat = 0.48;
 
-std::vector<std::uint8_t> readFile(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // How many numbers the shared generator has handed out since it was `before`.
-int drawsSince(RandomGenerator before)
+int drawsSince(const RandomGenerator& before)
 {
-    const RandomGenerator& now = RandomGenerator::instance();
-    for (int n = 0; n < 100000; ++n) {
-        RandomGenerator probe = now;
-        RandomGenerator candidate = before;
-        if (candidate.next32() == probe.next32() && candidate.next32() == probe.next32() &&
-            candidate.next32() == probe.next32()) {
-            return n;
-        }
-        before.next32();
-    }
-    return -1;
+    return static_cast<int>(test::drawsBetween(before, RandomGenerator::instance(), 100000));
 }
 
 // The tube scene, watched while it loads: what it draws from the shared generator and how many
@@ -78,12 +62,8 @@ protected:
             watched = scene.get();
             return scene;
         });
-        EngineSettings settings;
-        settings.width = 160;
-        settings.height = 120;
-        settings.music = false;
-        settings.visible = false;
-        ASSERT_EQ(system->startEngine(settings, readFile(VORNA_PACK_FILE)), 0) << system->lastError();
+        ASSERT_EQ(system->startEngine(test::hiddenEngineSettings(160, 120), test::showPackBytes()), 0)
+            << system->lastError();
         ASSERT_NE(watched, nullptr);
         // The clock's origin is the first frame's reading: scene time 0.
         system->frame(false);

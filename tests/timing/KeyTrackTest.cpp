@@ -80,6 +80,18 @@ TEST(KeyTrack, SegmentsAreCubicBezierCurves)
     expectNear(track.evaluate(1.5f), {2.25f, 0, 0});
 }
 
+// The evenly spaced control points above lie on a line, where any interpolation would pass. Off
+// the line and at u = 1/4 the weights (1-u)^3, 3u(1-u)^2, 3u^2(1-u), u^3 are 27/64, 27/64, 9/64
+// and 1/64: x = (27 * 1 + 9 * 3 + 4) / 64 = 0.90625, y = (27 * 2 + 9 * 2) / 64 = 1.125 and
+// z = (27 * 1 + 5) / 64 = 0.5. Exchanging the inner control points would give x = 1.46875.
+TEST(KeyTrack, BezierWeighsItsControlPointsByTheBernsteinPolynomials)
+{
+    const Vector3 p0{0, 0, 1}, p1{1, 2, 0}, p2{3, 2, 0}, p3{4, 0, 5};
+    expectNear(vorna::bezier(p0, p1, p2, p3, 0.25f), {0.90625f, 1.125f, 0.5f});
+    expectNear(vorna::bezier(p0, p1, p2, p3, 0.0f), p0);
+    expectNear(vorna::bezier(p0, p1, p2, p3, 1.0f), p3);
+}
+
 TEST(KeyTrack, ForwardEvaluationKeepsItsSegment)
 {
     KeyTrack track;

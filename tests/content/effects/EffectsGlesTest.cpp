@@ -1,26 +1,16 @@
 #include "DeviceFixture.h"
+#include "TestFiles.h"
 
 #include "platform/fx/Effect.h"
 #include "platform/fx/TranslationFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 using namespace vorna;
 
 namespace {
 
 const std::filesystem::path effectFolder = std::filesystem::path(VORNA_SOURCE_DIR) / "content" / "effects";
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::filesystem::path> effectFiles()
 {
@@ -40,7 +30,7 @@ std::vector<std::filesystem::path> effectFiles()
 // The file the browser build ships: every effect of the pack is in it, as GLSL ES 3.00.
 TEST(EffectsGles, HoldsEveryEffectOfThePack)
 {
-    const std::string bytes = readFile(VORNA_EFFECTS_GLES);
+    const std::string bytes = test::readText(VORNA_EFFECTS_GLES);
     ASSERT_FALSE(bytes.empty()) << VORNA_EFFECTS_GLES;
     fx::TranslationTable table;
     std::string error;
@@ -50,7 +40,7 @@ TEST(EffectsGles, HoldsEveryEffectOfThePack)
     const std::vector<std::filesystem::path> files = effectFiles();
     ASSERT_FALSE(files.empty());
     for (const std::filesystem::path& file : files) {
-        const auto found = table.find(fx::translationKey(readFile(file)));
+        const auto found = table.find(fx::translationKey(test::readText(file)));
         ASSERT_NE(found, table.end()) << file;
         for (const auto& passes : found->second) {
             for (const fx::TranslatedPass& pass : passes) {
@@ -68,7 +58,7 @@ TEST_F(DeviceFixture, EveryEffectBuildsFromTheFileOnTheEsDevice)
     std::string error;
     ASSERT_TRUE(fx::loadEffectTranslations(VORNA_EFFECTS_GLES, error)) << error;
     for (const std::filesystem::path& file : effectFiles()) {
-        const std::string source = readFile(file);
+        const std::string source = test::readText(file);
         ASSERT_NE(fx::findLoadedTranslation(source), nullptr) << file;
         EXPECT_TRUE(fx::Effect::create(*device, source, file.filename().string(), error)) << file << ": " << error;
     }

@@ -1,3 +1,4 @@
+#include "HiddenDevice.h"
 #include "TestPack.h"
 #include "pack/ResourcePack.h"
 #include "scene/RandomGenerator.h"
@@ -32,13 +33,8 @@ class ParticleSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        gfx::DeviceOptions options;
-        options.width = 64;
-        options.height = 64;
-        options.visible = false;
         std::string error;
-        device = gfx::Device::create(options, error);
+        device = test::createHiddenDevice(64, 64, error);
         ASSERT_NE(device, nullptr) << error;
         pack.load(makeTestPack({{"particle_fx.cpp", particleEffect}}));
         effects = std::make_unique<EffectSet>(*device);

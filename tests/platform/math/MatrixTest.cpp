@@ -74,6 +74,17 @@ TEST(Matrix, RotationsFollowTheLeftHandedConvention)
         {"axis (1,1,1) cycles the axes", rotationAxis({1, 1, 1}, 2 * pi / 3), point(1, 0, 0), point(0, 1, 0)},
         {"scaling", scaling(2, 3, 4), point(1, 1, 1), point(2, 3, 4)},
         {"translation", translation(Vector3{5, -6, 7}), point(1, 1, 1), point(6, -5, 8)},
+        // At a quarter turn every cosine is zero and hides a wrong sign or a swapped sine; at 30
+        // degrees (cos = 0.8660254, sin = 0.5) the rows (cos, sin) and (-sin, cos) of the turned
+        // plane give (2 cos - sin, 2 sin + cos) = (1.2320508, 1.8660254) for the point (2, 1).
+        {"X by 30 degrees", rotationX(pi / 6), point(0, 2, 1), point(0, 1.2320508f, 1.8660254f)},
+        {"Z by 30 degrees", rotationZ(pi / 6), point(2, 1, 0), point(1.2320508f, 1.8660254f, 0)},
+        // Y's turned plane runs from Z to X: (z, x) = (2, 1) goes to (1.2320508, 1.8660254).
+        {"Y by 30 degrees", rotationY(pi / 6), point(1, 0, 2), point(1.8660254f, 0, 1.2320508f)},
+        // Axis k = (1, 1, 0) / sqrt 2, 60 degrees, v = +X: v cos + (k x v) sin + k (k.v)(1 - cos)
+        // = (0.5, 0, 0) + (0, 0, -0.7071068) 0.8660254 + (0.25, 0.25, 0) = (0.75, 0.25, -0.6123724).
+        {"axis (1,1,0) by 60 degrees", rotationAxis({3, 3, 0}, pi / 3), point(1, 0, 0),
+         point(0.75f, 0.25f, -0.6123724f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +124,14 @@ TEST(Matrix, PerspectiveFovLHMapsNearAndFarToZeroAndOne)
     const Vector4 farPoint = transform(point(0, 0, 101), p);
     EXPECT_NEAR(nearPoint.z / nearPoint.w, 0.0f, 1e-6f);
     EXPECT_NEAR(farPoint.z / farPoint.w, 1.0f, 1e-6f);
+
+    // At 90 degrees cot(fov / 2) = tan(fov / 2) = 1 and near = 1 hides n * f against f. At 60
+    // degrees, aspect 2, near 2, far 10: y scale cot 30 = 1.7320508, x scale 1.7320508 / 2 =
+    // 0.8660254, z scale f / (f - n) = 1.25 and offset -n f / (f - n) = -2.5.
+    const Matrix4 narrow = perspectiveFovLH(pi / 3, 2.0f, 2.0f, 10.0f);
+    const float narrowExpected[4][4] = {
+        {0.8660254f, 0, 0, 0}, {0, 1.7320508f, 0, 0}, {0, 0, 1.25f, 1}, {0, 0, -2.5f, 0}};
+    expectNear(narrow, narrowExpected);
 }
 
 TEST(Matrix, LookAtLHPutsTheTargetOnThePositiveZAxis)
@@ -125,6 +144,15 @@ TEST(Matrix, LookAtLHPutsTheTargetOnThePositiveZAxis)
     const Matrix4 side = lookAtLH({0, 0, 0}, {10, 0, 0}, {0, 1, 0});
     expectNear(transform(point(3, 0, 0), side), point(0, 0, 3));
     expectNear(transform(point(0, 0, 1), side), point(-1, 0, 0));
+
+    // A view along no axis, with an up that is neither unit length nor square to the view:
+    // z = (at - eye) / |at - eye| = (3, 4, 0) / 5 = (0.6, 0.8, 0); x = normalise(up x z) =
+    // normalise(-2.4, 1.8, 0) = (-0.8, 0.6, 0); y = z x x = (0, 0, 1). The rows hold the axes as
+    // columns; the last is (-x.eye, -y.eye, -z.eye) = (-0.4, -3, -2.2) for eye (1, 2, 3).
+    const Matrix4 oblique = lookAtLH({1, 2, 3}, {4, 6, 3}, {0.3f, 0.4f, 3});
+    const float obliqueExpected[4][4] = {
+        {-0.8f, 0, 0.6f, 0}, {0.6f, 0, 0.8f, 0}, {0, 1, 0, 0}, {-0.4f, -3, -2.2f, 1}};
+    expectNear(oblique, obliqueExpected);
 }
 
 TEST(Matrix, ReflectMirrorsInANormalisedPlane)
@@ -134,6 +162,12 @@ TEST(Matrix, ReflectMirrorsInANormalisedPlane)
     const float expected[4][4] = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 2, 0, 1}};
     expectNear(r, expected);
     expectNear(transform(point(3, 5, 7), r), point(3, -3, 7));
+
+    // A tilted plane, x + y = 2: (3, 1, 0) lies sqrt 2 from it along (1, 1, 0) / sqrt 2, so its
+    // image is (3, 1, 0) - 2 sqrt 2 (1, 1, 0) / sqrt 2 = (1, -1, 0); points on the plane stay.
+    const Matrix4 tilted = reflect({2, 2, 0, -4});
+    expectNear(transform(point(3, 1, 0), tilted), point(1, -1, 0));
+    expectNear(transform(point(0.5f, 1.5f, 4), tilted), point(0.5f, 1.5f, 4));
 }
 
 TEST(Vector, NormalizeKeepsZeroAndScalesToUnitLength)
