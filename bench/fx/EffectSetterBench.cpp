@@ -50,8 +50,9 @@ double nanosecondsPerCall(const std::function<void()>& call)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("usage: fx_setter_bench\nTimes the effect setters with declared and undeclared names, the name "
-                    "check off and on. Runs headless.\n");
+        std::printf(
+            "usage: fx_setter_bench\nTimes the effect setters with declared and undeclared names, the name "
+            "check off and on. Runs headless.\n");
         return 0;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -82,8 +82,8 @@ public:
     // next one, its values committed by each pass's set-up. Nothing runs when the effect is
     // missing.
     template <typename Setup, typename Parameters, typename Draw>
-    void drawObjects(EffectId id, std::string_view technique, std::size_t count, Setup&& setup,
-                     Parameters&& parameters, Draw&& draw)
+    void drawObjects(EffectId id, std::string_view technique, std::size_t count, Setup&& setup, Parameters&& parameters,
+                     Draw&& draw)
     {
         fx::Effect* effect = nullptr;
         const std::uint32_t passes = begin(id, technique, effect);

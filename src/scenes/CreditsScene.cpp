@@ -3,9 +3,9 @@
 #include "scenes/CameraKeys.h"
 #include "scenes/LandscapeTrees.h"
 
+#include "drawables/MeshGrowth.h"
 #include "engine/DemoSystem.h"
 #include "engine/PackAssets.h"
-#include "drawables/MeshGrowth.h"
 #include "scenes/DuskSky.h"
 #include "scenes/RockSpiral.h"
 #include "scenes/SceneMaths.h"

@@ -1,7 +1,7 @@
 // One picture of the finale through one of its cameras.
 
-#include "scenes/FinaleScene.h"
 #include "scenes/DuskSky.h"
+#include "scenes/FinaleScene.h"
 #include "scenes/SceneMaths.h"
 
 #include <cmath>

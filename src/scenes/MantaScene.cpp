@@ -172,7 +172,7 @@ void MantaScene::drawLogo(float t)
             // The logo grows slowly and turns a little, pulsing once every 8 pi beats.
             const float w = 0.005f * t + 0.35f;
             effect.setMatrix("World", math::scaling(w, w * 0.2777778f, 1.0f) * math::rotationZ(0.003f * t) *
-                                           math::translation(0.52f, -0.5f, 0.0f));
+                                          math::translation(0.52f, -0.5f, 0.0f));
             effect.setFloat("ampl2", (1.0f - std::cos(0.25f * t)) * 0.5f * 6.0f);
         },
         [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });

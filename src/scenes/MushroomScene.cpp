@@ -63,9 +63,8 @@ LoadResult MushroomScene::load(std::uint32_t width_, std::uint32_t height_, floa
     effects_ = std::make_unique<EffectSet>(*device);
     buildCameraPath(camera_, cameraKeys);
 
-    if (const LoadResult loaded = effects_->add({{skyEffect_, "genericsky_fx.cpp"},
-                                                 {lineEffect_, "thinline_fx.cpp"},
-                                                 {mushEffect_, "mushy_fx.cpp"}});
+    if (const LoadResult loaded = effects_->add(
+            {{skyEffect_, "genericsky_fx.cpp"}, {lineEffect_, "thinline_fx.cpp"}, {mushEffect_, "mushy_fx.cpp"}});
         !loaded.ok()) {
         return loaded;
     }

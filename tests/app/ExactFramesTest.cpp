@@ -1,8 +1,8 @@
-#include "app/stepping/FrameStepper.h"
-#include "app/LiveClock.h"
-#include "app/LivePlayback.h"
 #include "Pixels.h"
 #include "ShowPack.h"
+#include "app/LiveClock.h"
+#include "app/LivePlayback.h"
+#include "app/stepping/FrameStepper.h"
 #include "engine/DemoSystem.h"
 #include "scenes/SceneFactory.h"
 
@@ -27,8 +27,7 @@ TEST(ExactFrames, AFrameIsTheSameHoweverTheShowGotThere)
     os::ManualClock frameClock;
     DemoSystem system(frameClock, 0.0f);
     system.setSceneFactory(createScene);
-    ASSERT_EQ(system.startEngine(test::hiddenEngineSettings(96, 64), test::showPackBytes()), 0)
-        << system.lastError();
+    ASSERT_EQ(system.startEngine(test::hiddenEngineSettings(96, 64), test::showPackBytes()), 0) << system.lastError();
     LivePlayback live(system, frameClock, position, [](const std::string&) {}, [](std::chrono::milliseconds) {});
     FrameStepper& stepper = live.stepper();
     live.begin(0.0f);

@@ -97,10 +97,13 @@ protected:
         std::string error;
         device = test::createHiddenDevice(64, 64, error);
         ASSERT_NE(device, nullptr) << error;
-        pack.load(makeTestPack({{"white_fx.cpp", whiteEffect}, {"broken_fx.cpp", "technique { nonsense"},
+        pack.load(makeTestPack({{"white_fx.cpp", whiteEffect},
+                                {"broken_fx.cpp", "technique { nonsense"},
                                 {"quad.X", quadModel},
-                                {"layers.X", layeredModel}, {"layers_fx.cpp", layerEffect},
-                                {"placed_fx.cpp", placedEffect}, {"placed_twice_fx.cpp", placedTwiceEffect}}));
+                                {"layers.X", layeredModel},
+                                {"layers_fx.cpp", layerEffect},
+                                {"placed_fx.cpp", placedEffect},
+                                {"placed_twice_fx.cpp", placedTwiceEffect}}));
         steps = 0;
     }
 

@@ -35,7 +35,13 @@ TEST(HuffmanTable, ShorterCodesComeFirstAndEqualLengthsGoBySymbol)
     const std::uint8_t lengths[] = {2, 1, 3, 0, 4, 4};
     HuffmanTable table;
     table.build(lengths, std::size(lengths));
-    const std::vector<std::uint8_t> bytes = bitsOf("1111" "0" "110" "10" "1110" "0");
+    const std::vector<std::uint8_t> bytes = bitsOf(
+        "1111"
+        "0"
+        "110"
+        "10"
+        "1110"
+        "0");
     BitReader bits(bytes);
     for (std::uint32_t expected : {5u, 1u, 2u, 0u, 4u, 1u}) {
         EXPECT_EQ(table.decode(bits), expected);
@@ -51,8 +57,13 @@ TEST(HuffmanTable, CodesLongerThanTheDirectLookupDecodeByTheirLimits)
     const std::uint8_t lengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12};
     HuffmanTable table;
     table.build(lengths, std::size(lengths));
-    const std::vector<std::uint8_t> bytes =
-        bitsOf("111111111111" "0" "11111111110" "1110" "111111111110" "1111111110");
+    const std::vector<std::uint8_t> bytes = bitsOf(
+        "111111111111"
+        "0"
+        "11111111110"
+        "1110"
+        "111111111110"
+        "1111111110");
     BitReader bits(bytes);
     for (std::uint32_t expected : {12u, 0u, 10u, 3u, 11u, 9u}) {
         EXPECT_EQ(table.decode(bits), expected);

@@ -70,8 +70,10 @@ TEST_F(Cli, ExtractRecreatesTheFiles)
               0);
     const RunResult r = tool("extract " + quote(archive) + " " + quote(dir.path / "out"));
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(vorna::test::readBytes(dir.path / "out" / "bloom.hlsl") == vorna::test::readBytes(dir.path / "bloom.hlsl"));
-    EXPECT_TRUE(vorna::test::readBytes(dir.path / "out" / "sub" / "dir" / "n.bin") == vorna::test::readBytes(dir.path / "noise.bin"));
+    EXPECT_TRUE(vorna::test::readBytes(dir.path / "out" / "bloom.hlsl") ==
+                vorna::test::readBytes(dir.path / "bloom.hlsl"));
+    EXPECT_TRUE(vorna::test::readBytes(dir.path / "out" / "sub" / "dir" / "n.bin") ==
+                vorna::test::readBytes(dir.path / "noise.bin"));
 }
 
 TEST_F(Cli, ErrorsNameTheFileThatFailed)

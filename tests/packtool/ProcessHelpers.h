@@ -4,13 +4,13 @@
 // are read with TestFiles.h).
 #include "TestFiles.h"
 
+#include <sys/wait.h>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace vorna::packtool::testing {

@@ -1,6 +1,6 @@
-#include "scenes/CaveScene.h"
 #include "SceneFixtures.h"
 #include "scenes/CaveLayout.h"
+#include "scenes/CaveScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "scenes/CreditsScene.h"
 #include "RandomDraws.h"
 #include "ShowPack.h"
 #include "engine/DemoSystem.h"
 #include "platform/os/MessageBox.h"
 #include "scene/RandomGenerator.h"
+#include "scenes/CreditsScene.h"
 #include "scenes/SceneFactory.h"
 
 #include <gtest/gtest.h>
@@ -172,8 +172,7 @@ TEST_F(CreditsSceneLoadTest, LoadTakesItsDrawsInOrderSoLaterLayoutsStayPut)
         }
         return createScene(id);
     });
-    ASSERT_EQ(system.startEngine(test::hiddenEngineSettings(160, 120), test::showPackBytes()), 0)
-        << system.lastError();
+    ASSERT_EQ(system.startEngine(test::hiddenEngineSettings(160, 120), test::showPackBytes()), 0) << system.lastError();
     CreditsScene* scene = nullptr;
     for (std::size_t i = 0; i < system.sceneManager()->size() && scene == nullptr; ++i) {
         scene = dynamic_cast<CreditsScene*>(&system.sceneManager()->scene(i));

@@ -1,10 +1,10 @@
-#include "scenes/FinaleScene.h"
 #include "RandomDraws.h"
 #include "ShowPack.h"
 #include "engine/DemoSystem.h"
 #include "engine/MeshObject.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/FinaleLayout.h"
+#include "scenes/FinaleScene.h"
 #include "scenes/LandscapeTrees.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "scenes/GreetingsScene.h"
 #include "SceneFixtures.h"
 #include "scenes/GreetingsLayout.h"
+#include "scenes/GreetingsScene.h"
 
 #include <gtest/gtest.h>
 

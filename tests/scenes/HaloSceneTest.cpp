@@ -1,5 +1,5 @@
-#include "scenes/HaloScene.h"
 #include "SceneFixtures.h"
+#include "scenes/HaloScene.h"
 
 #include <gtest/gtest.h>
 

@@ -28,8 +28,7 @@ TEST_F(MantaSceneTest, CloudsFillTheirBoxAndBreatheWithinTheirSizeRange)
     os::ManualClock clock;
     DemoSystem system(clock, 10.0f);
     system.setSceneFactory(createScene);
-    ASSERT_EQ(system.startEngine(test::hiddenEngineSettings(160, 120), test::showPackBytes()), 0)
-        << system.lastError();
+    ASSERT_EQ(system.startEngine(test::hiddenEngineSettings(160, 120), test::showPackBytes()), 0) << system.lastError();
 
     MantaScene* manta = nullptr;
     for (std::size_t i = 0; i < system.sceneManager()->size(); ++i) {

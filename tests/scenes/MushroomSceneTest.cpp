@@ -1,7 +1,7 @@
-#include "scenes/MushroomScene.h"
 #include "SceneFixtures.h"
 #include "engine/MeshObject.h"
 #include "platform/image/ImageDecoder.h"
+#include "scenes/MushroomScene.h"
 
 #include <gtest/gtest.h>
 

@@ -56,9 +56,11 @@ TEST(SceneEffectNames, EverySceneSetsOnlyNamesItsEffectsDeclare)
     }
     const auto dir = std::filesystem::path(testing::TempDir()) / ("vorna-effect-names-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string command = "cd '" + dir.string() +
-                                "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen VORNA_GL_DEBUG=1 '" VORNA_PROGRAM
-                                "' --size 160x90 --no-music" + screenshots + " >stdout.txt 2>stderr.txt";
+    const std::string command =
+        "cd '" + dir.string() +
+        "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen VORNA_GL_DEBUG=1 '" VORNA_PROGRAM
+        "' --size 160x90 --no-music" +
+        screenshots + " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     const std::string err = readFile(dir / "stderr.txt");
     std::filesystem::remove_all(dir);

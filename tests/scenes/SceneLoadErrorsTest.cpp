@@ -29,13 +29,13 @@ namespace {
 using Members = std::vector<std::pair<std::string, std::string>>;
 
 // Everything the manta scene loads before and including its clouds' sprite.
-const std::initializer_list<const char*> mantaMembers = {
-    "planarsky_fx.cpp", "manta_fx.cpp", "group_fx.cpp", "particle_fx.cpp", "manta01.X",
-    "moonsky.png",      "moonshine.png", "mobi3.png",   "transparency.png"};
+const std::initializer_list<const char*> mantaMembers = {"planarsky_fx.cpp", "manta_fx.cpp", "group_fx.cpp",
+                                                         "particle_fx.cpp",  "manta01.X",    "moonsky.png",
+                                                         "moonshine.png",    "mobi3.png",    "transparency.png"};
 // Everything the mushroom scene loads.
-const std::initializer_list<const char*> mushroomMembers = {
-    "genericsky_fx.cpp", "thinline_fx.cpp", "mushy_fx.cpp", "particle_fx.cpp", "mushroom3.X",
-    "cylinder2.x",       "cloudnormal.dds", "stars-1.jpg",  "partistar.png"};
+const std::initializer_list<const char*> mushroomMembers = {"genericsky_fx.cpp", "thinline_fx.cpp", "mushy_fx.cpp",
+                                                            "particle_fx.cpp",   "mushroom3.X",     "cylinder2.x",
+                                                            "cloudnormal.dds",   "stars-1.jpg",     "partistar.png"};
 
 // A pass the effect compiler refuses.
 constexpr const char* brokenSky = "technique Sky { pass P0 { VertexShader = compile vs_3_0 NoSuchShader(); } }";
@@ -67,8 +67,9 @@ Members packWith(std::initializer_list<const char*> sceneMembers, const std::str
 
 // What the effect compiler says first about the broken sky.
 // What a person reads: the effect named once, then the compiler's first line.
-const std::string brokenSkyError = "effect \"planarsky_fx.cpp\" failed to compile: line 1: technique 'Sky' pass 'P0' "
-                                   "needs both a vertex and a pixel shader";
+const std::string brokenSkyError =
+    "effect \"planarsky_fx.cpp\" failed to compile: line 1: technique 'Sky' pass 'P0' "
+    "needs both a vertex and a pixel shader";
 
 class SceneLoadErrorsTest : public ::testing::Test {
 protected:
@@ -98,8 +99,7 @@ TEST_F(SceneLoadErrorsTest, TheSceneNamesWhatItCouldNotLoad)
         std::string message;
     };
     const Case cases[] = {
-        {"planarsky_fx.cpp", brokenSky, LoadError::effectFailed,
-         brokenSkyError},
+        {"planarsky_fx.cpp", brokenSky, LoadError::effectFailed, brokenSkyError},
         {"transparency.png", "", Scene::loadFailed,
          "particle system \"transparency.png\" has no sprite: the texture is missing from the data pack or cannot "
          "be read"},
@@ -130,8 +130,7 @@ TEST_F(SceneLoadErrorsTest, TheEngineStartSaysWhichSceneFailedAndWhy)
     settings.visible = false;
     EXPECT_EQ(system.startEngine(settings, makeTestPack(packWith(mantaMembers, "planarsky_fx.cpp", brokenSky))), 6);
     ASSERT_NE(system.device(), nullptr) << system.lastError();
-    EXPECT_EQ(system.lastError(),
-              "the manta could not load: " + brokenSkyError);
+    EXPECT_EQ(system.lastError(), "the manta could not load: " + brokenSkyError);
 }
 
 TEST_F(SceneLoadErrorsTest, AMissingSpriteTheSceneCanDoWithoutDoesNotFailItsLoad)

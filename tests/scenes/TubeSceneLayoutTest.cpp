@@ -1,6 +1,6 @@
-#include "scenes/TubeSceneLayout.h"
 #include "RandomDraws.h"
 #include "scene/CameraPath.h"
+#include "scenes/TubeSceneLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@ LoadError particleError(std::string detail)
 
 }  // namespace
 
-LoadResult ParticleSystem::create(gfx::Device& device, EffectSet& effects, int capacity,
-                                  const std::string& textureName, int mode)
+LoadResult ParticleSystem::create(gfx::Device& device, EffectSet& effects, int capacity, const std::string& textureName,
+                                  int mode)
 {
     gfx::TexturePtr texture = loadPackTexture(device, textureName);
     if (!texture) {
@@ -36,8 +36,8 @@ LoadResult ParticleSystem::create(gfx::Device& device, EffectSet& effects, int c
     return result;
 }
 
-LoadResult ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects, int capacity,
-                                         gfx::TexturePtr texture, int mode)
+LoadResult ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects, int capacity, gfx::TexturePtr texture,
+                                         int mode)
 {
     device_ = &device;
     effects_ = &effects;

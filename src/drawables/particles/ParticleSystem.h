@@ -28,8 +28,7 @@ public:
     // Draws seed and spread of every particle from the shared random generator (seed, then
     // spread, particle by particle), builds the buffers and adds its own copy of the effect. Its
     // errors leave the name to the caller, who knows the sprite.
-    LoadResult createBuffers(gfx::Device& device, EffectSet& effects, int capacity, gfx::TexturePtr texture,
-                             int mode);
+    LoadResult createBuffers(gfx::Device& device, EffectSet& effects, int capacity, gfx::TexturePtr texture, int mode);
 
     // Each copies as many entries as there are active particles.
     void setPositions(const float* xyzw);  // four floats per particle; the fourth is ignored

@@ -26,12 +26,9 @@ std::set<std::pair<std::string, std::string>, std::less<>> reported;
 const char* kindName(NameKind kind)
 {
     switch (kind) {
-    case NameKind::Parameter:
-        return "parameter";
-    case NameKind::Texture:
-        return "texture";
-    case NameKind::Technique:
-        return "technique";
+    case NameKind::Parameter: return "parameter";
+    case NameKind::Texture: return "texture";
+    case NameKind::Technique: return "technique";
     }
     return "name";
 }

@@ -1,8 +1,8 @@
 #include "HiddenDevice.h"
 #include "TestPack.h"
+#include "drawables/particles/ParticleSystem.h"
 #include "pack/ResourcePack.h"
 #include "scene/RandomGenerator.h"
-#include "drawables/particles/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 

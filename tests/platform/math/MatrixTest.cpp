@@ -150,8 +150,7 @@ TEST(Matrix, LookAtLHPutsTheTargetOnThePositiveZAxis)
     // normalise(-2.4, 1.8, 0) = (-0.8, 0.6, 0); y = z x x = (0, 0, 1). The rows hold the axes as
     // columns; the last is (-x.eye, -y.eye, -z.eye) = (-0.4, -3, -2.2) for eye (1, 2, 3).
     const Matrix4 oblique = lookAtLH({1, 2, 3}, {4, 6, 3}, {0.3f, 0.4f, 3});
-    const float obliqueExpected[4][4] = {
-        {-0.8f, 0, 0.6f, 0}, {0.6f, 0, 0.8f, 0}, {0, 1, 0, 0}, {-0.4f, -3, -2.2f, 1}};
+    const float obliqueExpected[4][4] = {{-0.8f, 0, 0.6f, 0}, {0.6f, 0, 0.8f, 0}, {0, 1, 0, 0}, {-0.4f, -3, -2.2f, 1}};
     expectNear(oblique, obliqueExpected);
 }
 

@@ -18,8 +18,10 @@ double meanBrightness(const image::Image& picture, double x0, double y0, double 
     const image::MipLevel& level = picture.levels.front();
     double sum = 0;
     std::size_t count = 0;
-    for (auto y = static_cast<std::uint32_t>(y0 * level.height); y < static_cast<std::uint32_t>(y1 * level.height); ++y) {
-        for (auto x = static_cast<std::uint32_t>(x0 * level.width); x < static_cast<std::uint32_t>(x1 * level.width); ++x) {
+    for (auto y = static_cast<std::uint32_t>(y0 * level.height); y < static_cast<std::uint32_t>(y1 * level.height);
+         ++y) {
+        for (auto x = static_cast<std::uint32_t>(x0 * level.width); x < static_cast<std::uint32_t>(x1 * level.width);
+             ++x) {
             const std::uint8_t* p = &level.data[(std::size_t(y) * level.width + x) * 4];
             sum += (p[0] + p[1] + p[2]) / 3.0;
             ++count;

@@ -19,7 +19,7 @@ namespace vorna::test {
 
 class ScenePackFixture : public ::testing::Test {
 protected:
-    ScenePackFixture(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) { }
+    ScenePackFixture(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {}
 
     void SetUp() override;
 
@@ -34,7 +34,7 @@ private:
 // A small device for loading a scene and stepping its updates.
 class LoadedSceneFixture : public ScenePackFixture {
 protected:
-    LoadedSceneFixture() : ScenePackFixture(64, 48) { }
+    LoadedSceneFixture() : ScenePackFixture(64, 48) {}
 
     // Loads the scene, checking it succeeded, and returns how many numbers its load took from the
     // shared generator (searching up to `limit`; limit + 1 when it took more).
@@ -52,7 +52,7 @@ protected:
 // A device with the screen quad and a frame target of its own size, for drawing a scene.
 class DrawnSceneFixture : public ScenePackFixture {
 protected:
-    DrawnSceneFixture() : ScenePackFixture(160, 120) { }
+    DrawnSceneFixture() : ScenePackFixture(160, 120) {}
 
     void SetUp() override;
     void TearDown() override;
