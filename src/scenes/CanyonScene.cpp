@@ -1,9 +1,10 @@
 #include "scenes/CanyonScene.h"
 
 #include "engine/PackAssets.h"
-#include "engine/ScreenQuad.h"
 #include "scenes/CameraKeys.h"
+#include "scenes/EffectDraws.h"
 #include "scenes/SceneMaths.h"
+#include "scenes/ScreenOverlays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,13 +110,6 @@ constexpr std::uint32_t waterClear = 0xC350505FU;  // the fog colour, alpha 195
 constexpr float mantaScales[3] = {4.5f, 2.7f, 3.2f};
 constexpr float mantaStarts[3][3] = {{-550, 700, -25}, {-600, 880, -20}, {-900, 730, -10}};
 
-void drawMesh(MeshObject* mesh, fx::Effect& effect)
-{
-    if (mesh != nullptr) {
-        mesh->draw(effect);
-    }
-}
-
 math::Vector4 eyeOf(const CameraPath& camera)
 {
     const math::Vector3 p = camera.position();
@@ -172,16 +166,9 @@ LoadResult CanyonScene::load(std::uint32_t width_, std::uint32_t height_, float 
     return {};
 }
 
-void CanyonScene::rewind()
-{
-    Scene::rewind();
-    camera_.rewind();
-}
-
 void CanyonScene::update(float, float, float time)
 {
-    const float t = time - windowStart;
-    camera_.evaluate(t);
+    const float t = moveCamera(time);
     fogPos_ = {15.0f, 500.0f, 0.0f, 0.0f};
 
     // The lead manta hovers in front of the camera, swaying sideways; the others swim past.
@@ -217,8 +204,24 @@ void CanyonScene::render(float, float, float time)
     if (t >= 0.0f) {
         drawStatue(t, viewProjection);
     }
-    drawVeil(t);
-    drawBorder(t);
+    drawWaterVeil(*effects_, veilEffect_, *device, veilGradient_, veilLight_, t, {0.75f, 0.55f, 0.0f, 0.0f});
+    drawPictureFrame(*effects_, borderEffect_, *device, frame_, t,
+                     math::scaling(std::sin(0.18f * t) * 0.04f + 1.05f, std::sin(0.27f * t) * 0.05f + 1.06f, 1.0f));
+}
+
+void CanyonScene::setWaterLight(fx::Effect& effect, float t, const math::Vector4& diffuse,
+                                const gfx::TexturePtr& caustics) const
+{
+    effect.setVector("vecEye", eyeOf(camera_));
+    effect.setFloat("fTime", t);
+    effect.setFloat("growOffset", 4.0f);
+    effect.setFloat("growSpeed", 0.04f);
+    effect.setVector("vDiffuse", diffuse);
+    effect.setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
+    effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
+    effect.setVector("fogColor", waterFog);
+    effect.setVector("fogPos", fogPos_);
+    effect.setTexture("CausticsTexture", caustics);
 }
 
 void CanyonScene::drawCanyon(float t, const math::Matrix4& viewProjection, const gfx::TexturePtr& caustics)
@@ -228,16 +231,7 @@ void CanyonScene::drawCanyon(float t, const math::Matrix4& viewProjection, const
     effects_->drawObjects(
         canyonEffect_, "Canyon", 2 * canyon::segmentSlots,
         [&](fx::Effect& effect) {
-            effect.setVector("vecEye", eyeOf(camera_));
-            effect.setFloat("fTime", t);
-            effect.setFloat("growOffset", 4.0f);
-            effect.setFloat("growSpeed", 0.04f);
-            effect.setVector("vDiffuse", {0.15f, 0.15f, 0.75f, 1.0f});
-            effect.setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
-            effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
-            effect.setVector("fogColor", waterFog);
-            effect.setVector("fogPos", fogPos_);
-            effect.setTexture("CausticsTexture", caustics);
+            setWaterLight(effect, t, {0.15f, 0.15f, 0.75f, 1.0f}, caustics);
         },
         [&](fx::Effect& effect, std::size_t i) {
             const int side = static_cast<int>(i) / canyon::segmentSlots;
@@ -257,7 +251,7 @@ void CanyonScene::drawCanyon(float t, const math::Matrix4& viewProjection, const
         },
         [&](fx::Effect& effect, std::size_t) {
             if (place) {
-                drawMesh(segment_, effect);
+                meshDraw(segment_)(effect);
             }
         });
 }
@@ -272,16 +266,7 @@ void CanyonScene::drawMantas(float t, const math::Matrix4& viewProjection, const
             effect.setMatrix("WorldViewProj", leadMantaWorld_ * viewProjection);
             // Normals turn with the lead manta; its turn stands for the whole group's.
             effect.setMatrix("MatrixRot", math::rotationX(halfPi));
-            effect.setVector("vecEye", eyeOf(camera_));
-            effect.setFloat("fTime", t);
-            effect.setFloat("growOffset", 4.0f);
-            effect.setFloat("growSpeed", 0.04f);
-            effect.setVector("vDiffuse", {0.25f, 0.45f, 0.75f, 1.0f});
-            effect.setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
-            effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
-            effect.setVector("fogColor", waterFog);
-            effect.setVector("fogPos", fogPos_);
-            effect.setTexture("CausticsTexture", caustics);
+            setWaterLight(effect, t, {0.25f, 0.45f, 0.75f, 1.0f}, caustics);
             effect.setVector("ampl", {1.0f, 1.0f, 1.0f, 1.0f});
             effect.setFloat("ampl2", 0.0f);
         },
@@ -296,7 +281,7 @@ void CanyonScene::drawMantas(float t, const math::Matrix4& viewProjection, const
             effect.setFloat("ampl2", static_cast<float>(std::min<std::size_t>(m, 1) + 1) * 0.15f);
             effect.setFloat("wingOffset", static_cast<float>(m) * 2.3f);
         },
-        [&](fx::Effect& effect, std::size_t) { drawMesh(manta_, effect); });
+        meshDraw(manta_));
 }
 
 void CanyonScene::drawStatue(float t, const math::Matrix4& viewProjection)
@@ -313,34 +298,7 @@ void CanyonScene::drawStatue(float t, const math::Matrix4& viewProjection)
             effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
             effect.setTexture("LuolaTexture", statueTexture_);
         },
-        [&](fx::Effect& effect) { drawMesh(statue_, effect); });
-}
-
-void CanyonScene::drawVeil(float t)
-{
-    effects_->drawTechnique(
-        veilEffect_, "UnderWater",
-        [&](fx::Effect& effect) {
-            effect.setTexture("BaseTexture", veilGradient_);
-            effect.setTexture("Base2Texture", veilLight_);
-            effect.setFloat("fTime", t);
-            effect.setMatrix("WorldMatrix", math::rotationZ(t));
-            effect.setVector("ampl2", {0.75f, 0.55f, 0.0f, 0.0f});
-        },
-        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
-}
-
-void CanyonScene::drawBorder(float t)
-{
-    effects_->drawTechnique(
-        borderEffect_, "Border2",
-        [&](fx::Effect& effect) {
-            effect.setTexture("BaseTexture", frame_);
-            effect.setFloat("fTime", t);
-            effect.setMatrix("WorldMatrix", math::scaling(std::sin(0.18f * t) * 0.04f + 1.05f,
-                                                          std::sin(0.27f * t) * 0.05f + 1.06f, 1.0f));
-        },
-        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
+        meshDraw(statue_));
 }
 
 }  // namespace vorna

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "drawables/particles/ParticleSystem.h"
 #include "engine/EffectSet.h"
 #include "engine/MeshObject.h"
 #include "scene/CameraPath.h"
 #include "scene/RandomGenerator.h"
-#include "scene/Scene.h"
-#include "drawables/particles/ParticleSystem.h"
+#include "scenes/CameraPathScene.h"
 
 #include <array>
 #include <memory>
@@ -49,21 +49,21 @@ void scatterPlankton(RandomGenerator& random, int count, std::vector<float>& hom
 // Under water: the camera follows a group of mantas along an endless canyon built from one repeated segment,
 // caustics playing over the rock, plankton drifting in the fog, a statue standing in the canyon, a veil of
 // light and a brushwood frame over it all.
-class CanyonScene final : public Scene {
+class CanyonScene final : public CameraPathScene {
 public:
     LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
-    void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;
 
     const std::vector<float>& planktonCentres() const { return centres_; }
 
 private:
+    // The light, fog and caustics the canyon walls and the mantas share; only their colour differs.
+    void setWaterLight(fx::Effect& effect, float t, const math::Vector4& diffuse,
+                       const gfx::TexturePtr& caustics) const;
     void drawCanyon(float t, const math::Matrix4& viewProjection, const gfx::TexturePtr& caustics);
     void drawMantas(float t, const math::Matrix4& viewProjection, const gfx::TexturePtr& caustics);
     void drawStatue(float t, const math::Matrix4& viewProjection);
-    void drawVeil(float t);
-    void drawBorder(float t);
 
     std::unique_ptr<EffectSet> effects_;
     EffectId canyonEffect_;
@@ -71,7 +71,6 @@ private:
     EffectId veilEffect_;
     EffectId statueEffect_;
     EffectId borderEffect_;
-    CameraPath camera_;
     MeshObject* segment_ = nullptr;
     MeshObject* manta_ = nullptr;
     MeshObject* statue_ = nullptr;

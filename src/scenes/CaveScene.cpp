@@ -1,10 +1,11 @@
 #include "scenes/CaveScene.h"
 
 #include "engine/PackAssets.h"
-#include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
+#include "scenes/EffectDraws.h"
 #include "scenes/MirrorWater.h"
 #include "scenes/SceneMaths.h"
+#include "scenes/ScreenOverlays.h"
 
 #include <cmath>
 
@@ -69,16 +70,9 @@ LoadResult CaveScene::load(std::uint32_t width_, std::uint32_t height_, float as
     return {};
 }
 
-void CaveScene::rewind()
-{
-    Scene::rewind();
-    camera_.rewind();
-}
-
 void CaveScene::update(float, float, float time)
 {
-    const float t = time - windowStart;
-    camera_.evaluate(t);
+    const float t = moveCamera(time);
     caveWorld_ = math::scaling(3, 3, 3);
     if (cave_ != nullptr) {
         cave_->setTransform(caveWorld_);
@@ -124,7 +118,8 @@ void CaveScene::render(float, float, float time)
     dust_.buildBillboards(viewProjection, t);
     dust_.render(t, viewProjection, false);
     if (t >= cave::frameFrom) {
-        drawFrame(t);
+        const float s = std::sin(0.1f * t) * 0.01f + 1.01f;
+        drawPictureFrame(*effects_, frameEffect_, *device, frameTexture_, t, math::scaling(s, s, 1.0f));
     }
 }
 
@@ -149,11 +144,19 @@ void CaveScene::drawCave(float t, const math::Matrix4& viewProjection, bool mirr
                 effect.setVector("vDiffuse", {0.25f, 0.45f, 0.75f, 1.0f});
             }
         },
-        [&](fx::Effect& effect) {
-            if (cave_ != nullptr) {
-                cave_->draw(effect);
-            }
-        });
+        meshDraw(cave_));
+}
+
+void CaveScene::setGrowingPose(fx::Effect& effect, float t, const cave::Pose& pose,
+                               const math::Matrix4& viewProjection) const
+{
+    effect.setVector("vecEye", point(camera_.position()));
+    effect.setMatrix("WorldMatrix", pose.world);
+    effect.setMatrix("WorldViewProj", pose.world * viewProjection);
+    effect.setFloat("fTime", t);
+    effect.setTexture("NormalTexture", normals_);
+    effect.setFloat("growOffset", 10.0f);
+    effect.setFloat("growSpeed", 0.01f);
 }
 
 void CaveScene::drawCreatures(float t, const math::Matrix4& viewProjection, bool mirrored)
@@ -162,23 +165,13 @@ void CaveScene::drawCreatures(float t, const math::Matrix4& viewProjection, bool
         creatureEffect_, mirrored ? "LilluRefl" : "Lillu", creatures_.size(), [](fx::Effect&) {},
         [&](fx::Effect& effect, std::size_t i) {
             const cave::Pose& pose = creatures_[i];
-            effect.setVector("vecEye", point(camera_.position()));
-            effect.setMatrix("WorldMatrix", pose.world);
-            effect.setMatrix("WorldViewProj", pose.world * viewProjection);
-            effect.setFloat("fTime", t);
-            effect.setTexture("NormalTexture", normals_);
-            effect.setFloat("growOffset", 10.0f);
-            effect.setFloat("growSpeed", 0.01f);
+            setGrowingPose(effect, t, pose, viewProjection);
             effect.setVector("vDiffuse", {0.75f, 0.65f, 0.25f, 1.0f});
             effect.setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
             effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
             effect.setMatrix("MatrixRot", pose.rotation);
         },
-        [&](fx::Effect& effect, std::size_t) {
-            if (creature_ != nullptr) {
-                creature_->draw(effect);
-            }
-        });
+        meshDraw(creature_));
 }
 
 void CaveScene::drawStatue(float t, const math::Matrix4& viewProjection, bool mirrored)
@@ -186,13 +179,7 @@ void CaveScene::drawStatue(float t, const math::Matrix4& viewProjection, bool mi
     effects_->drawTechnique(
         statueEffect_, mirrored ? "StatueRefl" : "Statue",
         [&](fx::Effect& effect) {
-            effect.setVector("vecEye", point(camera_.position()));
-            effect.setMatrix("WorldMatrix", statuePose_.world);
-            effect.setMatrix("WorldViewProj", statuePose_.world * viewProjection);
-            effect.setFloat("fTime", t);
-            effect.setTexture("NormalTexture", normals_);
-            effect.setFloat("growOffset", 10.0f);
-            effect.setFloat("growSpeed", 0.01f);
+            setGrowingPose(effect, t, statuePose_, viewProjection);
             effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
             effect.setMatrix("MatrixRot", statuePose_.rotation);
             effect.setTexture("LuolaTexture", statueTexture_);
@@ -206,11 +193,7 @@ void CaveScene::drawStatue(float t, const math::Matrix4& viewProjection, bool mi
                 effect.setVector("vAmbient", {0.25f, 0.25f, 0.25f, 1.0f});
             }
         },
-        [&](fx::Effect& effect) {
-            if (statue_ != nullptr) {
-                statue_->draw(effect);
-            }
-        });
+        meshDraw(statue_));
 }
 
 void CaveScene::drawPipes(float t, const math::Matrix4& viewProjection)
@@ -233,19 +216,6 @@ void CaveScene::drawPipes(float t, const math::Matrix4& viewProjection)
         },
         [&](fx::Effect& effect, std::size_t c) { effect.setVector("vDiffuse", pipeColours_[c]); },
         [&](fx::Effect&, std::size_t c) { pipes_[c]->draw(); });
-}
-
-void CaveScene::drawFrame(float t)
-{
-    effects_->drawTechnique(
-        frameEffect_, "Border2",
-        [&](fx::Effect& effect) {
-            effect.setTexture("BaseTexture", frameTexture_);
-            effect.setFloat("fTime", t);
-            const float s = std::sin(0.1f * t) * 0.01f + 1.01f;
-            effect.setMatrix("WorldMatrix", math::scaling(s, s, 1.0f));
-        },
-        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
 }
 
 }  // namespace vorna

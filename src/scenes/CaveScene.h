@@ -1,11 +1,11 @@
 #pragma once
 
+#include "drawables/PipeMesh.h"
+#include "drawables/particles/ParticleSystem.h"
 #include "engine/EffectSet.h"
 #include "engine/MeshObject.h"
 #include "scene/CameraPath.h"
-#include "scene/Scene.h"
-#include "drawables/PipeMesh.h"
-#include "drawables/particles/ParticleSystem.h"
+#include "scenes/CameraPathScene.h"
 #include "scenes/CaveLayout.h"
 #include "scenes/MirrorPass.h"
 
@@ -19,11 +19,10 @@ namespace vorna {
 // out of the water, two small soft creatures tumble overhead, hair-thin black pipes spiral
 // through, dust fades in, and a metal frame closes round the picture. Rock, creatures, statue
 // and dust are mirrored in the water.
-class CaveScene final : public Scene {
+class CaveScene final : public CameraPathScene {
 public:
     LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
-    void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;
 
     const MirrorPass& mirror() const { return mirror_; }
@@ -31,10 +30,11 @@ public:
 
 private:
     void drawCave(float t, const math::Matrix4& viewProjection, bool mirrored);
+    // Creatures and statue share placement, time and growth; only their colours differ.
+    void setGrowingPose(fx::Effect& effect, float t, const cave::Pose& pose, const math::Matrix4& viewProjection) const;
     void drawCreatures(float t, const math::Matrix4& viewProjection, bool mirrored);
     void drawStatue(float t, const math::Matrix4& viewProjection, bool mirrored);
     void drawPipes(float t, const math::Matrix4& viewProjection);
-    void drawFrame(float t);
 
     std::unique_ptr<EffectSet> effects_;
     EffectId caveEffect_;
@@ -43,7 +43,6 @@ private:
     EffectId statueEffect_;
     EffectId pipeEffect_;
     EffectId frameEffect_;
-    CameraPath camera_;
     MeshObject* cave_ = nullptr;
     MeshObject* water_ = nullptr;
     MeshObject* creature_ = nullptr;

@@ -1,6 +1,7 @@
 #include "scenes/CreditsScene.h"
 
 #include "scenes/CameraKeys.h"
+#include "scenes/EffectDraws.h"
 #include "scenes/LandscapeTrees.h"
 
 #include "drawables/MeshGrowth.h"
@@ -322,18 +323,32 @@ void CreditsScene::buildRockTower()
     }
 }
 
+void CreditsScene::Particles::resize(std::size_t count, std::size_t motions)
+{
+    centres.assign(count * 4, 0.0f);
+    size.resize(count);
+    fade.resize(count);
+    paramA.resize(count);
+    phase.resize(count * motions);
+    rate.resize(count * motions);
+}
+
+void CreditsScene::Particles::handTo(ParticleSystem& system, int count) const
+{
+    system.setCount(count);
+    system.setParamB(fade.data());
+    system.setPositions(centres.data());
+    system.setSizes(size.data());
+    system.setParamA(paramA.data());
+}
+
 void CreditsScene::fillClouds()
 {
     RandomGenerator& random = RandomGenerator::instance();
     // The rock tower stands without its clouds: a system that cannot be built draws nothing.
     reportAndGoOn(cloudSystem_.create(*device, *effects_, cloudParticles, "transparency.png", 2));
     const auto n = std::size_t(cloudParticles);
-    cloud_.centres.assign(n * 4, 0.0f);
-    cloud_.size.resize(n);
-    cloud_.fade.resize(n);
-    cloud_.paramA.resize(n);
-    cloud_.phase.resize(n * 2);
-    cloud_.rate.resize(n * 2);
+    cloud_.resize(n, 2);
     for (std::size_t j = 0; j < n; ++j) {
         float* centre = &cloud_.centres[j * 4];
         centre[0] = credits::rockOffset.x + signedDraw(random) * 600.0f;
@@ -347,11 +362,7 @@ void CreditsScene::fillClouds()
         cloud_.rate[j * 2 + 1] = signedDraw(random) * 0.5f + 0.1f;
         unitDraw(random);  // a spare value nothing reads
     }
-    cloudSystem_.setCount(cloudParticles);
-    cloudSystem_.setParamB(cloud_.fade.data());
-    cloudSystem_.setPositions(cloud_.centres.data());
-    cloudSystem_.setSizes(cloud_.size.data());
-    cloudSystem_.setParamA(cloud_.paramA.data());
+    cloud_.handTo(cloudSystem_, cloudParticles);
 }
 
 void CreditsScene::fillOrbit()
@@ -360,12 +371,7 @@ void CreditsScene::fillOrbit()
     // As the clouds: the show goes on without the orbiting sparks.
     reportAndGoOn(orbitSystem_.create(*device, *effects_, orbitParticles, "smoothparticle.jpg", 0));
     const auto n = std::size_t(orbitParticles);
-    orbit_.centres.assign(n * 4, 0.0f);
-    orbit_.size.resize(n);
-    orbit_.fade.resize(n);
-    orbit_.paramA.resize(n);
-    orbit_.phase.resize(n * 3);
-    orbit_.rate.resize(n * 3);
+    orbit_.resize(n, 3);
     for (std::size_t j = 0; j < n; ++j) {
         orbit_.size[j] = unitDraw(random) * 10.0f + 30.0f;
         orbit_.fade[j] = orbit_.paramA[j] = unitDraw(random) * 0.3f + 0.7f;
@@ -377,11 +383,7 @@ void CreditsScene::fillOrbit()
         // Slow along the tower, so the sparks climb and fall over many beats.
         orbit_.rate[j * 3 + 2] = signedDraw(random) * 0.01f + 0.005f;
     }
-    orbitSystem_.setCount(orbitParticles);
-    orbitSystem_.setParamB(orbit_.fade.data());
-    orbitSystem_.setPositions(orbit_.centres.data());
-    orbitSystem_.setSizes(orbit_.size.data());
-    orbitSystem_.setParamA(orbit_.paramA.data());
+    orbit_.handTo(orbitSystem_, orbitParticles);
 }
 
 void CreditsScene::rewind()
@@ -499,11 +501,7 @@ void CreditsScene::drawTerrain(float t, const math::Matrix4& view, const math::M
             effect.setVector("fogColor", {0, 0, 0, 0});
             effect.setVector("fogPos", {1000.0f, 2000.0f, 0, 0});
         },
-        [&](fx::Effect& effect) {
-            if (terrain_ != nullptr) {
-                terrain_->draw(effect);
-            }
-        });
+        meshDraw(terrain_));
 }
 
 void CreditsScene::skipRender(float time) { drawCreditLights(time - windowStart); }

@@ -68,6 +68,11 @@ private:
         std::vector<float> paramA;
         std::vector<float> phase;  // cloud: fade, size; orbit: x, y, z
         std::vector<float> rate;
+
+        // Zeroed centres and room for `count` particles with `motions` phases and rates each.
+        void resize(std::size_t count, std::size_t motions);
+        // Points `system` at these sources and lets it draw `count` particles.
+        void handTo(ParticleSystem& system, int count) const;
     };
 
     LoadResult createShadowTarget();

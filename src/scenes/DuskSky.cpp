@@ -1,5 +1,6 @@
 #include "scenes/DuskSky.h"
 
+#include "scenes/EffectDraws.h"
 #include "scenes/SceneMaths.h"
 
 namespace vorna {
@@ -21,11 +22,7 @@ void drawDuskSky(EffectSet& effects, EffectId skyEffect, const DuskSky& sky, flo
             effect.setFloat("fTime", t);
             effect.setTexture("StarsTexture", sky.stars);
         },
-        [&](fx::Effect& effect) {
-            if (sky.dome != nullptr) {
-                sky.dome->draw(effect);
-            }
-        });
+        meshDraw(sky.dome));
 }
 
 }  // namespace vorna

@@ -1,6 +1,7 @@
 // One picture of the finale through one of its cameras.
 
 #include "scenes/DuskSky.h"
+#include "scenes/EffectDraws.h"
 #include "scenes/FinaleScene.h"
 #include "scenes/SceneMaths.h"
 
@@ -149,11 +150,7 @@ void FinaleScene::drawManta(float t, const math::Matrix4& view, const math::Matr
             effect.setVector("fogColor", black);
             effect.setVector("fogPos", fogPos);
         },
-        [&](fx::Effect& effect) {
-            if (manta_ != nullptr) {
-                manta_->draw(effect);
-            }
-        });
+        meshDraw(manta_));
 }
 
 void FinaleScene::drawRocks(float t, const math::Matrix4& view, const math::Matrix4& projection)

@@ -2,6 +2,7 @@
 
 #include "engine/PackAssets.h"
 #include "scene/RandomGenerator.h"
+#include "scenes/EffectDraws.h"
 #include "scenes/LoadingStep.h"
 #include "scenes/MirrorWater.h"
 #include "scenes/SceneMaths.h"
@@ -143,11 +144,7 @@ void GreetingsScene::drawSky(float t, const math::Matrix4& view, const math::Mat
             effect.setVector("starPar2_1", {250.0f / 255.0f, 250.0f / 255.0f, 250.0f / 255.0f, 1.0f / 255.0f});
             effect.setVector("starPar2_2", {8.0f, 8.0f, 0.0f, 0.0f});
         },
-        [&](fx::Effect& effect) {
-            if (sky_ != nullptr) {
-                sky_->draw(effect);
-            }
-        });
+        meshDraw(sky_));
 }
 
 void GreetingsScene::drawPipes(const math::Matrix4& viewProjection, bool mirrored)

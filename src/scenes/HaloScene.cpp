@@ -1,10 +1,11 @@
 #include "scenes/HaloScene.h"
 
 #include "engine/PackAssets.h"
-#include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/CameraKeys.h"
+#include "scenes/EffectDraws.h"
 #include "scenes/SceneMaths.h"
+#include "scenes/ScreenOverlays.h"
 #include "scenes/StarSky.h"
 
 #include <cmath>
@@ -130,16 +131,9 @@ void HaloScene::buildRays()
     }
 }
 
-void HaloScene::rewind()
-{
-    Scene::rewind();
-    camera_.rewind();
-}
-
 void HaloScene::update(float, float, float time)
 {
-    const float t = time - windowStart;
-    camera_.evaluate(t);
+    const float t = moveCamera(time);
     for (const std::unique_ptr<PipeMesh>& tube : tubes_) {
         tube->setVisibleRange(0.0f, halo::tubeReach(t));
     }
@@ -172,7 +166,7 @@ void HaloScene::render(float, float, float time)
     drawTubes(t, viewProjection);
     drawRays(viewProjection);
     drawRings(t, viewProjection);
-    drawOverlay(t);
+    drawWaterVeil(*effects_, overlayEffect_, *device, overlayTexture_, overlayTexture2_, t, {1.0f, 0.8f, 0.0f, 0.0f});
 }
 
 void HaloScene::drawTubes(float t, const math::Matrix4& viewProjection)
@@ -220,25 +214,7 @@ void HaloScene::drawRings(float t, const math::Matrix4& viewProjection)
         [&](fx::Effect& effect, std::size_t k) {
             effect.setMatrix("WorldViewProj", halo::ringWorld(static_cast<int>(k), t) * viewProjection);
         },
-        [&](fx::Effect& effect, std::size_t) {
-            if (haloMesh_ != nullptr) {
-                haloMesh_->draw(effect);
-            }
-        });
-}
-
-void HaloScene::drawOverlay(float t)
-{
-    effects_->drawTechnique(
-        overlayEffect_, "UnderWater",
-        [&](fx::Effect& effect) {
-            effect.setTexture("BaseTexture", overlayTexture_);
-            effect.setTexture("Base2Texture", overlayTexture2_);
-            effect.setFloat("fTime", t);
-            effect.setMatrix("WorldMatrix", math::rotationZ(t));
-            effect.setVector("ampl2", {1.0f, 0.8f, 0.0f, 0.0f});
-        },
-        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
+        meshDraw(haloMesh_));
 }
 
 }  // namespace vorna

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "drawables/PathLine.h"
+#include "drawables/PipeMesh.h"
 #include "engine/EffectSet.h"
 #include "engine/MeshObject.h"
 #include "platform/math/Matrix.h"
 #include "scene/CameraPath.h"
-#include "scene/Scene.h"
-#include "drawables/PathLine.h"
-#include "drawables/PipeMesh.h"
+#include "scenes/CameraPathScene.h"
 #include "timing/KeyTrack.h"
 
 #include <array>
@@ -17,7 +17,7 @@ namespace vorna {
 // In a deep blue fog under a star sky, glowing tubes grow along a bundle of random curves, thin
 // rays fan out and three huge halo rings turn around everything, all seen through an underwater
 // veil. Halfway through, the camera leaves its flight and rides the bundle's guide.
-class HaloScene final : public Scene {
+class HaloScene final : public CameraPathScene {
 public:
     static constexpr int bundleSize = 12;  // the guide curve and the eleven tube curves
     static constexpr int tubeCount = bundleSize - 1;
@@ -29,7 +29,6 @@ public:
 
     LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
-    void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;
 
     // The view at scene time t: the flown camera as last evaluated, or the ride along the guide.
@@ -46,7 +45,6 @@ private:
     void drawTubes(float t, const math::Matrix4& viewProjection);
     void drawRays(const math::Matrix4& viewProjection);
     void drawRings(float t, const math::Matrix4& viewProjection);
-    void drawOverlay(float t);
 
     std::unique_ptr<EffectSet> effects_;
     EffectId skyEffect_;
@@ -54,7 +52,6 @@ private:
     EffectId lineEffect_;
     EffectId overlayEffect_;
     EffectId haloEffect_;
-    CameraPath camera_;
     MeshObject* skyMesh_ = nullptr;
     MeshObject* haloMesh_ = nullptr;
     std::array<math::Vector4, bundleSize> bundleColours_{};

@@ -1,9 +1,9 @@
 #include "scenes/MantaScene.h"
 
 #include "engine/PackAssets.h"
-#include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/CameraKeys.h"
+#include "scenes/EffectDraws.h"
 
 #include <cmath>
 
@@ -140,7 +140,7 @@ void MantaScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4
             effect.setVector("fogColor", {0, 0, 0, 0});
             effect.setVector("fogPos", {1000.0f, 2000.0f, 0, 0});
         },
-        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
+        screenQuadDraw(*device));
 }
 
 void MantaScene::drawManta(float t, const math::Matrix4& view, const math::Matrix4& projection)
@@ -153,11 +153,7 @@ void MantaScene::drawManta(float t, const math::Matrix4& view, const math::Matri
             effect.setMatrix("WorldViewProj", mantaWorld_ * view * projection);
             effect.setFloat("fTime", t);
         },
-        [&](fx::Effect& effect) {
-            if (manta_ != nullptr) {
-                manta_->draw(effect);
-            }
-        });
+        meshDraw(manta_));
 }
 
 void MantaScene::drawLogo(float t)
@@ -175,7 +171,7 @@ void MantaScene::drawLogo(float t)
                                           math::translation(0.52f, -0.5f, 0.0f));
             effect.setFloat("ampl2", (1.0f - std::cos(0.25f * t)) * 0.5f * 6.0f);
         },
-        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
+        screenQuadDraw(*device));
 }
 
 }  // namespace vorna

@@ -3,6 +3,7 @@
 #include "engine/EffectSet.h"
 #include "engine/MeshObject.h"
 #include "scene/CameraPath.h"
+#include "scenes/EffectDraws.h"
 #include "scenes/MirrorPass.h"
 
 namespace vorna {
@@ -25,11 +26,7 @@ void drawMirrorWater(const MirrorWater& water, const CameraPath& camera, float t
             effect.setMatrix("WorldViewProj", world * view * projection);
             effect.setFloat("fTime", t);
         },
-        [&](fx::Effect& effect) {
-            if (water.mesh != nullptr) {
-                water.mesh->draw(effect);
-            }
-        });
+        meshDraw(water.mesh));
 }
 
 }  // namespace vorna

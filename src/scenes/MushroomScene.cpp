@@ -3,6 +3,7 @@
 #include "engine/PackAssets.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/CameraKeys.h"
+#include "scenes/EffectDraws.h"
 #include "scenes/SceneMaths.h"
 #include "scenes/StarSky.h"
 
@@ -146,16 +147,9 @@ void MushroomScene::growGillPaths()
     }
 }
 
-void MushroomScene::rewind()
-{
-    Scene::rewind();
-    camera_.rewind();
-}
-
 void MushroomScene::update(float, float, float time)
 {
-    const float t = time - windowStart;
-    camera_.evaluate(t);
+    const float t = moveCamera(time);
     mushroomTransform_ = mushroom::transform(t);
     if (mushroomMesh_ != nullptr) {
         mushroomMesh_->setTransform(mushroomTransform_);
@@ -216,11 +210,7 @@ void MushroomScene::drawMushroom(float t, const math::Matrix4& view, const math:
             effect.setVector("vAmbient", {0.1f, 0.1f, 0.1f, 1.0f});
             effect.setVector("vSpecular", {1.0f, 1.0f, 1.0f, 1.0f});
         },
-        [&](fx::Effect& effect) {
-            if (mushroomMesh_ != nullptr) {
-                mushroomMesh_->draw(effect);
-            }
-        });
+        meshDraw(mushroomMesh_));
 }
 
 void MushroomScene::drawGills(const math::Matrix4& view, const math::Matrix4& projection)

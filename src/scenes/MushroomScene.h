@@ -1,12 +1,12 @@
 #pragma once
 
+#include "drawables/PathLine.h"
+#include "drawables/particles/ParticleSystem.h"
 #include "engine/EffectSet.h"
 #include "engine/MeshObject.h"
 #include "platform/math/Matrix.h"
 #include "scene/CameraPath.h"
-#include "scene/Scene.h"
-#include "drawables/PathLine.h"
-#include "drawables/particles/ParticleSystem.h"
+#include "scenes/CameraPathScene.h"
 #include "timing/KeyTrack.h"
 
 #include <array>
@@ -18,14 +18,13 @@ namespace vorna {
 // Under a slowly turning star sky a burst of star sparks flies out and settles onto a large
 // mushroom, one spark per mushroom vertex; the mushroom bulges, its skin starts to ripple and thin
 // gills grow down from its cap while the camera flies past.
-class MushroomScene final : public Scene {
+class MushroomScene final : public CameraPathScene {
 public:
     static constexpr int gillCount = 128;
     static constexpr std::uint32_t gillPoints = 512;
 
     LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
     void update(float deltaSeconds, float deltaBeats, float time) override;
-    void rewind() override;
     void render(float deltaSeconds, float deltaBeats, float time) override;
 
     int particleCount() const { return particleCount_; }
@@ -48,7 +47,6 @@ private:
     EffectId skyEffect_;
     EffectId lineEffect_;
     EffectId mushEffect_;
-    CameraPath camera_;
     MeshObject* skyMesh_ = nullptr;
     MeshObject* mushroomMesh_ = nullptr;
     gfx::TexturePtr skyTexture_;

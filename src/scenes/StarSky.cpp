@@ -1,5 +1,6 @@
 #include "scenes/StarSky.h"
 
+#include "scenes/EffectDraws.h"
 #include "scenes/SceneMaths.h"
 
 namespace vorna {
@@ -22,11 +23,7 @@ void drawStarSky(EffectSet& effects, EffectId skyEffect, MeshObject* dome, const
             effect.setVector("starPar2_1", {0.23529412f, 0.23529412f, 0.23529412f, 0.003921569f});
             effect.setVector("starPar2_2", {2.0f, 2.0f, 0.01f * t, 0.0f});
         },
-        [&](fx::Effect& effect) {
-            if (dome != nullptr) {
-                dome->draw(effect);
-            }
-        });
+        meshDraw(dome));
 }
 
 }  // namespace vorna

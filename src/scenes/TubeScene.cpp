@@ -2,8 +2,8 @@
 
 #include "engine/DemoSystem.h"
 #include "engine/PackAssets.h"
-#include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
+#include "scenes/EffectDraws.h"
 #include "scenes/LoadingStep.h"
 #include "scenes/SceneMaths.h"
 
@@ -204,7 +204,7 @@ void TubeScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4&
             effect.setVector("fogPos", {1000.0f, 2000.0f, 0, 0});
             effect.setTexture("Base2Texture", skySwirl_);
         },
-        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
+        screenQuadDraw(*device));
 }
 
 void TubeScene::drawPipes(float t, const math::Matrix4& view, const math::Matrix4& projection)
@@ -285,7 +285,7 @@ void TubeScene::drawBorder(float t)
             effect.setTexture("BaseTexture", vignette_);
             effect.setFloat("fTime", t);
         },
-        [&](fx::Effect&) { ScreenQuad::instance()->draw(*device); });
+        screenQuadDraw(*device));
 }
 
 }  // namespace vorna

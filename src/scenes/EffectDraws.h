@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/MeshObject.h"
+#include "engine/ScreenQuad.h"
+#include "platform/fx/Effect.h"
+
+// The draw steps most techniques of the scenes end with, for EffectSet::drawTechnique and
+// drawObjects.
+
+namespace vorna {
+
+// Draws `mesh` inside the pass. A model missing from the pack is skipped rather than failing the
+// show; the step ignores drawObjects' object index, so the same helper serves both callers.
+inline auto meshDraw(MeshObject* mesh)
+{
+    return [mesh](fx::Effect& effect, auto...) {
+        if (mesh != nullptr) {
+            mesh->draw(effect);
+        }
+    };
+}
+
+// Draws the full-screen quad inside the pass, for overlays and post effects.
+inline auto screenQuadDraw(gfx::Device& device)
+{
+    return [&device](fx::Effect&) { ScreenQuad::instance()->draw(device); };
+}
+
+}  // namespace vorna
