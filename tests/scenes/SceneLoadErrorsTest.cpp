@@ -1,19 +1,17 @@
 #include "engine/DemoSystem.h"
 #include "pack/ResourcePack.h"
-#include "platform/fx/Effect.h"
-#include "platform/gfx/Device.h"
 #include "platform/os/MessageBox.h"
 #include "scenes/MantaScene.h"
 #include "scenes/MushroomScene.h"
 
+#include "HiddenDevice.h"
+#include "ShowPack.h"
 #include "TestPack.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,10 +42,8 @@ constexpr const char* brokenSky = "technique Sky { pass P0 { VertexShader = comp
 // when the text is empty, left out.
 Members packWith(std::initializer_list<const char*> sceneMembers, const std::string& replaced, const std::string& text)
 {
-    std::ifstream in(VORNA_PACK_FILE, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     pack::ResourcePack show;
-    show.load(bytes);
+    show.load(test::showPackBytes());
     Members members;
     for (const std::string name : sceneMembers) {
         if (name == replaced) {
@@ -57,7 +53,7 @@ Members packWith(std::initializer_list<const char*> sceneMembers, const std::str
             continue;
         }
         const std::optional<std::vector<std::uint8_t>> member = show.extract(name);
-        EXPECT_TRUE(member.has_value()) << name << " is not in " << VORNA_PACK_FILE;
+        EXPECT_TRUE(member.has_value()) << name << " is not in the show's pack";
         if (member) {
             members.emplace_back(name, std::string(member->begin(), member->end()));
         }
@@ -65,7 +61,6 @@ Members packWith(std::initializer_list<const char*> sceneMembers, const std::str
     return members;
 }
 
-// What the effect compiler says first about the broken sky.
 // What a person reads: the effect named once, then the compiler's first line.
 const std::string brokenSkyError =
     "effect \"planarsky_fx.cpp\" failed to compile: line 1: technique 'Sky' pass 'P0' "
@@ -84,12 +79,8 @@ protected:
 
 TEST_F(SceneLoadErrorsTest, TheSceneNamesWhatItCouldNotLoad)
 {
-    gfx::DeviceOptions options;
-    options.width = 64;
-    options.height = 48;
-    options.visible = false;
     std::string error;
-    const std::unique_ptr<gfx::Device> device = gfx::Device::create(options, error);
+    const std::unique_ptr<gfx::Device> device = test::createHiddenDevice(64, 48, error);
     ASSERT_NE(device, nullptr) << error;
 
     struct Case {
@@ -123,24 +114,17 @@ TEST_F(SceneLoadErrorsTest, TheEngineStartSaysWhichSceneFailedAndWhy)
     system.setSceneFactory([](timeline::SceneId id) -> std::unique_ptr<Scene> {
         return id == timeline::SceneId::Manta ? std::make_unique<MantaScene>() : nullptr;
     });
-    EngineSettings settings;
-    settings.width = 160;
-    settings.height = 120;
-    settings.music = false;
-    settings.visible = false;
-    EXPECT_EQ(system.startEngine(settings, makeTestPack(packWith(mantaMembers, "planarsky_fx.cpp", brokenSky))), 6);
+    EXPECT_EQ(system.startEngine(test::hiddenEngineSettings(160, 120),
+                                 makeTestPack(packWith(mantaMembers, "planarsky_fx.cpp", brokenSky))),
+              6);
     ASSERT_NE(system.device(), nullptr) << system.lastError();
     EXPECT_EQ(system.lastError(), "the manta could not load: " + brokenSkyError);
 }
 
 TEST_F(SceneLoadErrorsTest, AMissingSpriteTheSceneCanDoWithoutDoesNotFailItsLoad)
 {
-    gfx::DeviceOptions options;
-    options.width = 64;
-    options.height = 48;
-    options.visible = false;
     std::string error;
-    const std::unique_ptr<gfx::Device> device = gfx::Device::create(options, error);
+    const std::unique_ptr<gfx::Device> device = test::createHiddenDevice(64, 48, error);
     ASSERT_NE(device, nullptr) << error;
     pack::ResourcePack pack;
     pack.load(makeTestPack(packWith(mushroomMembers, "partistar.png", "")));
