@@ -3,14 +3,11 @@
 #include "platform/image/ImageDecoder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 
 namespace vorna {
 
 namespace {
-
-std::atomic<AssetPrefetch*> current{nullptr};
 
 enum class Kind { Other, Image, Model };
 
@@ -57,7 +54,6 @@ AssetPrefetch::AssetPrefetch(std::span<const std::uint8_t> packImage, std::size_
             order_.push_back(name);
         }
     }
-    current = this;
     worker_ = std::thread([this, catalog = std::move(*catalog)]() mutable { run(catalog); });
 }
 
@@ -71,11 +67,7 @@ AssetPrefetch::~AssetPrefetch()
     if (worker_.joinable()) {
         worker_.join();
     }
-    AssetPrefetch* self = this;
-    current.compare_exchange_strong(self, nullptr);
 }
-
-AssetPrefetch* AssetPrefetch::instance() { return current; }
 
 AssetPrefetch::Taken AssetPrefetch::take(std::string_view name)
 {

@@ -41,9 +41,6 @@ public:
     AssetPrefetch(const AssetPrefetch&) = delete;
     AssetPrefetch& operator=(const AssetPrefetch&) = delete;
 
-    // The prefetch running now, or null.
-    static AssetPrefetch* instance();
-
     // What the worker made of member `name` (names compare as the pack compares them), waiting
     // while it is being read. Not prefetched when the pack has no such image or model, the
     // worker has not reached it yet (it then leaves it to the caller) or it was taken before.

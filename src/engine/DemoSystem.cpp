@@ -1,7 +1,8 @@
 #include "engine/DemoSystem.h"
 
-#include "engine/EffectPretranslation.h"
 #include "engine/AssetPrefetch.h"
+#include "engine/EffectPretranslation.h"
+#include "engine/PackAssets.h"
 #include "engine/ScreenQuad.h"
 #include "pack/ResourcePack.h"
 #include "scene/RandomGenerator.h"
@@ -9,14 +10,7 @@
 
 namespace vorna {
 
-namespace {
-DemoSystem* currentSystem = nullptr;
-}
-
-DemoSystem::DemoSystem(const os::Clock& clock, float startOffset) : clock_(clock), startOffset_(startOffset)
-{
-    currentSystem = this;
-}
+DemoSystem::DemoSystem(const os::Clock& clock, float startOffset) : clock_(clock), startOffset_(startOffset) {}
 
 DemoSystem::~DemoSystem()
 {
@@ -36,20 +30,16 @@ DemoSystem::~DemoSystem()
     depthSurface_.reset();
     beatClock_.reset();
     renderStateHelper_.reset();
+    assets_.reset();
     pack_.reset();
     noiseTexture_.reset();
     gradientTexture_.reset();
     volumeNoiseTexture_.reset();
     presentQuad_.reset();
     loadingRing_.reset();
-    ScreenQuad::destroy();
+    screenQuad_.reset();
     device_.reset();
-    if (currentSystem == this) {
-        currentSystem = nullptr;
-    }
 }
-
-DemoSystem* DemoSystem::instance() { return currentSystem; }
 
 int DemoSystem::fail(int code, std::string text)
 {
@@ -87,7 +77,7 @@ void DemoSystem::showFinishedRing()
 void DemoSystem::startShow()
 {
     showStarted_ = true;
-    showStartRandom_ = RandomGenerator::instance();
+    showStartRandom_ = random_;
     beatClock_->start(timeline::tempo);
     if (musicPlayer_) {
         // Positioned before it starts, so no sound from the track's start slips out first.
@@ -103,7 +93,7 @@ void DemoSystem::restart()
     if (!showStarted_) {
         return;
     }
-    RandomGenerator::instance() = showStartRandom_;
+    random_ = showStartRandom_;
     sceneManager_->rewindAll();
     beatClock_->restart();
     quitFlag_ = false;
@@ -111,12 +101,12 @@ void DemoSystem::restart()
 
 DemoSystem::FrameState DemoSystem::saveFrameState() const
 {
-    return {RandomGenerator::instance(), *beatClock_, sceneManager_->carriedStates()};
+    return {random_, *beatClock_, sceneManager_->carriedStates()};
 }
 
 void DemoSystem::restoreFrameState(const FrameState& state)
 {
-    RandomGenerator::instance() = state.random;
+    random_ = state.random;
     beatClock_ = std::make_unique<BeatClock>(state.clock);
     sceneManager_->restoreCarriedStates(state.scenes);
     quitFlag_ = false;

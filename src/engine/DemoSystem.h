@@ -26,6 +26,8 @@ namespace vorna {
 
 class EffectPretranslation;
 class AssetPrefetch;
+class PackAssets;
+class ScreenQuad;
 class ShowMusic;
 
 namespace pack {
@@ -58,7 +60,9 @@ struct DisplayMode {
 };
 
 // The one top-level object of the show: device, frame resources, clock, music, scenes and the
-// post-processing chain that turns the scene image into the presented frame.
+// post-processing chain that turns the scene image into the presented frame. It owns what the
+// scenes are handed (SceneContext): the show's random generator, the pack's assets, the screen
+// quad and the volume noise.
 class DemoSystem {
 public:
     // The clock drives show time; startOffset is the beat the show starts at.
@@ -66,8 +70,6 @@ public:
     ~DemoSystem();
     DemoSystem(const DemoSystem&) = delete;
     DemoSystem& operator=(const DemoSystem&) = delete;
-
-    static DemoSystem* instance();
 
     // Creates the device and every resource, loads all scenes and schedules them. 0 on success;
     // otherwise a small code and lastError() says what failed, by name (and size, for targets and
@@ -140,8 +142,17 @@ public:
     int loadingSteps() const { return loadingSteps_; }
     int frameCounter() const { return frameCounter_; }
     const BlurTables& blurTables() const { return blur_; }
+    // The show's generator as it stands (between two scene loads, say).
+    const RandomGenerator& randomGenerator() const { return random_; }
 
 private:
+    // The scenes' load steps move the ring on like the engine's own.
+    struct RingProgress final : LoadProgress {
+        explicit RingProgress(DemoSystem& owner) : system(owner) {}
+        void step() override { system.loadingStep(); }
+        DemoSystem& system;
+    };
+
     int fail(int code, std::string text);
     // Keeps the error's description and returns its code.
     int fail(const LoadError& error);
@@ -167,7 +178,10 @@ private:
     bool running_ = false;
     bool showStarted_ = false;
     bool musicHeld_ = false;
-    RandomGenerator showStartRandom_;  // the shared generator as the first frame found it
+    // Every random number of the show: the scenes' layouts at load, then their flickers and the
+    // grain while it plays (see SceneContext::random).
+    RandomGenerator random_;
+    RandomGenerator showStartRandom_;  // the generator as the first frame found it
     bool quitFlag_ = false;
     int frameCounter_ = 0;
     float spectrumLevel_ = 0.0f;
@@ -186,7 +200,10 @@ private:
     gfx::VolumeTexturePtr volumeNoiseTexture_;
     gfx::VertexBufferPtr presentQuad_;
 
+    RingProgress ringProgress_{*this};
+    std::unique_ptr<ScreenQuad> screenQuad_;
     std::unique_ptr<pack::ResourcePack> pack_;
+    std::unique_ptr<PackAssets> assets_;                    // over pack_, takes from assetPrefetch_ while it runs
     std::unique_ptr<EffectPretranslation> pretranslation_;  // reads the pack: ends before it
     std::unique_ptr<AssetPrefetch> assetPrefetch_;          // reads the pack: ends before it
     std::unique_ptr<BeatClock> beatClock_;

@@ -84,8 +84,8 @@ void DemoSystem::renderScenes(float sceneTime)
 std::pair<float, float> DemoSystem::drawGrainOffsets()
 {
     // The grain moves every frame: two fresh offsets from the shared generator.
-    const auto r1 = static_cast<float>(RandomGenerator::instance().uniform53());
-    const auto r2 = static_cast<float>(RandomGenerator::instance().uniform53());
+    const auto r1 = static_cast<float>(random_.uniform53());
+    const auto r2 = static_cast<float>(random_.uniform53());
     return {r1, r2};
 }
 
@@ -110,7 +110,7 @@ void DemoSystem::postProcess(float t)
         gfx::TexturePtr source;
         const gfx::VertexBufferPtr* quad;
     };
-    const gfx::VertexBufferPtr& fullScreen = ScreenQuad::instance()->vertexBuffer();
+    const gfx::VertexBufferPtr& fullScreen = screenQuad_->vertexBuffer();
     const Pass passes[] = {
         {"BrightPass", chainSurfaces_[0], sceneTexture_, &fullScreen},
         {"DownSample", chainSurfaces_[1], chainTextures_[0], &fullScreen},
@@ -156,7 +156,7 @@ void DemoSystem::postProcess(float t)
                 }
                 }
             },
-            [&](fx::Effect&) { drawQuad(device, *pass.quad); });
+            [&](fx::Effect&) { screenQuad_->draw(device, *pass.quad); });
         device.endScene();
     }
 

@@ -71,7 +71,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     // Where the effects arrive translated (the browser), the driver builds their programs while
     // the pack, textures and meshes load; the ring's own comes first, so it turns meanwhile.
     fx::prepareLoadedPrograms(*device_);
-    ScreenQuad::create(*device_);
+    screenQuad_ = std::make_unique<ScreenQuad>(*device_);
     backBuffer_ = device_->getRenderTarget(0);
     if (!backBuffer_) {
         return fail(LoadError::renderTarget("back buffer", settings.width, settings.height, "could not be taken", 6));
@@ -87,6 +87,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
         pretranslation_ = std::make_unique<EffectPretranslation>(pack_->image().bytes(), showEffectNames());
         assetPrefetch_ = std::make_unique<AssetPrefetch>(pack_->image().bytes());
     }
+    assets_ = std::make_unique<PackAssets>(*device_, *pack_, ringProgress_, assetPrefetch_.get());
 
     if (int code = createNoiseTextures(); code != 0) {
         return code;
@@ -127,7 +128,7 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
                               "of " + side + "x" + side + "x" + side + " could not be created", 4});
     }
     {
-        const std::vector<std::uint8_t> texels = makeVolumeNoise(RandomGenerator::instance());
+        const std::vector<std::uint8_t> texels = makeVolumeNoise(random_);
         const gfx::LockedBox box = volumeNoiseTexture_->lock(0);
         constexpr std::size_t row = volumeNoiseSize * 4;
         for (int z = 0; z < volumeNoiseSize; ++z) {
@@ -140,14 +141,16 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     }
 
     renderStateHelper_ = std::make_unique<RenderStateHelper>(*device_);
-    sceneManager_ = std::make_unique<SceneManager>(settings.width, settings.height, 1.3333334f, device_.get());
+    sceneManager_ =
+        std::make_unique<SceneManager>(SceneContext{*device_, random_, ringProgress_, *assets_, *screenQuad_,
+                                                    volumeNoiseTexture_, settings.width, settings.height, 1.3333334f});
     if (int code = loadScenes(); code != 0) {
         return code;
     }
     renderStateHelper_->setLighting(false);
 
     timeOffsetTrack_ = makeTimeOffsetTrack();
-    effects_ = std::make_unique<EffectSet>(*device_);
+    effects_ = std::make_unique<EffectSet>(*assets_);
     if (const LoadResult loaded = effects_->add("BrightPass_fx.cpp", brightPassEffect_); !loaded.ok()) {
         LoadError brightPass = loaded.error();
         brightPass.code = 5;
@@ -168,10 +171,11 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
         }
     }
     running_ = true;
-    gradientTexture_ = loadPackTexture(*device_, "gradientrandom.png");
+    gradientTexture_ = assets_->texture("gradientrandom.png");
     blur_ = makeBlurTables(chainTextures_[1]->width(), chainTextures_[1]->height(), chainTextures_[2]->width(),
                            chainTextures_[3]->height());
     pretranslation_.reset();
+    assets_->stopPrefetch();
     assetPrefetch_.reset();
     device_->dropPreparedPrograms();
     // The ring is drawn only while loading; its effect and buffers would stay for nothing.
@@ -194,7 +198,7 @@ int DemoSystem::createNoiseTextures()
     }
     loadingStep();
     // The shared generator's first draws: the grain pattern is the same on every run.
-    const std::vector<std::uint32_t> texels = makeGreyNoise(RandomGenerator::instance(), noiseSize);
+    const std::vector<std::uint32_t> texels = makeGreyNoise(random_, noiseSize);
     const gfx::LockedRect rect = noiseTexture_->lock(0);
     for (int y = 0; y < noiseSize; ++y) {
         std::memcpy(rect.bits + std::size_t(y) * rect.pitch, texels.data() + std::size_t(y) * noiseSize,

@@ -4,14 +4,14 @@
 
 namespace vorna {
 
-EffectSet::EffectSet(gfx::Device& device) : device_(device) {}
+EffectSet::EffectSet(PackAssets& assets) : assets_(assets) {}
 
 EffectSet::~EffectSet() { clear(); }
 
 LoadResult EffectSet::add(const std::string& fileName, EffectId& id)
 {
     id = EffectId{};
-    PackEffect loaded = loadPackEffect(device_, fileName);
+    PackEffect loaded = assets_.effect(fileName);
     if (!loaded.effect) {
         return LoadError{LoadError::Kind::Effect, fileName, std::move(loaded.failure), LoadError::effectFailed};
     }

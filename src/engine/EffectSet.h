@@ -13,6 +13,8 @@
 
 namespace vorna {
 
+class PackAssets;
+
 // One effect of an EffectSet, as add() handed it out. The default handle names no effect: every
 // call with it does nothing, so an owner whose load stopped early still draws safely.
 class EffectId {
@@ -37,7 +39,8 @@ struct EffectRow {
 // values never leak between owners.
 class EffectSet {
 public:
-    explicit EffectSet(gfx::Device& device);
+    // Compiles its effects from the members of `assets`' pack.
+    explicit EffectSet(PackAssets& assets);
     ~EffectSet();
     EffectSet(const EffectSet&) = delete;
     EffectSet& operator=(const EffectSet&) = delete;
@@ -116,7 +119,7 @@ public:
     void clear();
 
 private:
-    gfx::Device& device_;
+    PackAssets& assets_;
     std::vector<std::unique_ptr<fx::Effect>> effects_;
 };
 

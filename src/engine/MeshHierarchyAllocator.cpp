@@ -1,6 +1,5 @@
 #include "engine/MeshHierarchyAllocator.h"
 
-#include "engine/PackAssets.h"
 #include "platform/mesh/TangentSpace.h"
 #include "platform/mesh/VertexAccess.h"
 
@@ -77,9 +76,8 @@ mesh::MeshContainer* MeshHierarchyAllocator::createMeshContainer(const std::stri
         materials.push_back(grey);
     }
     for (mesh::Material& material : materials) {
-        container->textures.push_back(material.textureFilename.empty()
-                                          ? nullptr
-                                          : loadPackTexture(device_, material.textureFilename));
+        container->textures.push_back(
+            material.textureFilename.empty() || !textures_ ? nullptr : textures_(material.textureFilename));
         material.textureFilename.clear();
     }
     container->materials = std::move(materials);

@@ -3,6 +3,8 @@
 #include "platform/gfx/Device.h"
 #include "platform/mesh/MeshHierarchy.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace vorna {
@@ -31,11 +33,16 @@ struct MeshObjectContainer : mesh::MeshContainer {
 // four floats each, 80 bytes.
 gfx::VertexLayout meshVertexLayout();
 
+// Where a model's materials find their textures, by the file name the model gives; null for none.
+using MaterialTextures = std::function<gfx::TexturePtr(const std::string& fileName)>;
+
 // Builds frames and containers for the model loader: meshes get normals (computed when the file
-// has none) and tangents, materials get their textures from the pack.
+// has none) and tangents, materials get their textures from `textures` (none without it).
 class MeshHierarchyAllocator final : public mesh::HierarchyAllocator {
 public:
-    explicit MeshHierarchyAllocator(gfx::Device& device) : device_(device) {}
+    MeshHierarchyAllocator(gfx::Device& device, MaterialTextures textures)
+        : device_(device), textures_(std::move(textures))
+    {}
 
     mesh::Frame* createFrame(const std::string& name, std::string& error) override;
     mesh::MeshContainer* createMeshContainer(const std::string& name, mesh::Mesh mesh,
@@ -45,6 +52,7 @@ public:
 
 private:
     gfx::Device& device_;
+    MaterialTextures textures_;
 };
 
 }  // namespace vorna

@@ -1,18 +1,15 @@
 #include "engine/MeshObject.h"
 
-#include "engine/AssetPrefetch.h"
-#include "engine/DemoSystem.h"
-#include "pack/ResourcePack.h"
 #include "platform/mesh/VertexAccess.h"
 #include "platform/mesh/XFileLoader.h"
-#include "platform/os/MessageBox.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace vorna {
 
-MeshObject::MeshObject(gfx::Device& device) : device_(device), allocator_(device) {}
+MeshObject::MeshObject(gfx::Device& device, MaterialTextures textures)
+    : device_(device), allocator_(device, std::move(textures))
+{}
 
 MeshObject::~MeshObject() { mesh::destroyHierarchy(root_, allocator_); }
 
@@ -102,40 +99,6 @@ std::uint32_t MeshObject::readVertices(std::vector<float>& positions, std::vecto
         extras.insert(extras.end(), {values[6], values[7]});
     }
     return m.vertexCount();
-}
-
-MeshObject* loadPackMesh(gfx::Device& device, const std::string& name)
-{
-    pack::ResourcePack* resources = pack::ResourcePack::instance();
-    if (resources == nullptr) {
-        return nullptr;
-    }
-    // A model that is missing or unreadable is reported once and stays an empty, cached object.
-    const pack::ResourcePack::StandInFactory<MeshObject> create =
-        [&](const std::optional<std::vector<std::uint8_t>>& bytes) {
-            auto object = std::make_unique<MeshObject>(device);
-            std::string error = "the data pack has no such member";
-            AssetPrefetch* prefetch = AssetPrefetch::instance();
-            AssetPrefetch::Taken taken = prefetch != nullptr ? prefetch->take(name) : AssetPrefetch::Taken{};
-            bool loaded = false;
-            if (taken.prefetched) {
-                error = taken.error;
-                loaded = taken.model && object->load(*taken.model, error);
-            } else {
-                loaded = bytes && object->load(*bytes, name, error);
-            }
-            if (loaded) {
-                // Reading the model is a loading step of its own, besides creating the object.
-                if (DemoSystem* system = DemoSystem::instance()) {
-                    system->loadingStep();
-                }
-            } else {
-                std::fprintf(stderr, "vorna: cannot load mesh %s: %s\n", name.c_str(), error.c_str());
-                os::showMessageBox(name, "Failed");
-            }
-            return object;
-        };
-    return resources->loadMesh(name, create);
 }
 
 }  // namespace vorna

@@ -30,7 +30,8 @@ protected:
 // only follow setTransform for code that asks for them.
 class MeshObject final : public SceneObject {
 public:
-    explicit MeshObject(gfx::Device& device);
+    // Materials take their textures from `textures`; without, they draw untextured.
+    explicit MeshObject(gfx::Device& device, MaterialTextures textures = {});
     ~MeshObject() override;
     MeshObject(const MeshObject&) = delete;
     MeshObject& operator=(const MeshObject&) = delete;
@@ -64,9 +65,5 @@ private:
     MeshFrame* root_ = nullptr;
     bool growthPrepared_ = false;
 };
-
-// The model of that exact name, loaded once and shared. A missing or unreadable file shows a
-// message box with its name and gives an empty model; null only without a pack.
-MeshObject* loadPackMesh(gfx::Device& device, const std::string& name);
 
 }  // namespace vorna

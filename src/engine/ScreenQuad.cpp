@@ -3,13 +3,8 @@
 #include "engine/QuadGeometry.h"
 
 #include <cstring>
-#include <memory>
 
 namespace vorna {
-
-namespace {
-std::unique_ptr<ScreenQuad> sharedQuad;
-}
 
 gfx::VertexLayout quadVertexLayout()
 {
@@ -37,27 +32,10 @@ ScreenQuad::ScreenQuad(gfx::Device& device)
     declaration_ = device.createVertexDeclaration(quadVertexLayout());
 }
 
-void ScreenQuad::create(gfx::Device& device)
+void ScreenQuad::draw(gfx::Device& device, const gfx::VertexBufferPtr& vertices) const
 {
-    if (!sharedQuad) {
-        sharedQuad.reset(new ScreenQuad(device));
-    }
-}
-
-void ScreenQuad::destroy() { sharedQuad.reset(); }
-
-ScreenQuad* ScreenQuad::instance() { return sharedQuad.get(); }
-
-void ScreenQuad::draw(gfx::Device& device) const { drawQuad(device, vertexBuffer_); }
-
-void drawQuad(gfx::Device& device, const gfx::VertexBufferPtr& vertices)
-{
-    const ScreenQuad* quad = ScreenQuad::instance();
-    if (quad == nullptr) {
-        return;
-    }
-    device.setVertexDeclaration(quad->vertexDeclaration());
-    device.setIndices(quad->indexBuffer());
+    device.setVertexDeclaration(declaration_);
+    device.setIndices(indexBuffer_);
     device.setStreamSource(0, vertices, 0, sizeof(QuadVertex));
     device.drawIndexedPrimitive(gfx::PrimitiveType::TriangleFan, 0, 0, 4, 0, 2);
 }

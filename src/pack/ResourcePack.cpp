@@ -5,26 +5,14 @@
 
 namespace vorna::pack {
 
-namespace {
-ResourcePack* registered = nullptr;
-}
-
-ResourcePack::ResourcePack(std::function<void()> progress) : progress_(std::move(progress))
-{
-    if (registered == nullptr)
-        registered = this;
-}
+ResourcePack::ResourcePack(std::function<void()> progress) : progress_(std::move(progress)) {}
 
 ResourcePack::~ResourcePack()
 {
     // Textures go before meshes: meshes may refer to textures but not the other way round.
     textures_.clear();
     meshes_.clear();
-    if (registered == this)
-        registered = nullptr;
 }
-
-ResourcePack* ResourcePack::instance() { return registered; }
 
 void ResourcePack::load(std::span<const std::uint8_t> scrambled)
 {

@@ -27,13 +27,11 @@ public:
     static constexpr std::size_t maxNameLength = 79;
 
     // progress: one step of the loading ring; called once per un-scrambling pass and per object
-    // created. The first pack constructed becomes the process-wide instance.
+    // created.
     explicit ResourcePack(std::function<void()> progress = {});
     ~ResourcePack();
     ResourcePack(const ResourcePack&) = delete;
     ResourcePack& operator=(const ResourcePack&) = delete;
-
-    static ResourcePack* instance();
 
     // Copies the scrambled pack bytes and un-scrambles the copy. Empty bytes leave an empty pack
     // in which every lookup fails.

@@ -11,12 +11,6 @@ constexpr double twoToMinus32 = 1.0 / 4294967296.0;
 constexpr double twoToMinus53 = 1.0 / 9007199254740992.0;
 }  // namespace
 
-RandomGenerator& RandomGenerator::instance()
-{
-    static RandomGenerator generator;
-    return generator;
-}
-
 void RandomGenerator::seed(std::uint32_t seed)
 {
     state_[0] = seed;

@@ -6,13 +6,10 @@
 namespace vorna {
 
 // The Mersenne Twister MT19937 (reference 2002 form) with uniform mappings to floating point.
-// The show draws all of its randomness from one shared generator that is never seeded
+// The show draws all of its randomness from one generator, the engine's, that is never seeded
 // explicitly, so every run draws the same sequence and the order of draws shapes the layouts.
 class RandomGenerator {
 public:
-    // The process-wide generator.
-    static RandomGenerator& instance();
-
     void seed(std::uint32_t seed);
     // Seeds with 5489 on the first draw.
     std::uint32_t next32();

@@ -2,18 +2,18 @@
 
 namespace vorna {
 
-LoadResult Scene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult Scene::load(const SceneContext& context)
 {
-    keepLoadArguments(width_, height_, aspect_, device_);
+    keepLoadArguments(context);
     return {};
 }
 
-void Scene::keepLoadArguments(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+void Scene::keepLoadArguments(const SceneContext& context)
 {
-    width = width_;
-    height = height_;
-    aspect = aspect_;
-    device = device_;
+    width = context.width;
+    height = context.height;
+    aspect = context.aspect;
+    device = &context.device;
 }
 
 int Scene::setSchedule(float start, float end)
@@ -42,7 +42,7 @@ bool Scene::isActive(float time)
     return windowStart <= time && time < windowEnd;
 }
 
-void Scene::skipRender(float) {}
+void Scene::skipRender(const SceneContext&, float) {}
 
 void Scene::rewind()
 {

@@ -1,20 +1,18 @@
 #pragma once
 
 #include "scene/LoadResult.h"
+#include "scene/SceneContext.h"
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-namespace vorna::gfx {
-class Device;
-}
-
 namespace vorna {
 
 // A scene of the show: loaded once at start-up, then updated and rendered in every frame whose
 // show time lies in one of its beat windows. Times handed to update and render are absolute
-// show time in beats; a scene subtracts windowStart for its local time.
+// show time in beats; a scene subtracts windowStart for its local time. Every call gets the
+// engine's context: the scene uses nothing else of the show.
 class Scene {
 public:
     Scene() = default;
@@ -26,21 +24,21 @@ public:
     // effect that did not compile gives LoadError::effectFailed.
     static constexpr int loadFailed = LoadError::resourceFailed;
 
-    virtual void render(float deltaSeconds, float deltaBeats, float time) = 0;
+    virtual void render(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) = 0;
     // Loads every asset of the scene; on failure says which one and why. Overrides start with
     // keepLoadArguments; this base does nothing more.
-    virtual LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device);
+    virtual LoadResult load(const SceneContext& context);
     // Appends the window [start, end); windows are given in increasing time order. Returns the
     // new window count.
     virtual int setSchedule(float start, float end);
-    virtual void update(float deltaSeconds, float deltaBeats, float time) = 0;
+    virtual void update(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) = 0;
     // Whether `time` lies in the current window. Windows are consumed as time passes them and
     // are never active again, even for an earlier time asked later.
     virtual bool isActive(float time);
     // A frame stepped without drawing (screenshots, seeking, rendering a later range): takes the
     // shared generator's draws that render would take at `time`, in the same order, so every
     // later frame matches a run that drew them all.
-    virtual void skipRender(float time);
+    virtual void skipRender(const SceneContext& context, float time);
     // Back to the state right after load, for a show that starts over: every window is active
     // again. Scenes that carry state from frame to frame put it back too.
     virtual void rewind();
@@ -50,8 +48,8 @@ public:
     virtual void restoreCarriedState(const std::vector<float>&) {}
 
 protected:
-    // Stores the four values of load for update and render.
-    void keepLoadArguments(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device);
+    // Keeps the frame size, aspect and device of the context for update and render.
+    void keepLoadArguments(const SceneContext& context);
 
     std::uint32_t width = 0;
     std::uint32_t height = 0;

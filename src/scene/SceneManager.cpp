@@ -2,15 +2,10 @@
 
 namespace vorna {
 
-SceneManager::SceneManager(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device)
-    : width_(width), height_(height), aspect_(aspect), device_(device)
-{
-}
-
 int SceneManager::add(std::unique_ptr<Scene> scene, LoadResult& result)
 {
     scenes_.push_back(std::move(scene));
-    result = scenes_.back()->load(width_, height_, aspect_, device_);
+    result = scenes_.back()->load(context_);
     return result.ok() ? static_cast<int>(scenes_.size()) - 1 : result.code();
 }
 
@@ -27,7 +22,7 @@ void SceneManager::updateAll(float deltaSeconds, float deltaBeats, float time)
 {
     for (auto& scene : scenes_) {
         if (scene->isActive(time)) {
-            scene->update(deltaSeconds, deltaBeats, time);
+            scene->update(context_, deltaSeconds, deltaBeats, time);
         }
     }
 }
@@ -36,7 +31,7 @@ void SceneManager::renderAll(float deltaSeconds, float deltaBeats, float time)
 {
     for (auto& scene : scenes_) {
         if (scene->isActive(time)) {
-            scene->render(deltaSeconds, deltaBeats, time);
+            scene->render(context_, deltaSeconds, deltaBeats, time);
         }
     }
 }
@@ -45,7 +40,7 @@ void SceneManager::skipRenderAll(float time)
 {
     for (auto& scene : scenes_) {
         if (scene->isActive(time)) {
-            scene->skipRender(time);
+            scene->skipRender(context_, time);
         }
     }
 }

@@ -8,10 +8,11 @@
 
 namespace vorna {
 
-// Owns the scenes, loads them as they are added and drives the active one each frame.
+// Owns the scenes, loads them as they are added and drives the active one each frame, handing
+// each the engine's context.
 class SceneManager {
 public:
-    SceneManager(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device);
+    explicit SceneManager(const SceneContext& context) : context_(context) {}
 
     // Takes the scene and loads it into `result`. Returns the scene's index on success, otherwise
     // the error's code (the scene stays in the list).
@@ -29,14 +30,13 @@ public:
     void restoreCarriedStates(const std::vector<std::vector<float>>& states);
 
     std::size_t size() const { return scenes_.size(); }
+    // What every scene is handed.
+    const SceneContext& context() const { return context_; }
     Scene& scene(std::size_t index) { return *scenes_[index]; }
 
 private:
-    std::uint32_t width_;
-    std::uint32_t height_;
-    float aspect_;
+    SceneContext context_;
     std::vector<std::unique_ptr<Scene>> scenes_;
-    gfx::Device* device_;
 };
 
 }  // namespace vorna

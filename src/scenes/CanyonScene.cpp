@@ -123,10 +123,10 @@ void canyon::buildCamera(CameraPath& camera)
     buildCameraPath(camera, cameraKeys);
 }
 
-LoadResult CanyonScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult CanyonScene::load(const SceneContext& context)
 {
-    keepLoadArguments(width_, height_, aspect_, device_);
-    effects_ = std::make_unique<EffectSet>(*device);
+    keepLoadArguments(context);
+    effects_ = std::make_unique<EffectSet>(context.assets);
     canyon::buildCamera(camera_);
 
     if (const LoadResult loaded = effects_->add({{canyonEffect_, "canyon_fx.obj"},
@@ -138,35 +138,35 @@ LoadResult CanyonScene::load(std::uint32_t width_, std::uint32_t height_, float 
         return loaded;
     }
 
-    segment_ = loadPackMesh(*device, "kanjoni08.X");
-    manta_ = loadPackMesh(*device, "manta01.X");
+    segment_ = context.assets.mesh("kanjoni08.X");
+    manta_ = context.assets.mesh("manta01.X");
     for (int n = 1; n <= canyon::causticsFrames; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "01_%.3d.jpg", n);
-        caustics_[static_cast<std::size_t>(n - 1)] = loadPackTexture(*device, name);
+        caustics_[static_cast<std::size_t>(n - 1)] = context.assets.texture(name);
     }
-    veilGradient_ = loadPackTexture(*device, "gradient11.png");
-    veilLight_ = loadPackTexture(*device, "valo.png");
+    veilGradient_ = context.assets.texture("gradient11.png");
+    veilLight_ = context.assets.texture("valo.png");
 
     // The canyon is whole without its plankton: a system that cannot be built draws nothing.
-    reportAndGoOn(plankton_.create(*device, *effects_, canyon::planktonCount, "smoothparticle.jpg", 1));
+    reportAndGoOn(plankton_.create(context, *effects_, canyon::planktonCount, "smoothparticle.jpg", 1));
     plankton_.setSizeAll(10.25f);
     plankton_.setCount(canyon::planktonCount);
     plankton_.setAmplitude(182.0f / 255.0f, 182.0f / 255.0f, 182.0f / 255.0f, 1.0f);
     plankton_.setFogRange(800.0f, 1500.0f);
     plankton_.setFogColor(waterFog.x, waterFog.y, waterFog.z, waterFog.w);
-    canyon::scatterPlankton(RandomGenerator::instance(), canyon::planktonCount, homePositions_, velocities_);
+    canyon::scatterPlankton(context.random, canyon::planktonCount, homePositions_, velocities_);
     centres_ = homePositions_;
     paramA_.assign(canyon::planktonCount, 0.75f);
     plankton_.setParamA(paramA_.data());
 
-    statue_ = loadPackMesh(*device, "patsas.x");
-    statueTexture_ = loadPackTexture(*device, "luolo2.jpg");
-    frame_ = loadPackTexture(*device, "risukko4.png");
+    statue_ = context.assets.mesh("patsas.x");
+    statueTexture_ = context.assets.texture("luolo2.jpg");
+    frame_ = context.assets.texture("risukko4.png");
     return {};
 }
 
-void CanyonScene::update(float, float, float time)
+void CanyonScene::update(const SceneContext&, float, float, float time)
 {
     const float t = moveCamera(time);
     fogPos_ = {15.0f, 500.0f, 0.0f, 0.0f};
@@ -189,7 +189,7 @@ void CanyonScene::update(float, float, float time)
     plankton_.setPositions(centres_.data());
 }
 
-void CanyonScene::render(float, float, float time)
+void CanyonScene::render(const SceneContext& context, float, float, float time)
 {
     const float t = time - windowStart;
     const math::Matrix4 projection = math::perspectiveFovLH(2.007127f, aspect, 0.1f, 20000.0f);
@@ -204,8 +204,8 @@ void CanyonScene::render(float, float, float time)
     if (t >= 0.0f) {
         drawStatue(t, viewProjection);
     }
-    drawWaterVeil(*effects_, veilEffect_, *device, veilGradient_, veilLight_, t, {0.75f, 0.55f, 0.0f, 0.0f});
-    drawPictureFrame(*effects_, borderEffect_, *device, frame_, t,
+    drawWaterVeil(*effects_, veilEffect_, context, veilGradient_, veilLight_, t, {0.75f, 0.55f, 0.0f, 0.0f});
+    drawPictureFrame(*effects_, borderEffect_, context, frame_, t,
                      math::scaling(std::sin(0.18f * t) * 0.04f + 1.05f, std::sin(0.27f * t) * 0.05f + 1.06f, 1.0f));
 }
 

@@ -51,9 +51,9 @@ void scatterPlankton(RandomGenerator& random, int count, std::vector<float>& hom
 // light and a brushwood frame over it all.
 class CanyonScene final : public CameraPathScene {
 public:
-    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
-    void update(float deltaSeconds, float deltaBeats, float time) override;
-    void render(float deltaSeconds, float deltaBeats, float time) override;
+    LoadResult load(const SceneContext& context) override;
+    void update(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
+    void render(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
 
     const std::vector<float>& planktonCentres() const { return centres_; }
 

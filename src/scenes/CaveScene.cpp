@@ -19,13 +19,13 @@ math::Vector4 point(math::Vector3 v) { return {v.x, v.y, v.z, 1.0f}; }
 
 }  // namespace
 
-LoadResult CaveScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult CaveScene::load(const SceneContext& context)
 {
-    keepLoadArguments(width_, height_, aspect_, device_);
-    effects_ = std::make_unique<EffectSet>(*device);
+    keepLoadArguments(context);
+    effects_ = std::make_unique<EffectSet>(context.assets);
     buildCameraPath(camera_, cave::cameraKeys());
 
-    cave_ = loadPackMesh(*device, "luolo.X");
+    cave_ = context.assets.mesh("luolo.X");
     if (const LoadResult loaded = effects_->add({{caveEffect_, "luolo_fx.cpp"},
                                                  {waterEffect_, "reflective_fx.cpp"},
                                                  {creatureEffect_, "lillu_fx.cpp"},
@@ -35,19 +35,19 @@ LoadResult CaveScene::load(std::uint32_t width_, std::uint32_t height_, float as
         !loaded.ok()) {
         return loaded;
     }
-    normals_ = loadPackTexture(*device, "cloudnormal.dds");
-    statueTexture_ = loadPackTexture(*device, "luolo2.jpg");
+    normals_ = context.assets.texture("cloudnormal.dds");
+    statueTexture_ = context.assets.texture("luolo2.jpg");
     if (LoadResult mirror = mirror_.create(*device); !mirror.ok()) {
         return mirror;
     }
-    water_ = loadPackMesh(*device, "plane.x");
+    water_ = context.assets.mesh("plane.x");
     if (water_ != nullptr) {
         water_->setTransform(math::Matrix4::identity());
     }
 
-    RandomGenerator& random = RandomGenerator::instance();
+    RandomGenerator& random = context.random;
     // The cave is whole without its dust: a system that cannot be built draws nothing.
-    reportAndGoOn(dust_.create(*device, *effects_, cave::dustCount, "smoothparticle.jpg", 0));
+    reportAndGoOn(dust_.create(context, *effects_, cave::dustCount, "smoothparticle.jpg", 0));
     dust_.setSizeAll(0.25f);
     dust_.setCount(cave::dustCount);
     dust_.setAmplitude(132.0f / 255.0f, 150.0f / 255.0f, 62.0f / 255.0f, 1.0f / 255.0f);
@@ -57,8 +57,8 @@ LoadResult CaveScene::load(std::uint32_t width_, std::uint32_t height_, float as
     const std::vector<float> brightness(cave::dustCount, 1.0f);
     dust_.setParamA(brightness.data());
 
-    creature_ = loadPackMesh(*device, "rytke.x");
-    statue_ = loadPackMesh(*device, "patsas.x");
+    creature_ = context.assets.mesh("rytke.x");
+    statue_ = context.assets.mesh("patsas.x");
 
     for (std::size_t c = 0; c < pipePaths_.size(); ++c) {
         cave::layPipePath(pipePaths_[c], pipeColours_[c], static_cast<int>(c), random);
@@ -66,11 +66,11 @@ LoadResult CaveScene::load(std::uint32_t width_, std::uint32_t height_, float as
     for (std::size_t c = 0; c < pipes_.size(); ++c) {
         pipes_[c] = PipeMesh::create(*device, 2048, 4, pipePaths_[c], 32.0f, 0.1f);
     }
-    frameTexture_ = loadPackTexture(*device, "metallikehys5.png");
+    frameTexture_ = context.assets.texture("metallikehys5.png");
     return {};
 }
 
-void CaveScene::update(float, float, float time)
+void CaveScene::update(const SceneContext&, float, float, float time)
 {
     const float t = moveCamera(time);
     caveWorld_ = math::scaling(3, 3, 3);
@@ -88,7 +88,7 @@ void CaveScene::update(float, float, float time)
     dust_.setPositions(dustCentres_.data());
 }
 
-void CaveScene::render(float, float, float time)
+void CaveScene::render(const SceneContext& context, float, float, float time)
 {
     const float t = time - windowStart;
     const math::Matrix4 view = camera_.viewMatrix();
@@ -119,7 +119,7 @@ void CaveScene::render(float, float, float time)
     dust_.render(t, viewProjection, false);
     if (t >= cave::frameFrom) {
         const float s = std::sin(0.1f * t) * 0.01f + 1.01f;
-        drawPictureFrame(*effects_, frameEffect_, *device, frameTexture_, t, math::scaling(s, s, 1.0f));
+        drawPictureFrame(*effects_, frameEffect_, context, frameTexture_, t, math::scaling(s, s, 1.0f));
     }
 }
 

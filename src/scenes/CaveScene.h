@@ -21,9 +21,9 @@ namespace vorna {
 // and dust are mirrored in the water.
 class CaveScene final : public CameraPathScene {
 public:
-    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
-    void update(float deltaSeconds, float deltaBeats, float time) override;
-    void render(float deltaSeconds, float deltaBeats, float time) override;
+    LoadResult load(const SceneContext& context) override;
+    void update(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
+    void render(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
 
     const MirrorPass& mirror() const { return mirror_; }
     const CameraPath& camera() const { return camera_; }

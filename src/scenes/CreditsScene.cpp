@@ -5,7 +5,6 @@
 #include "scenes/LandscapeTrees.h"
 
 #include "drawables/MeshGrowth.h"
-#include "engine/DemoSystem.h"
 #include "engine/PackAssets.h"
 #include "scenes/DuskSky.h"
 #include "scenes/RockSpiral.h"
@@ -120,10 +119,10 @@ int visibleRocks(float t)
 
 CreditsScene::~CreditsScene() = default;
 
-LoadResult CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult CreditsScene::load(const SceneContext& context)
 {
-    keepLoadArguments(width_, height_, aspect_, device_);
-    effects_ = std::make_unique<EffectSet>(*device);
+    keepLoadArguments(context);
+    effects_ = std::make_unique<EffectSet>(context.assets);
     if (const LoadResult loaded = effects_->add({{shadowEffect_, "shadow_fx.cpp"},
                                                  {skyEffect_, "sky_fx.cpp"},
                                                  {terrainEffect_, "splashdisc_fx.cpp"},
@@ -139,13 +138,13 @@ LoadResult CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float
     buildCameraPath(viewer_, viewerKeys);
     buildCameraPath(spotlight_, spotlightKeys);
 
-    terrain_ = loadPackMesh(*device, "maastoa3.X");
-    skyDome_ = loadPackMesh(*device, "cylinder2.x");
+    terrain_ = context.assets.mesh("maastoa3.X");
+    skyDome_ = context.assets.mesh("cylinder2.x");
     for (int k = 0; k < creditCount; ++k) {
-        creditMeshes_[k] = loadPackMesh(*device, creditNames[k]);
+        creditMeshes_[k] = context.assets.mesh(creditNames[k]);
     }
-    rock_ = loadPackMesh(*device, "kallio.X");
-    box_ = loadPackMesh(*device, "ringbox.X");
+    rock_ = context.assets.mesh("kallio.X");
+    box_ = context.assets.mesh("ringbox.X");
     // The credits grow along their vertex order, which runs left to right.
     for (MeshObject* credit : creditMeshes_) {
         if (credit != nullptr) {
@@ -156,14 +155,12 @@ LoadResult CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float
     if (LoadResult shadow = createShadowTarget(); !shadow.ok()) {
         return shadow;
     }
-    if (const DemoSystem* system = DemoSystem::instance(); system != nullptr) {
-        volumeNoise_ = system->volumeNoiseTexture();
-    }
-    clouds_ = loadPackTexture(*device, "clouds9.png");
-    clouds_ = loadPackTexture(*device, "clouds9.png");
-    gradient_ = loadPackTexture(*device, "gradient4.png");
-    gradient_ = loadPackTexture(*device, "gradient4.png");
-    stars_ = loadPackTexture(*device, "bluestars.jpg");
+    volumeNoise_ = context.volumeNoise;
+    clouds_ = context.assets.texture("clouds9.png");
+    clouds_ = context.assets.texture("clouds9.png");
+    gradient_ = context.assets.texture("gradient4.png");
+    gradient_ = context.assets.texture("gradient4.png");
+    stars_ = context.assets.texture("bluestars.jpg");
 
     for (int k = 0; k < creditCount; ++k) {
         if (creditMeshes_[k] != nullptr) {
@@ -173,24 +170,24 @@ LoadResult CreditsScene::load(std::uint32_t width_, std::uint32_t height_, float
     }
 
     for (int slot = 0; slot < treeCount; ++slot) {
-        trees_[slot] = loadPackMesh(*device, treeMeshNames[slot % 3]);
+        trees_[slot] = context.assets.mesh(treeMeshNames[slot % 3]);
     }
     for (int slot = 0; slot < 3; ++slot) {
         if (trees_[slot] != nullptr) {
             prepareGrowth(*trees_[slot], static_cast<int>(GrowthOrder::FirstUseByFaces));
         }
     }
-    placeTrees();
+    placeTrees(context.random);
 
-    if (LoadResult hidden = fillHiddenSystems(); !hidden.ok()) {
+    if (LoadResult hidden = fillHiddenSystems(context); !hidden.ok()) {
         return hidden;
     }
-    spotTexture_ = loadPackTexture(*device, "spotlight.png");
-    buildTubes();
-    gradientRandom_ = loadPackTexture(*device, "gradientrandom.png");
+    spotTexture_ = context.assets.texture("spotlight.png");
+    buildTubes(context.random);
+    gradientRandom_ = context.assets.texture("gradientrandom.png");
     buildRockTower();
-    fillClouds();
-    fillOrbit();
+    fillClouds(context);
+    fillOrbit(context);
     for (ParticleSystem* system : {&cloudSystem_, &orbitSystem_}) {
         system->setFogRange(25000, 50000);
         system->setAmplitude(1, 1, 1, 1);
@@ -220,9 +217,8 @@ LoadResult CreditsScene::createShadowTarget()
     return {};
 }
 
-void CreditsScene::placeTrees()
+void CreditsScene::placeTrees(RandomGenerator& random)
 {
-    RandomGenerator& random = RandomGenerator::instance();
     // Every slot draws its angle, the twelve without a tree too.
     for (int slot = 0; slot < treeSlots; ++slot) {
         treeAngle_[slot] = signedDraw(random) * pi;
@@ -242,12 +238,12 @@ void CreditsScene::placeTrees()
     }
 }
 
-LoadResult CreditsScene::fillHiddenSystems()
+LoadResult CreditsScene::fillHiddenSystems(const SceneContext& context)
 {
-    RandomGenerator& random = RandomGenerator::instance();
+    RandomGenerator& random = context.random;
     // Neither system is ever drawn; their draws are part of every later scene's layout. A ground
     // system that cannot be built is passed over; an attractor that cannot be built fails the load.
-    reportAndGoOn(groundSystem_.create(*device, *effects_, groundParticles, "shrineground.png", 0));
+    reportAndGoOn(groundSystem_.create(context, *effects_, groundParticles, "shrineground.png", 0));
     std::vector<float> ground(std::size_t(groundParticles) * 4);
     for (std::size_t i = 0; i < ground.size(); i += 4) {
         ground[i] = signedDraw(random) * 250.0f;
@@ -258,7 +254,7 @@ LoadResult CreditsScene::fillHiddenSystems()
     groundSystem_.setPositions(ground.data());
     groundSystem_.setSizeAll(15.5f);
 
-    if (LoadResult attractor = attractorSystem_.create(*device, *effects_, attractorParticles, "smoothparticle.jpg", 0);
+    if (LoadResult attractor = attractorSystem_.create(context, *effects_, attractorParticles, "smoothparticle.jpg", 0);
         !attractor.ok()) {
         return attractor;
     }
@@ -285,9 +281,8 @@ LoadResult CreditsScene::fillHiddenSystems()
     return {};
 }
 
-void CreditsScene::buildTubes()
+void CreditsScene::buildTubes(RandomGenerator& random)
 {
-    RandomGenerator& random = RandomGenerator::instance();
     // The tubes hang 4940 below the credits and are drawn lifted by 5000, sagging upwards.
     constexpr float drop = 4940.0f;
     for (int m = 0; m < 2; ++m) {
@@ -342,11 +337,11 @@ void CreditsScene::Particles::handTo(ParticleSystem& system, int count) const
     system.setParamA(paramA.data());
 }
 
-void CreditsScene::fillClouds()
+void CreditsScene::fillClouds(const SceneContext& context)
 {
-    RandomGenerator& random = RandomGenerator::instance();
+    RandomGenerator& random = context.random;
     // The rock tower stands without its clouds: a system that cannot be built draws nothing.
-    reportAndGoOn(cloudSystem_.create(*device, *effects_, cloudParticles, "transparency.png", 2));
+    reportAndGoOn(cloudSystem_.create(context, *effects_, cloudParticles, "transparency.png", 2));
     const auto n = std::size_t(cloudParticles);
     cloud_.resize(n, 2);
     for (std::size_t j = 0; j < n; ++j) {
@@ -365,11 +360,11 @@ void CreditsScene::fillClouds()
     cloud_.handTo(cloudSystem_, cloudParticles);
 }
 
-void CreditsScene::fillOrbit()
+void CreditsScene::fillOrbit(const SceneContext& context)
 {
-    RandomGenerator& random = RandomGenerator::instance();
+    RandomGenerator& random = context.random;
     // As the clouds: the show goes on without the orbiting sparks.
-    reportAndGoOn(orbitSystem_.create(*device, *effects_, orbitParticles, "smoothparticle.jpg", 0));
+    reportAndGoOn(orbitSystem_.create(context, *effects_, orbitParticles, "smoothparticle.jpg", 0));
     const auto n = std::size_t(orbitParticles);
     orbit_.resize(n, 3);
     for (std::size_t j = 0; j < n; ++j) {
@@ -393,7 +388,7 @@ void CreditsScene::rewind()
     spotlight_.rewind();
 }
 
-void CreditsScene::update(float, float, float time)
+void CreditsScene::update(const SceneContext&, float, float, float time)
 {
     const float t = time - windowStart;
     viewer_.evaluate(t);
@@ -432,14 +427,14 @@ void CreditsScene::update(float, float, float time)
     orbitSystem_.setPositions(orbit_.centres.data());
 }
 
-void CreditsScene::render(float, float, float time)
+void CreditsScene::render(const SceneContext& context, float, float, float time)
 {
     const float t = time - windowStart;
     const math::Matrix4 view = viewer_.viewMatrix();
     const math::Matrix4 projection = math::perspectiveFovLH(1.5707951f, aspect, 0.1f, 200000.0f);
     device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);
 
-    drawCreditLights(t);
+    drawCreditLights(t, context.random);
     drawSky(t, view, projection);
     drawTerrain(t, view, projection);
     drawCredits(t, view, projection);
@@ -504,11 +499,13 @@ void CreditsScene::drawTerrain(float t, const math::Matrix4& view, const math::M
         meshDraw(terrain_));
 }
 
-void CreditsScene::skipRender(float time) { drawCreditLights(time - windowStart); }
-
-void CreditsScene::drawCreditLights(float t)
+void CreditsScene::skipRender(const SceneContext& context, float time)
 {
-    RandomGenerator& random = RandomGenerator::instance();
+    drawCreditLights(time - windowStart, context.random);
+}
+
+void CreditsScene::drawCreditLights(float t, RandomGenerator& random)
+{
     for (int k = 0; k < creditCount; ++k) {
         if (t < creditEnd[k] && creditMeshes_[k] != nullptr) {
             creditLights_[k] = credits::creditLight(t, creditEnd[k], random);

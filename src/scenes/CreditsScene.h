@@ -47,11 +47,11 @@ public:
 
     ~CreditsScene() override;
 
-    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
-    void update(float deltaSeconds, float deltaBeats, float time) override;
+    LoadResult load(const SceneContext& context) override;
+    void update(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
-    void render(float deltaSeconds, float deltaBeats, float time) override;
-    void skipRender(float time) override;
+    void render(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
+    void skipRender(const SceneContext& context, float time) override;
 
     const std::array<float, treeSlots>& treeAngles() const { return treeAngle_; }
     const std::vector<float>& cloudCentres() const { return cloud_.centres; }
@@ -76,16 +76,16 @@ private:
     };
 
     LoadResult createShadowTarget();
-    void placeTrees();
-    LoadResult fillHiddenSystems();
-    void buildTubes();
+    void placeTrees(RandomGenerator& random);
+    LoadResult fillHiddenSystems(const SceneContext& context);
+    void buildTubes(RandomGenerator& random);
     void buildRockTower();
-    void fillClouds();
-    void fillOrbit();
+    void fillClouds(const SceneContext& context);
+    void fillOrbit(const SceneContext& context);
 
     // The flicker of the credits in this frame: the scene's only draws from the shared
     // generator after load.
-    void drawCreditLights(float t);
+    void drawCreditLights(float t, RandomGenerator& random);
     void drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawTerrain(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawCredits(float t, const math::Matrix4& view, const math::Matrix4& projection);

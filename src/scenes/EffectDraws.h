@@ -21,9 +21,9 @@ inline auto meshDraw(MeshObject* mesh)
 }
 
 // Draws the full-screen quad inside the pass, for overlays and post effects.
-inline auto screenQuadDraw(gfx::Device& device)
+inline auto screenQuadDraw(const ScreenQuad& quad, gfx::Device& device)
 {
-    return [&device](fx::Effect&) { ScreenQuad::instance()->draw(device); };
+    return [&quad, &device](fx::Effect&) { quad.draw(device); };
 }
 
 }  // namespace vorna

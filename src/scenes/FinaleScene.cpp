@@ -2,7 +2,7 @@
 
 #include "drawables/MeshGrowth.h"
 #include "engine/PackAssets.h"
-#include "engine/ScreenQuad.h"
+#include "scenes/EffectDraws.h"
 #include "scenes/SceneMaths.h"
 
 #include <cmath>
@@ -22,10 +22,10 @@ const char* treeMeshName(int slot)
 
 }  // namespace
 
-LoadResult FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult FinaleScene::load(const SceneContext& context)
 {
-    keepLoadArguments(width_, height_, aspect_, device_);
-    effects_ = std::make_unique<EffectSet>(*device);
+    keepLoadArguments(context);
+    effects_ = std::make_unique<EffectSet>(context.assets);
     if (const LoadResult loaded = effects_->add({{splashEffect_, "splashdisc_fx.cpp"},
                                                  {mobEffect_, "mob_fx.cpp"},
                                                  {treeEffect_, "oldmodel_fx.cpp"},
@@ -39,17 +39,17 @@ LoadResult FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float 
         !loaded.ok()) {
         return loaded;
     }
-    rock_ = loadPackMesh(*device, "kallio.X");
-    title_ = loadPackMesh(*device, "vorna.X");
+    rock_ = context.assets.mesh("kallio.X");
+    title_ = context.assets.mesh("vorna.X");
     finale::buildCameras(cameras_);
     rockWorld_ = finale::rockWorlds();
 
-    terrain_ = loadPackMesh(*device, "maastoa3.X");
-    skyDome_ = loadPackMesh(*device, "cylinder2.x");
-    manta_ = loadPackMesh(*device, "manta01.X");
-    stars_ = loadPackTexture(*device, "bluestars.jpg");
+    terrain_ = context.assets.mesh("maastoa3.X");
+    skyDome_ = context.assets.mesh("cylinder2.x");
+    manta_ = context.assets.mesh("manta01.X");
+    stars_ = context.assets.texture("bluestars.jpg");
     for (int i = 0; i < finale::treeCount; ++i) {
-        treeMeshes_[static_cast<std::size_t>(i)] = loadPackMesh(*device, treeMeshName(i));
+        treeMeshes_[static_cast<std::size_t>(i)] = context.assets.mesh(treeMeshName(i));
     }
     for (int i = 0; i < 3; ++i) {
         if (treeMeshes_[static_cast<std::size_t>(i)] != nullptr) {
@@ -57,7 +57,7 @@ LoadResult FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float 
         }
     }
 
-    RandomGenerator& random = RandomGenerator::instance();
+    RandomGenerator& random = context.random;
     trees_ = finale::placeTrees(random);
     for (int i = 0; i < finale::treeCount; ++i) {
         if (treeMeshes_[static_cast<std::size_t>(i)] != nullptr) {
@@ -85,21 +85,16 @@ LoadResult FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float 
         device->setRenderTarget(0, target);
         device->setDepthStencilSurface(depth);
     }
-    if (ScreenQuad* quad = ScreenQuad::instance()) {
-        quadVertices_ = quad->vertexBuffer();
-        quadIndices_ = quad->indexBuffer();
-        quadDeclaration_ = quad->vertexDeclaration();
-    }
 
     mantaTrack_.addPoint(0, 800, -880, 550);
     mantaTrack_.addPoint(24, -800, -880, 0);
     mantaTrack_.addPoint(100, 800, -880, 550);
     mantaTrack_.finalize();
 
-    clouds_ = loadPackTexture(*device, "clouds9.png");
-    cloudNormals_ = loadPackTexture(*device, "cloudnormal.dds");
-    leafGradient_ = loadPackTexture(*device, "gradient17.png");
-    vignette_ = loadPackTexture(*device, "risukko4.png");
+    clouds_ = context.assets.texture("clouds9.png");
+    cloudNormals_ = context.assets.texture("cloudnormal.dds");
+    leafGradient_ = context.assets.texture("gradient17.png");
+    vignette_ = context.assets.texture("risukko4.png");
 
     leaves_.assign(finale::leafSystemCount, {});
     drawOrder_.clear();
@@ -108,7 +103,7 @@ LoadResult FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float 
         ParticleSystem& system = leafSystems_[index];
         finale::Leaves& leaves = leaves_[index];
         // The finale is whole without its leaves: a system that cannot be built draws nothing.
-        reportAndGoOn(system.create(*device, *effects_, finale::leavesPerSystem, "lehti2.png", 5));
+        reportAndGoOn(system.create(context, *effects_, finale::leavesPerSystem, "lehti2.png", 5));
         const math::Vector3 base = finale::treeBase(trees_, k);
         finale::layoutLeaves(base, random, leaves);
         leafCentres_[index] = base;
@@ -123,12 +118,12 @@ LoadResult FinaleScene::load(std::uint32_t width_, std::uint32_t height_, float 
         drawOrder_.push_back({k, 0.0f});
     }
 
-    clouds_ = loadPackTexture(*device, "clouds9.png");
-    skyGradient_ = loadPackTexture(*device, "gradient19.png");
-    terrainColour_ = loadPackTexture(*device, "maasto3.jpg");
+    clouds_ = context.assets.texture("clouds9.png");
+    skyGradient_ = context.assets.texture("gradient19.png");
+    terrainColour_ = context.assets.texture("maasto3.jpg");
 
     // As the leaves: the show goes on without the two far sprites.
-    reportAndGoOn(farSprites_.create(*device, *effects_, 2, "paleee.png", 0));
+    reportAndGoOn(farSprites_.create(context, *effects_, 2, "paleee.png", 0));
     farCentres_ = {4000, -15000, 0, 0, -15000, 800, -1500, 0};
     farSprites_.setCount(2);
     farSprites_.setAmplitude(1, 1, 1, 1);
@@ -153,7 +148,7 @@ void FinaleScene::rewind()
     }
 }
 
-void FinaleScene::update(float, float, float time)
+void FinaleScene::update(const SceneContext&, float, float, float time)
 {
     const float t = time - windowStart;
     for (CameraPath& camera : cameras_) {
@@ -174,38 +169,38 @@ void FinaleScene::update(float, float, float time)
     farSprites_.setPositions(farCentres_.data());
 }
 
-void FinaleScene::render(float deltaSeconds, float deltaBeats, float time)
+void FinaleScene::render(const SceneContext& context, float, float, float time)
 {
     const float t = time - windowStart;
     const finale::Frame frame = finale::frameAt(t);
     if (frame.to < 0) {
-        drawSubScene(deltaSeconds, deltaBeats, t, frame.from);
+        drawSubScene(context, t, frame.from);
     } else {
-        drawCrossfade(t, frame, deltaSeconds, deltaBeats);
+        drawCrossfade(context, t, frame);
     }
 }
 
-void FinaleScene::skipRender(float time)
+void FinaleScene::skipRender(const SceneContext& context, float time)
 {
     const float t = time - windowStart;
     if (t >= finale::titleAloneFrom) {
         return;
     }
     const finale::Frame frame = finale::frameAt(t);
-    drawTreeLights();
+    drawTreeLights(context.random);
     if (frame.to >= 0) {
-        drawTreeLights();
+        drawTreeLights(context.random);
     }
 }
 
-void FinaleScene::drawCrossfade(float t, const finale::Frame& frame, float deltaSeconds, float deltaBeats)
+void FinaleScene::drawCrossfade(const SceneContext& context, float t, const finale::Frame& frame)
 {
     const gfx::SurfacePtr target = device->getRenderTarget(0);
     const gfx::SurfacePtr depth = device->getDepthStencilSurface();
     device->setRenderTarget(0, fadeSurfaceA_);
-    drawSubScene(deltaSeconds, deltaBeats, t, frame.from);
+    drawSubScene(context, t, frame.from);
     device->setRenderTarget(0, fadeSurfaceB_);
-    drawSubScene(deltaSeconds, deltaBeats, t, frame.to);
+    drawSubScene(context, t, frame.to);
     device->setRenderTarget(0, target);
     device->setDepthStencilSurface(depth);
     device->clear(clearFlags, 0, 1.0f, 0);
@@ -217,15 +212,7 @@ void FinaleScene::drawCrossfade(float t, const finale::Frame& frame, float delta
             effect.setTexture("Base2Texture", fadeTargetB_);
             effect.setVector("ampl", {frame.blend, 0.0f, 0.0f, 0.0f});
         },
-        [&](fx::Effect&) { drawQuad(); });
-}
-
-void FinaleScene::drawQuad()
-{
-    device->setVertexDeclaration(quadDeclaration_);
-    device->setIndices(quadIndices_);
-    device->setStreamSource(0, quadVertices_, 0, 32);
-    device->drawIndexedPrimitive(gfx::PrimitiveType::TriangleFan, 0, 0, 4, 0, 2);
+        screenQuadDraw(context.screenQuad, *device));
 }
 
 }  // namespace vorna

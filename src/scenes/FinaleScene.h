@@ -20,33 +20,32 @@ namespace vorna {
 // from the fourth camera, the title, which ends the show alone on black.
 class FinaleScene final : public Scene {
 public:
-    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
-    void update(float deltaSeconds, float deltaBeats, float time) override;
+    LoadResult load(const SceneContext& context) override;
+    void update(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
-    void render(float deltaSeconds, float deltaBeats, float time) override;
-    void skipRender(float time) override;
+    void render(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
+    void skipRender(const SceneContext& context, float time) override;
     // Clears the current target and draws the whole picture through camera `subScene` at scene
     // time t.
-    void drawSubScene(float deltaSeconds, float deltaBeats, float t, int subScene);
+    void drawSubScene(const SceneContext& context, float t, int subScene);
 
     const finale::Trees& trees() const { return trees_; }
     const std::vector<finale::Leaves>& leaves() const { return leaves_; }
     const math::Matrix4& mantaWorld() const { return mantaWorld_; }
 
 private:
-    void drawCrossfade(float t, const finale::Frame& frame, float deltaSeconds, float deltaBeats);
-    void drawQuad();
+    void drawCrossfade(const SceneContext& context, float t, const finale::Frame& frame);
     void drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawTerrain(float t, int subScene, const math::Matrix4& view, const math::Matrix4& projection);
     // Each tree's light fails at random from picture to picture: a draw per tree from the shared
     // generator every time a landscape is drawn, twice in a crossfade.
-    void drawTreeLights();
-    void drawTrees(float t, const math::Matrix4& view, const math::Matrix4& projection);
+    void drawTreeLights(RandomGenerator& random);
+    void drawTrees(RandomGenerator& random, float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawManta(float t, const math::Matrix4& view, const math::Matrix4& projection, math::Vector3 eye);
     void drawRocks(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawTitle(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawLeaves(float t, const math::Matrix4& viewProjection, math::Vector3 eye);
-    void drawVignette(float t);
+    void drawVignette(const ScreenQuad& quad, float t);
 
     std::unique_ptr<EffectSet> effects_;
     EffectId splashEffect_;
@@ -82,9 +81,6 @@ private:
     gfx::TexturePtr fadeTargetB_;
     gfx::SurfacePtr fadeSurfaceA_;
     gfx::SurfacePtr fadeSurfaceB_;
-    gfx::VertexBufferPtr quadVertices_;
-    gfx::IndexBufferPtr quadIndices_;
-    gfx::VertexDeclarationPtr quadDeclaration_;
 
     SplinePath mantaTrack_;
     math::Matrix4 mantaWorld_ = math::Matrix4::identity();

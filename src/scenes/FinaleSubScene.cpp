@@ -24,7 +24,7 @@ math::Matrix4 inverseOrIdentity(const math::Matrix4& m) { return math::inverse(m
 
 }  // namespace
 
-void FinaleScene::drawSubScene(float, float, float t, int subScene)
+void FinaleScene::drawSubScene(const SceneContext& context, float t, int subScene)
 {
     CameraPath& camera = cameras_[static_cast<std::size_t>(subScene)];
     const math::Matrix4 view = camera.viewMatrix();
@@ -36,7 +36,7 @@ void FinaleScene::drawSubScene(float, float, float t, int subScene)
     if (landscape) {
         drawSky(t, view, projection);
         drawTerrain(t, subScene, view, projection);
-        drawTrees(t, view, projection);
+        drawTrees(context.random, t, view, projection);
         drawManta(t, view, projection, eye);
         drawRocks(t, view, projection);
     }
@@ -48,7 +48,7 @@ void FinaleScene::drawSubScene(float, float, float t, int subScene)
         drawLeaves(t, viewProjection, eye);
         farSprites_.buildBillboards(viewProjection, t);
         farSprites_.render(t, viewProjection, false);
-        drawVignette(t);
+        drawVignette(context.screenQuad, t);
     }
 }
 
@@ -98,18 +98,18 @@ void FinaleScene::drawTerrain(float t, int subScene, const math::Matrix4& view, 
         [&](fx::Effect& effect) { terrain_->draw(effect); });
 }
 
-void FinaleScene::drawTreeLights()
+void FinaleScene::drawTreeLights(RandomGenerator& random)
 {
-    RandomGenerator& random = RandomGenerator::instance();
     for (bool& lit : treeLit_) {
         lit = !(random.uniform() > 0.5);
     }
 }
 
-void FinaleScene::drawTrees(float t, const math::Matrix4& view, const math::Matrix4& projection)
+void FinaleScene::drawTrees(RandomGenerator& random, float t, const math::Matrix4& view,
+                            const math::Matrix4& projection)
 {
     const math::Matrix4 viewProjection = view * projection;
-    drawTreeLights();
+    drawTreeLights(random);
     effects_->drawObjects(
         treeEffect_, "Trees", treeMeshes_.size(),
         [&](fx::Effect& effect) {
@@ -207,7 +207,7 @@ void FinaleScene::drawLeaves(float t, const math::Matrix4& viewProjection, math:
     }
 }
 
-void FinaleScene::drawVignette(float t)
+void FinaleScene::drawVignette(const ScreenQuad& quad, float t)
 {
     effects_->drawTechnique(
         vignetteEffect_, "PartlyGradient",
@@ -219,7 +219,7 @@ void FinaleScene::drawVignette(float t)
             const float s = 0.05f * std::sin(0.35f * t) + 1.06f;
             effect.setMatrix("WorldMatrix", math::scaling(s, s, 1.0f));
         },
-        [&](fx::Effect&) { drawQuad(); });
+        screenQuadDraw(quad, *device));
 }
 
 }  // namespace vorna

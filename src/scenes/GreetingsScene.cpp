@@ -3,7 +3,6 @@
 #include "engine/PackAssets.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/EffectDraws.h"
-#include "scenes/LoadingStep.h"
 #include "scenes/MirrorWater.h"
 #include "scenes/SceneMaths.h"
 
@@ -24,10 +23,10 @@ const char* const logoNames[greetings::logoCount] = {
 
 }  // namespace
 
-LoadResult GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult GreetingsScene::load(const SceneContext& context)
 {
-    keepLoadArguments(width_, height_, aspect_, device_);
-    effects_ = std::make_unique<EffectSet>(*device);
+    keepLoadArguments(context);
+    effects_ = std::make_unique<EffectSet>(context.assets);
     if (const LoadResult loaded = effects_->add({{skyEffect_, "genericsky_fx.cpp"},
                                                  {waterEffect_, "reflective_fx.cpp"},
                                                  {pipeEffect_, "pipes_fx.cpp"},
@@ -37,27 +36,27 @@ LoadResult GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, flo
     }
     buildCameraPath(camera_, greetings::cameraKeys());
 
-    water_ = loadPackMesh(*device, "plane.x");
-    sky_ = loadPackMesh(*device, "cylinder2.x");
+    water_ = context.assets.mesh("plane.x");
+    sky_ = context.assets.mesh("cylinder2.x");
 
-    RandomGenerator& random = RandomGenerator::instance();
+    RandomGenerator& random = context.random;
     for (int c = 0; c < greetings::pipeCount; ++c) {
         greetings::layPipePath(pipePaths_[static_cast<std::size_t>(c)], c, random);
-        loadingStep();
+        context.progress.step();
     }
     for (std::size_t c = 0; c < pipes_.size(); ++c) {
         pipes_[c] = PipeMesh::create(*device, 2048, 6, pipePaths_[c], 32.0f, 7.5f);
-        loadingStep();
+        context.progress.step();
     }
 
-    skyGradient_ = loadPackTexture(*device, "gradient101.png");
+    skyGradient_ = context.assets.texture("gradient101.png");
     if (LoadResult mirror = mirror_.create(*device); !mirror.ok()) {
         return mirror;
     }
-    waterNormals_ = loadPackTexture(*device, "cloudnormal.dds");
+    waterNormals_ = context.assets.texture("cloudnormal.dds");
 
     // The greetings are whole without stars or clouds: a system that cannot be built draws nothing.
-    reportAndGoOn(stars_.create(*device, *effects_, greetings::starCount, "partistar.png", 3));
+    reportAndGoOn(stars_.create(context, *effects_, greetings::starCount, "partistar.png", 3));
     greetings::scatterStars(starCentres_, starSpeeds_, random);
     startStarCentres_ = starCentres_;
     const std::vector<float> brightness(greetings::cloudCount, 1.0f);
@@ -65,7 +64,7 @@ LoadResult GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, flo
     stars_.setSizeAll(25.0f);
     stars_.setCount(greetings::starCount);
 
-    reportAndGoOn(clouds_.create(*device, *effects_, greetings::cloudCount, "cloudcircle.png", 0));
+    reportAndGoOn(clouds_.create(context, *effects_, greetings::cloudCount, "cloudcircle.png", 0));
     greetings::scatterClouds(cloudCentres_, random);
     clouds_.setCount(greetings::cloudCount);
     clouds_.setPositions(cloudCentres_.data());
@@ -77,11 +76,11 @@ LoadResult GreetingsScene::load(std::uint32_t width_, std::uint32_t height_, flo
     clouds_.setParamA(brightness.data());
     stars_.setAmplitude(0.7372549f, 0.7137255f, 0.9019608f, 1.0f);  // pale violet
 
-    panel_ = loadPackMesh(*device, "greet1.x");
-    skyStars_ = loadPackTexture(*device, "stars-1.jpg");
-    logoNoise_ = loadPackTexture(*device, "clouds9.png");
+    panel_ = context.assets.mesh("greet1.x");
+    skyStars_ = context.assets.texture("stars-1.jpg");
+    logoNoise_ = context.assets.texture("clouds9.png");
     for (std::size_t i = 0; i < logoTextures_.size(); ++i) {
-        logoTextures_[i] = loadPackTexture(*device, logoNames[i]);
+        logoTextures_[i] = context.assets.texture(logoNames[i]);
     }
     // The panel stands upright behind the pipes' starting point, facing the
     // approaching camera.
@@ -96,7 +95,7 @@ void GreetingsScene::rewind()
     starCentres_ = startStarCentres_;
 }
 
-void GreetingsScene::update(float, float deltaBeats, float time)
+void GreetingsScene::update(const SceneContext&, float, float deltaBeats, float time)
 {
     const float t = time - windowStart;
     camera_.evaluate(t);
@@ -108,7 +107,7 @@ void GreetingsScene::update(float, float deltaBeats, float time)
     stars_.setPositions(starCentres_.data());
 }
 
-void GreetingsScene::render(float, float, float time)
+void GreetingsScene::render(const SceneContext&, float, float, float time)
 {
     const float t = time - windowStart;
     const math::Matrix4 view = camera_.viewMatrix();

@@ -21,12 +21,12 @@ namespace vorna {
 // The water shows all of it mirrored.
 class GreetingsScene final : public Scene {
 public:
-    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
-    void update(float deltaSeconds, float deltaBeats, float time) override;
+    LoadResult load(const SceneContext& context) override;
+    void update(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
     std::vector<float> carriedState() const override { return starCentres_; }
     void restoreCarriedState(const std::vector<float>& state) override { starCentres_ = state; }
-    void render(float deltaSeconds, float deltaBeats, float time) override;
+    void render(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
 
     const MirrorPass& mirror() const { return mirror_; }
     const std::vector<float>& starCentres() const { return starCentres_; }

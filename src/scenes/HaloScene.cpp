@@ -45,10 +45,10 @@ float rayReach(float t) { return clampValue(t * 0.03125f, 0.0f, 1.0f); }
 
 }  // namespace halo
 
-LoadResult HaloScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult HaloScene::load(const SceneContext& context)
 {
-    keepLoadArguments(width_, height_, aspect_, device_);
-    effects_ = std::make_unique<EffectSet>(*device);
+    keepLoadArguments(context);
+    effects_ = std::make_unique<EffectSet>(context.assets);
     // Three of these are compiled but never drawn with here.
     EffectId unused;
     if (const LoadResult loaded = effects_->add({{skyEffect_, "genericsky_fx.cpp"},
@@ -64,24 +64,23 @@ LoadResult HaloScene::load(std::uint32_t width_, std::uint32_t height_, float as
     }
     buildCameraPath(camera_, cameraKeys);
 
-    skyMesh_ = loadPackMesh(*device, "cylinder2.x");
-    haloMesh_ = loadPackMesh(*device, "halo.x");
-    buildBundle();
+    skyMesh_ = context.assets.mesh("cylinder2.x");
+    haloMesh_ = context.assets.mesh("halo.x");
+    buildBundle(context.random);
     for (std::size_t k = 0; k < tubes_.size(); ++k) {
         tubes_[k] = PipeMesh::createWithParameter(*device, tubeRings, 8, bundlePaths_[k + 1], 32.0f, 0.5f);
     }
-    buildRays();
-    skyTexture_ = loadPackTexture(*device, "bluestars.jpg");
-    overlayTexture_ = loadPackTexture(*device, "gradient16.png");
-    overlayTexture2_ = loadPackTexture(*device, "valo.png");
+    buildRays(context.random);
+    skyTexture_ = context.assets.texture("bluestars.jpg");
+    overlayTexture_ = context.assets.texture("gradient16.png");
+    overlayTexture2_ = context.assets.texture("valo.png");
     return {};
 }
 
 // A random guide curve and eleven curves scattered around it, more widely towards its end: 91 draws
 // per curve.
-void HaloScene::buildBundle()
+void HaloScene::buildBundle(RandomGenerator& random)
 {
-    RandomGenerator& random = RandomGenerator::instance();
     auto draw = [&random] { return static_cast<float>(random.uniformSigned()); };
     for (std::size_t i = 0; i < bundlePaths_.size(); ++i) {
         const float green = (static_cast<float>(random.uniform()) * 115.0f + 100.0f) / 255.0f;
@@ -106,9 +105,8 @@ void HaloScene::buildBundle()
 }
 
 // Rays fan out and down from the origin, each bending in a random walk: 304 draws per ray.
-void HaloScene::buildRays()
+void HaloScene::buildRays(RandomGenerator& random)
 {
-    RandomGenerator& random = RandomGenerator::instance();
     auto draw = [&random] { return static_cast<float>(random.uniformSigned()); };
     for (std::size_t r = 0; r < rayPaths_.size(); ++r) {
         SplinePath& path = rayPaths_[r];
@@ -131,7 +129,7 @@ void HaloScene::buildRays()
     }
 }
 
-void HaloScene::update(float, float, float time)
+void HaloScene::update(const SceneContext&, float, float, float time)
 {
     const float t = moveCamera(time);
     for (const std::unique_ptr<PipeMesh>& tube : tubes_) {
@@ -154,7 +152,7 @@ math::Matrix4 HaloScene::view(float t)
     return math::lookAtLH(eye, ahead, path.sideVector(u));
 }
 
-void HaloScene::render(float, float, float time)
+void HaloScene::render(const SceneContext& context, float, float, float time)
 {
     const float t = time - windowStart;
     const math::Matrix4 v = view(t);
@@ -166,7 +164,7 @@ void HaloScene::render(float, float, float time)
     drawTubes(t, viewProjection);
     drawRays(viewProjection);
     drawRings(t, viewProjection);
-    drawWaterVeil(*effects_, overlayEffect_, *device, overlayTexture_, overlayTexture2_, t, {1.0f, 0.8f, 0.0f, 0.0f});
+    drawWaterVeil(*effects_, overlayEffect_, context, overlayTexture_, overlayTexture2_, t, {1.0f, 0.8f, 0.0f, 0.0f});
 }
 
 void HaloScene::drawTubes(float t, const math::Matrix4& viewProjection)

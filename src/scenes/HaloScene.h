@@ -27,9 +27,9 @@ public:
     // From this scene time on the view rides the guide curve.
     static constexpr float rideStart = 16.0f;
 
-    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
-    void update(float deltaSeconds, float deltaBeats, float time) override;
-    void render(float deltaSeconds, float deltaBeats, float time) override;
+    LoadResult load(const SceneContext& context) override;
+    void update(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
+    void render(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
 
     // The view at scene time t: the flown camera as last evaluated, or the ride along the guide.
     math::Matrix4 view(float t);
@@ -40,8 +40,8 @@ public:
     const CameraPath& camera() const { return camera_; }
 
 private:
-    void buildBundle();
-    void buildRays();
+    void buildBundle(RandomGenerator& random);
+    void buildRays(RandomGenerator& random);
     void drawTubes(float t, const math::Matrix4& viewProjection);
     void drawRays(const math::Matrix4& viewProjection);
     void drawRings(float t, const math::Matrix4& viewProjection);

@@ -31,10 +31,10 @@ constexpr float twoPi = 6.2831855f;
 
 }  // namespace
 
-LoadResult MantaScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult MantaScene::load(const SceneContext& context)
 {
-    keepLoadArguments(width_, height_, aspect_, device_);
-    effects_ = std::make_unique<EffectSet>(*device);
+    keepLoadArguments(context);
+    effects_ = std::make_unique<EffectSet>(context.assets);
     if (const LoadResult loaded = effects_->add(
             {{skyEffect_, "planarsky_fx.cpp"}, {mantaEffect_, "manta_fx.cpp"}, {logoEffect_, "group_fx.cpp"}});
         !loaded.ok()) {
@@ -43,18 +43,18 @@ LoadResult MantaScene::load(std::uint32_t width_, std::uint32_t height_, float a
     buildCameraPath(mantaCamera_, mantaCameraKeys);
     buildCameraPath(cloudCamera_, cloudCameraKeys);
 
-    manta_ = loadPackMesh(*device, "manta01.X");
-    moonSky_ = loadPackTexture(*device, "moonsky.png");
-    moonShine_ = loadPackTexture(*device, "moonshine.png");
-    logo_ = loadPackTexture(*device, "mobi3.png");
+    manta_ = context.assets.mesh("manta01.X");
+    moonSky_ = context.assets.texture("moonsky.png");
+    moonShine_ = context.assets.texture("moonshine.png");
+    logo_ = context.assets.texture("mobi3.png");
 
     // The clouds are what the scene shows: without them it cannot go on.
-    if (LoadResult clouds = clouds_.create(*device, *effects_, particleCount, "transparency.png", 2); !clouds.ok()) {
+    if (LoadResult clouds = clouds_.create(context, *effects_, particleCount, "transparency.png", 2); !clouds.ok()) {
         return clouds;
     }
 
     // The order and number of draws fix the cloud layout, discarded ones included.
-    RandomGenerator& random = RandomGenerator::instance();
+    RandomGenerator& random = context.random;
     const auto n = static_cast<std::size_t>(particleCount);
     centres_.assign(n * 4, 0.0f);
     size_.resize(n);
@@ -89,7 +89,7 @@ void MantaScene::rewind()
     cloudCamera_.rewind();
 }
 
-void MantaScene::update(float, float, float time)
+void MantaScene::update(const SceneContext&, float, float, float time)
 {
     const float t = time - windowStart;
     mantaCamera_.evaluate(t);
@@ -103,24 +103,24 @@ void MantaScene::update(float, float, float time)
     clouds_.setSizes(size_.data());
 }
 
-void MantaScene::render(float, float, float time)
+void MantaScene::render(const SceneContext& context, float, float, float time)
 {
     const float t = time - windowStart;
     const math::Matrix4 viewA = mantaCamera_.viewMatrix();
     const math::Matrix4 projection = math::perspectiveFovLH(1.5707951f, aspect, 0.1f, 200000.0f);
     device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);
 
-    drawSky(t, viewA, projection);
+    drawSky(context.screenQuad, t, viewA, projection);
     const math::Matrix4 viewProjectionB = cloudCamera_.viewMatrix() * projection;
     clouds_.buildBillboards(viewProjectionB, t);
     clouds_.render(t, viewProjectionB, false);
     drawManta(t, viewA, projection);
     if (t >= logoStart) {
-        drawLogo(t);
+        drawLogo(context.screenQuad, t);
     }
 }
 
-void MantaScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
+void MantaScene::drawSky(const ScreenQuad& quad, float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
     effects_->drawTechnique(
         skyEffect_, "PlanarSky2Tex",
@@ -140,7 +140,7 @@ void MantaScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4
             effect.setVector("fogColor", {0, 0, 0, 0});
             effect.setVector("fogPos", {1000.0f, 2000.0f, 0, 0});
         },
-        screenQuadDraw(*device));
+        screenQuadDraw(quad, *device));
 }
 
 void MantaScene::drawManta(float t, const math::Matrix4& view, const math::Matrix4& projection)
@@ -156,7 +156,7 @@ void MantaScene::drawManta(float t, const math::Matrix4& view, const math::Matri
         meshDraw(manta_));
 }
 
-void MantaScene::drawLogo(float t)
+void MantaScene::drawLogo(const ScreenQuad& quad, float t)
 {
     effects_->drawTechnique(
         logoEffect_, "Group",
@@ -171,7 +171,7 @@ void MantaScene::drawLogo(float t)
                                           math::translation(0.52f, -0.5f, 0.0f));
             effect.setFloat("ampl2", (1.0f - std::cos(0.25f * t)) * 0.5f * 6.0f);
         },
-        screenQuadDraw(*device));
+        screenQuadDraw(quad, *device));
 }
 
 }  // namespace vorna

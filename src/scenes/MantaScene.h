@@ -19,19 +19,19 @@ public:
     // The logo appears after this much scene time (8 pi beats).
     static constexpr float logoStart = 25.132742f;
 
-    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
-    void update(float deltaSeconds, float deltaBeats, float time) override;
+    LoadResult load(const SceneContext& context) override;
+    void update(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
-    void render(float deltaSeconds, float deltaBeats, float time) override;
+    void render(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
 
     const std::vector<float>& cloudSizes() const { return size_; }
     const std::vector<float>& cloudFades() const { return fade_; }
     const std::vector<float>& cloudCentres() const { return centres_; }
 
 private:
-    void drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection);
+    void drawSky(const ScreenQuad& quad, float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawManta(float t, const math::Matrix4& view, const math::Matrix4& projection);
-    void drawLogo(float t);
+    void drawLogo(const ScreenQuad& quad, float t);
 
     std::unique_ptr<EffectSet> effects_;
     EffectId skyEffect_;

@@ -58,10 +58,10 @@ float rippleDepth(float t) { return 16.0f * easeInOut((t - 12.0f) * 0.125f); }
 
 }  // namespace mushroom
 
-LoadResult MushroomScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult MushroomScene::load(const SceneContext& context)
 {
-    keepLoadArguments(width_, height_, aspect_, device_);
-    effects_ = std::make_unique<EffectSet>(*device);
+    keepLoadArguments(context);
+    effects_ = std::make_unique<EffectSet>(context.assets);
     buildCameraPath(camera_, cameraKeys);
 
     if (const LoadResult loaded = effects_->add(
@@ -70,10 +70,10 @@ LoadResult MushroomScene::load(std::uint32_t width_, std::uint32_t height_, floa
         return loaded;
     }
 
-    mushroomMesh_ = loadPackMesh(*device, "mushroom3.X");
-    skyMesh_ = loadPackMesh(*device, "cylinder2.x");
-    normalTexture_ = loadPackTexture(*device, "cloudnormal.dds");
-    skyTexture_ = loadPackTexture(*device, "stars-1.jpg");
+    mushroomMesh_ = context.assets.mesh("mushroom3.X");
+    skyMesh_ = context.assets.mesh("cylinder2.x");
+    normalTexture_ = context.assets.texture("cloudnormal.dds");
+    skyTexture_ = context.assets.texture("stars-1.jpg");
 
     std::vector<float> positions;
     std::vector<float> extras;
@@ -87,20 +87,19 @@ LoadResult MushroomScene::load(std::uint32_t width_, std::uint32_t height_, floa
     }
     // The mushroom and its gills stand without the sparks: a system that cannot be built (a
     // missing sprite, or a missing mushroom leaving no sparks to make) draws nothing.
-    reportAndGoOn(particles_.create(*device, *effects_, particleCount_, "partistar.png", 3));
-    scatterSparks();
+    reportAndGoOn(particles_.create(context, *effects_, particleCount_, "partistar.png", 3));
+    scatterSparks(context.random);
     particles_.setAmplitude(sparkColour.x, sparkColour.y, sparkColour.z, sparkColour.w);
     particles_.setFogRange(1000.0f, 2000.0f);
     particles_.setParamA(paramA_.data());
     particles_.setSizeAll(5.5f);
-    growGillPaths();
+    growGillPaths(context.random);
     return {};
 }
 
 // Seven draws per spark, the last one unused: the count fixes every later scene's layout.
-void MushroomScene::scatterSparks()
+void MushroomScene::scatterSparks(RandomGenerator& random)
 {
-    RandomGenerator& random = RandomGenerator::instance();
     auto draw = [&random] { return static_cast<float>(random.uniformSigned()); };
     const auto n = static_cast<std::size_t>(particleCount_);
     cloudVelocity_.assign(n * 4, 0.0f);
@@ -122,9 +121,8 @@ void MushroomScene::scatterSparks()
 
 // Each gill starts under the cap's centre, heads outwards and down, and bends in a random walk that
 // keeps pulling it downwards.
-void MushroomScene::growGillPaths()
+void MushroomScene::growGillPaths(RandomGenerator& random)
 {
-    RandomGenerator& random = RandomGenerator::instance();
     auto draw = [&random] { return static_cast<float>(random.uniformSigned()); };
     for (int g = 0; g < gillCount; ++g) {
         SplinePath& path = gillPaths_[static_cast<std::size_t>(g)];
@@ -147,7 +145,7 @@ void MushroomScene::growGillPaths()
     }
 }
 
-void MushroomScene::update(float, float, float time)
+void MushroomScene::update(const SceneContext&, float, float, float time)
 {
     const float t = moveCamera(time);
     mushroomTransform_ = mushroom::transform(t);
@@ -177,7 +175,7 @@ void MushroomScene::update(float, float, float time)
     }
 }
 
-void MushroomScene::render(float, float, float time)
+void MushroomScene::render(const SceneContext&, float, float, float time)
 {
     const float t = time - windowStart;
     device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);

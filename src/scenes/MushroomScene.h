@@ -23,9 +23,9 @@ public:
     static constexpr int gillCount = 128;
     static constexpr std::uint32_t gillPoints = 512;
 
-    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
-    void update(float deltaSeconds, float deltaBeats, float time) override;
-    void render(float deltaSeconds, float deltaBeats, float time) override;
+    LoadResult load(const SceneContext& context) override;
+    void update(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
+    void render(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
 
     int particleCount() const { return particleCount_; }
     // Four floats per spark: where it is drawn, where it started, its drift per beat and its
@@ -38,8 +38,8 @@ public:
     const PathLine& gill(int i) const { return *gillLines_[static_cast<std::size_t>(i)]; }
 
 private:
-    void scatterSparks();
-    void growGillPaths();
+    void scatterSparks(RandomGenerator& random);
+    void growGillPaths(RandomGenerator& random);
     void drawMushroom(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawGills(const math::Matrix4& view, const math::Matrix4& projection);
 

@@ -4,7 +4,7 @@
 
 namespace vorna {
 
-void drawWaterVeil(EffectSet& effects, EffectId veilEffect, gfx::Device& device, const gfx::TexturePtr& base,
+void drawWaterVeil(EffectSet& effects, EffectId veilEffect, const SceneContext& context, const gfx::TexturePtr& base,
                    const gfx::TexturePtr& light, float t, const math::Vector4& strength)
 {
     effects.drawTechnique(
@@ -16,11 +16,11 @@ void drawWaterVeil(EffectSet& effects, EffectId veilEffect, gfx::Device& device,
             effect.setMatrix("WorldMatrix", math::rotationZ(t));
             effect.setVector("ampl2", strength);
         },
-        screenQuadDraw(device));
+        screenQuadDraw(context.screenQuad, context.device));
 }
 
-void drawPictureFrame(EffectSet& effects, EffectId frameEffect, gfx::Device& device, const gfx::TexturePtr& frame,
-                      float t, const math::Matrix4& world)
+void drawPictureFrame(EffectSet& effects, EffectId frameEffect, const SceneContext& context,
+                      const gfx::TexturePtr& frame, float t, const math::Matrix4& world)
 {
     effects.drawTechnique(
         frameEffect, "Border2",
@@ -29,7 +29,7 @@ void drawPictureFrame(EffectSet& effects, EffectId frameEffect, gfx::Device& dev
             effect.setFloat("fTime", t);
             effect.setMatrix("WorldMatrix", world);
         },
-        screenQuadDraw(device));
+        screenQuadDraw(context.screenQuad, context.device));
 }
 
 }  // namespace vorna

@@ -1,10 +1,8 @@
 #include "scenes/TubeScene.h"
 
-#include "engine/DemoSystem.h"
 #include "engine/PackAssets.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/EffectDraws.h"
-#include "scenes/LoadingStep.h"
 #include "scenes/SceneMaths.h"
 
 #include <cmath>
@@ -23,10 +21,10 @@ constexpr float clearBlue = 49.0f / 255.0f;
 
 }  // namespace
 
-LoadResult TubeScene::load(std::uint32_t width_, std::uint32_t height_, float aspect_, gfx::Device* device_)
+LoadResult TubeScene::load(const SceneContext& context)
 {
-    keepLoadArguments(width_, height_, aspect_, device_);
-    effects_ = std::make_unique<EffectSet>(*device);
+    keepLoadArguments(context);
+    effects_ = std::make_unique<EffectSet>(context.assets);
     if (const LoadResult loaded = effects_->add({{pipesEffect_, "pipes_fx.cpp"},
                                                  {tubeEffect_, "transputki_fx.cpp"},
                                                  {borderEffect_, "border_fx.cpp"},
@@ -36,10 +34,10 @@ LoadResult TubeScene::load(std::uint32_t width_, std::uint32_t height_, float as
     }
     tube::buildCameraPath(camera_);
 
-    skySwirl_ = loadPackTexture(*device, "roipsu5.png");
-    skyGradient_ = loadPackTexture(*device, "tunnegradi.png");
-    createStars();
-    createPipes();
+    skySwirl_ = context.assets.texture("roipsu5.png");
+    skyGradient_ = context.assets.texture("tunnegradi.png");
+    createStars(context);
+    createPipes(context);
 
     tube::buildFieldOfViewTrack(fovTrack_);
     // The pipes are pulled towards the viewer, fast at first. The start key's long tangent only
@@ -50,7 +48,7 @@ LoadResult TubeScene::load(std::uint32_t width_, std::uint32_t height_, float as
     if (const LoadResult loaded = effects_->add({{barsEffect_, "box_fx.cpp"}}); !loaded.ok()) {
         return loaded;
     }
-    bar_ = loadPackMesh(*device, "rectanglebox.X");
+    bar_ = context.assets.mesh("rectanglebox.X");
     pipeStartTrack_.addKey(0, 0, 0, 0, 0, 0, 0);
     pipeStartTrack_.addKey(70, 0.7f, 0, 0, 0, 0, 0);
     pipeStartTrack_.finalize();
@@ -59,18 +57,18 @@ LoadResult TubeScene::load(std::uint32_t width_, std::uint32_t height_, float as
     pipeLengthTrack_.addKey(64, 0.15f, 0, 0, 0, 0, 0);
     pipeLengthTrack_.finalize();
 
-    tubeLayer_ = loadPackMesh(*device, "transputki.x");
-    tubePattern_ = loadPackTexture(*device, "transparency.png");
-    vignette_ = loadPackTexture(*device, "vignet3.png");
-    skyBase_ = loadPackTexture(*device, "smoothparticle.jpg");
+    tubeLayer_ = context.assets.mesh("transputki.x");
+    tubePattern_ = context.assets.texture("transparency.png");
+    vignette_ = context.assets.texture("vignet3.png");
+    skyBase_ = context.assets.texture("smoothparticle.jpg");
     return {};
 }
 
-void TubeScene::createStars()
+void TubeScene::createStars(const SceneContext& context)
 {
     // The tube is whole without its stars: a missing sprite leaves a system that draws nothing.
-    reportAndGoOn(stars_.create(*device, *effects_, starCount, "partistar.png", 3));
-    RandomGenerator& random = RandomGenerator::instance();
+    reportAndGoOn(stars_.create(context, *effects_, starCount, "partistar.png", 3));
+    RandomGenerator& random = context.random;
     const auto n = static_cast<std::size_t>(starCount);
     centres_.assign(n * 4, 1.0f);
     homePositions_.assign(n * 4, 1.0f);
@@ -94,10 +92,10 @@ void TubeScene::createStars()
     stars_.setFogRange(1000.0f, 2000.0f);
 }
 
-void TubeScene::createPipes()
+void TubeScene::createPipes(const SceneContext& context)
 {
     tube::RingRun ring;
-    RandomGenerator& random = RandomGenerator::instance();
+    RandomGenerator& random = context.random;
     for (int c = 0; c < tube::pipeCount; ++c) {
         const auto pipe = static_cast<std::size_t>(c);
         pipeColours_[pipe] = {254.0f / 255.0f, (unitDraw(random) * 115.0f + 100.0f) / 255.0f, 0.0f, 1.0f};
@@ -108,18 +106,12 @@ void TubeScene::createPipes()
             path.addPoint(static_cast<float>(i) * 0.005f, points[i].x, points[i].y, points[i].z);
         }
         path.finalize();
-        loadingStep();
+        context.progress.step();
     }
     for (std::size_t c = 0; c < pipes_.size(); ++c) {
         pipes_[c] = PipeMesh::create(*device, pipeRings, pipeSides, pipePaths_[c], 32.0f, pipeRadius);
-        loadingStep();
+        context.progress.step();
     }
-}
-
-float TubeScene::clockTime(float frameTime) const
-{
-    const DemoSystem* system = DemoSystem::instance();
-    return (system != nullptr ? system->currentBeat() : frameTime) - windowStart;
 }
 
 void TubeScene::rewind()
@@ -129,10 +121,10 @@ void TubeScene::rewind()
     fovTrack_.rewind();
 }
 
-void TubeScene::update(float, float, float time)
+void TubeScene::update(const SceneContext& context, float, float, float time)
 {
     const float t = time - windowStart;
-    camera_.evaluate(clockTime(time));
+    camera_.evaluate(time - windowStart);
 
     if (t < starsEnd) {
         for (std::size_t i = 0; i < speeds_.size(); ++i) {
@@ -154,25 +146,25 @@ void TubeScene::update(float, float, float time)
     shake_ = {};
     if (tube::shakes(t)) {
         const float k = tube::shakeWeight(t) * 35.0f;
-        RandomGenerator& random = RandomGenerator::instance();
+        RandomGenerator& random = context.random;
         shake_.x = signedDraw(random) * k;
         shake_.y = signedDraw(random) * k;
         shake_.z = signedDraw(random) * k;
     }
 }
 
-void TubeScene::render(float, float, float time)
+void TubeScene::render(const SceneContext& context, float, float, float time)
 {
     const float t = time - windowStart;
     math::Matrix4 view = camera_.viewMatrix();
     view(3, 0) += shake_.x;
     view(3, 1) += shake_.y;
     view(3, 2) += shake_.z;
-    fieldOfView_ = fovTrack_.evaluateForward(clockTime(time)).x;
+    fieldOfView_ = fovTrack_.evaluateForward(time - windowStart).x;
     const math::Matrix4 projection = math::perspectiveFovLH(fieldOfView_ * degreesToRadians, aspect, 0.1f, 10000.0f);
     device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF0F0D31U, 1.0f, 0);
 
-    drawSky(t, view, projection);
+    drawSky(context.screenQuad, t, view, projection);
     drawPipes(t, view, projection);
     if (t < starsEnd) {
         const math::Matrix4 viewProjection = view * projection;
@@ -183,10 +175,10 @@ void TubeScene::render(float, float, float time)
         drawBars(t, view, projection);
     }
     drawTube(t, view, projection);
-    drawBorder(t);
+    drawBorder(context.screenQuad, t);
 }
 
-void TubeScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection)
+void TubeScene::drawSky(const ScreenQuad& quad, float t, const math::Matrix4& view, const math::Matrix4& projection)
 {
     effects_->drawTechnique(
         skyEffect_, "PlanarSky2TexAnim",
@@ -204,7 +196,7 @@ void TubeScene::drawSky(float t, const math::Matrix4& view, const math::Matrix4&
             effect.setVector("fogPos", {1000.0f, 2000.0f, 0, 0});
             effect.setTexture("Base2Texture", skySwirl_);
         },
-        screenQuadDraw(*device));
+        screenQuadDraw(quad, *device));
 }
 
 void TubeScene::drawPipes(float t, const math::Matrix4& view, const math::Matrix4& projection)
@@ -277,7 +269,7 @@ void TubeScene::drawTube(float t, const math::Matrix4& view, const math::Matrix4
         [&](fx::Effect& effect, std::size_t) { tubeLayer_->draw(effect); });
 }
 
-void TubeScene::drawBorder(float t)
+void TubeScene::drawBorder(const ScreenQuad& quad, float t)
 {
     effects_->drawTechnique(
         borderEffect_, "Border",
@@ -285,7 +277,7 @@ void TubeScene::drawBorder(float t)
             effect.setTexture("BaseTexture", vignette_);
             effect.setFloat("fTime", t);
         },
-        screenQuadDraw(*device));
+        screenQuadDraw(quad, *device));
 }
 
 }  // namespace vorna

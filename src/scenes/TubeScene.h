@@ -25,10 +25,10 @@ public:
     // Stars are moved and drawn only before this scene time.
     static constexpr float starsEnd = 82.0f;
 
-    LoadResult load(std::uint32_t width, std::uint32_t height, float aspect, gfx::Device* device) override;
-    void update(float deltaSeconds, float deltaBeats, float time) override;
+    LoadResult load(const SceneContext& context) override;
+    void update(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
     void rewind() override;
-    void render(float deltaSeconds, float deltaBeats, float time) override;
+    void render(const SceneContext& context, float deltaSeconds, float deltaBeats, float time) override;
 
     const std::vector<float>& starCentres() const { return centres_; }
     const std::array<math::Matrix4, tube::barCount>& barMatrices() const { return barMatrices_; }
@@ -36,15 +36,13 @@ public:
     float fieldOfView() const { return fieldOfView_; }
 
 private:
-    // Scene time on the clock's own beat, without the frame's time offset.
-    float clockTime(float frameTime) const;
-    void createStars();
-    void createPipes();
-    void drawSky(float t, const math::Matrix4& view, const math::Matrix4& projection);
+    void createStars(const SceneContext& context);
+    void createPipes(const SceneContext& context);
+    void drawSky(const ScreenQuad& quad, float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawPipes(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawBars(float t, const math::Matrix4& view, const math::Matrix4& projection);
     void drawTube(float t, const math::Matrix4& view, const math::Matrix4& projection);
-    void drawBorder(float t);
+    void drawBorder(const ScreenQuad& quad, float t);
 
     std::unique_ptr<EffectSet> effects_;
     EffectId pipesEffect_;

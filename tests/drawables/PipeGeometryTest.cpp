@@ -1,6 +1,5 @@
 #include "StraightPath.h"
 
-#include "scene/RandomGenerator.h"
 #include "drawables/PathLine.h"
 #include "drawables/PipeGeometry.h"
 
@@ -157,17 +156,6 @@ TEST(PipeGeometry, ParameterVariantCarriesThePathParameter)
     }
     // Ring 0 has u = 0, so its normals are plain unit vectors like the basic pipe's.
     expectNear(xyz(withParameter[0].normal), xyz(basic[0].normal), 1e-6f, "ring 0");
-}
-
-TEST(PipeGeometry, BuildingDrawsNoRandomNumbers)
-{
-    RandomGenerator before = RandomGenerator::instance();
-    SplinePath path = alongZ();
-    pipeVertices(path, rings, sides, 2.0f, PipeVariant::Parameter, pipeIndices(rings, sides));
-    pathLinePoints(path, 16);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(RandomGenerator::instance().next32(), before.next32());
-    }
 }
 
 TEST(PipeGeometry, TooFewRingsOrSidesGiveNoTriangles)

@@ -79,7 +79,6 @@ protected:
 TEST_F(AssetPrefetchTest, HandsOutEachPictureOnceDecodedAsTheLoaderWould)
 {
     AssetPrefetch prefetch(pack);
-    EXPECT_EQ(AssetPrefetch::instance(), &prefetch);
     letTheWorkerRun();
     // The member's name compares as the pack compares names: any case, '/' for '\'.
     AssetPrefetch::Taken taken = prefetch.take("TEXTURES/second.png");
@@ -131,7 +130,6 @@ TEST_F(AssetPrefetchTest, AWorkerAtItsBudgetLeavesTheRestToTheCallerAndStopsWhen
     letTheWorkerRun();
     EXPECT_FALSE(prefetch->take("textures/second.png").prefetched);
     prefetch.reset();  // must not hang with the worker waiting for room
-    EXPECT_EQ(AssetPrefetch::instance(), nullptr);
 }
 
 TEST_F(AssetPrefetchTest, EveryPictureIsDecodedByOneThreadOrTheOther)

@@ -91,13 +91,13 @@ protected:
 class FailingScene : public Scene {
 public:
     explicit FailingScene(LoadError error) : error_(std::move(error)) {}
-    LoadResult load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
+    LoadResult load(const SceneContext& context) override
     {
-        keepLoadArguments(w, h, a, d);
+        keepLoadArguments(context);
         return error_;
     }
-    void update(float, float, float) override {}
-    void render(float, float, float) override {}
+    void update(const SceneContext&, float, float, float) override {}
+    void render(const SceneContext&, float, float, float) override {}
 
 private:
     LoadError error_;
@@ -107,14 +107,14 @@ private:
 class ProbingScene : public Scene {
 public:
     explicit ProbingScene(std::function<void()> probe) : probe_(std::move(probe)) {}
-    LoadResult load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
+    LoadResult load(const SceneContext& context) override
     {
-        keepLoadArguments(w, h, a, d);
+        keepLoadArguments(context);
         probe_();
         return {};
     }
-    void update(float, float, float) override {}
-    void render(float, float, float) override {}
+    void update(const SceneContext&, float, float, float) override {}
+    void render(const SceneContext&, float, float, float) override {}
 
 private:
     std::function<void()> probe_;

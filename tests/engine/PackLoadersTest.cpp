@@ -1,8 +1,10 @@
 #include "HiddenDevice.h"
+#include "SceneWorld.h"
 #include "TestPack.h"
 #include "engine/EffectPretranslation.h"
 #include "engine/EffectSet.h"
 #include "engine/MeshObject.h"
+#include "engine/PackAssets.h"
 #include "pack/ResourcePack.h"
 #include "platform/fx/CompiledEffect.h"
 
@@ -105,18 +107,21 @@ protected:
                                 {"placed_fx.cpp", placedEffect},
                                 {"placed_twice_fx.cpp", placedTwiceEffect}}));
         steps = 0;
+        assets = std::make_unique<PackAssets>(*device, pack, progress);
     }
 
     std::unique_ptr<gfx::Device> device;
     int steps = 0;
     pack::ResourcePack pack{[this] { ++steps; }};
+    test::CountingProgress progress;  // the loading steps of the assets themselves
+    std::unique_ptr<PackAssets> assets;
 };
 
 }  // namespace
 
 TEST_F(PackLoadersTest, EffectSetHandsOutHandlesForSuccessfulAddsOnly)
 {
-    EffectSet effects(*device);
+    EffectSet effects(*assets);
     EffectId first, second, missing, broken, third;
     EXPECT_TRUE(effects.add("white_fx.cpp", first).ok());
     EXPECT_TRUE(effects.add("white_fx.cpp", second).ok());
@@ -157,7 +162,7 @@ TEST_F(PackLoadersTest, EffectSetHandsOutHandlesForSuccessfulAddsOnly)
 
 TEST_F(PackLoadersTest, AnEffectTableStopsAtItsFirstFailureAndNamesIt)
 {
-    EffectSet effects(*device);
+    EffectSet effects(*assets);
     EffectId before, failing, after;
     const LoadResult loaded =
         effects.add({{before, "white_fx.cpp"}, {failing, "missing_fx.cpp"}, {after, "white_fx.cpp"}});
@@ -175,11 +180,13 @@ TEST_F(PackLoadersTest, AnEffectTableStopsAtItsFirstFailureAndNamesIt)
 
 TEST_F(PackLoadersTest, MeshesAreLoadedOnceAndSharedByName)
 {
-    MeshObject* first = loadPackMesh(*device, "quad.X");
+    MeshObject* first = assets->mesh("quad.X");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(steps, 1);  // the pack counts the object it made; reading steps the engine ring
-    EXPECT_EQ(loadPackMesh(*device, "quad.X"), first);
+    EXPECT_EQ(steps, 1);           // the pack counts the object it made,
+    EXPECT_EQ(progress.steps, 1);  // the assets the reading of the model
+    EXPECT_EQ(assets->mesh("quad.X"), first);
     EXPECT_EQ(steps, 1);
+    EXPECT_EQ(progress.steps, 1);
 
     // Normals were computed (the file has none) and the grey default material was given.
     MeshObjectContainer* container = first->firstContainer();
@@ -191,17 +198,18 @@ TEST_F(PackLoadersTest, MeshesAreLoadedOnceAndSharedByName)
     EXPECT_EQ(first->readVertices(positions, extras), 4u);
     EXPECT_FLOAT_EQ(positions[3], 1.0f);  // vertex 1 at x = 1, file order kept
 
-    MeshObject* missing = loadPackMesh(*device, "nothing.X");
+    MeshObject* missing = assets->mesh("nothing.X");
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->root(), nullptr);
+    EXPECT_EQ(progress.steps, 1);  // nothing was read
 }
 
 TEST_F(PackLoadersTest, AFrameDrawsItsMeshesThenItsSiblingsThenItsChildren)
 {
-    MeshObject* model = loadPackMesh(*device, "layers.X");
+    MeshObject* model = assets->mesh("layers.X");
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model->root(), nullptr);
-    EffectSet effects(*device);
+    EffectSet effects(*assets);
     EffectId index;
     ASSERT_TRUE(effects.add("layers_fx.cpp", index).ok());
 
@@ -239,7 +247,7 @@ TEST_F(PackLoadersTest, EffectsAreTranslatedAheadForTheLoader)
 // and object 1's first pass covers it again (pass by pass, object 0's would be drawn last there).
 TEST_F(PackLoadersTest, ObjectsOfOneTechniqueEachDrawWithTheirOwnParameters)
 {
-    MeshObject* quad = loadPackMesh(*device, "quad.X");
+    MeshObject* quad = assets->mesh("quad.X");
     ASSERT_NE(quad, nullptr);
     MeshObjectContainer* container = quad->firstContainer();
     ASSERT_NE(container, nullptr);
@@ -251,7 +259,7 @@ TEST_F(PackLoadersTest, ObjectsOfOneTechniqueEachDrawWithTheirOwnParameters)
     for (const auto& [file, technique, passes] :
          {Case{"placed_fx.cpp", "Placed", 1}, Case{"placed_twice_fx.cpp", "PlacedTwice", 2}}) {
         SCOPED_TRACE(technique);
-        EffectSet effects(*device);
+        EffectSet effects(*assets);
         EffectId index;
         ASSERT_TRUE(effects.add(file, index).ok());
         fx::Effect* begun = nullptr;

@@ -110,15 +110,6 @@ TEST_F(ResourcePackTest, TeardownReleasesTexturesBeforeMeshesInCacheOrder)
     EXPECT_EQ(log, (std::vector<std::string>{"cloud", "cloud", "mesh"}));
 }
 
-TEST_F(ResourcePackTest, FirstPackIsTheInstanceUntilItGoes)
-{
-    EXPECT_EQ(ResourcePack::instance(), pack.get());
-    ResourcePack second;
-    EXPECT_EQ(ResourcePack::instance(), pack.get());
-    pack.reset();
-    EXPECT_EQ(ResourcePack::instance(), nullptr);
-}
-
 TEST(ResourcePack, EmptyOrOverlongNamesAndEmptyPacksFindNothing)
 {
     ResourcePack pack;

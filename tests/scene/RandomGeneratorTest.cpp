@@ -26,11 +26,6 @@ TEST(RandomGenerator, ExplicitSeedRestartsTheSequence)
     EXPECT_EQ(a.next32(), b.next32());
 }
 
-TEST(RandomGenerator, TheSharedInstanceIsOneGenerator)
-{
-    EXPECT_EQ(&RandomGenerator::instance(), &RandomGenerator::instance());
-}
-
 TEST(RandomGenerator, MappingsStayInsideTheirIntervals)
 {
     // The extremes of next32 map just inside the open intervals.

@@ -1,8 +1,11 @@
+#include "HiddenDevice.h"
+#include "SceneWorld.h"
 #include "scene/SceneManager.h"
 #include "scene/Timeline.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,14 +24,26 @@ public:
     {
     }
 
-    LoadResult load(std::uint32_t w, std::uint32_t h, float a, vorna::gfx::Device* d) override
+    LoadResult load(const vorna::SceneContext& context) override
     {
-        keepLoadArguments(w, h, a, d);
+        keepLoadArguments(context);
         log_.push_back(name_ + " load " + std::to_string(width) + "x" + std::to_string(height));
         return loadResult_;
     }
-    void update(float, float, float time) override { log_.push_back(name_ + " update " + std::to_string(int(time))); }
-    void render(float, float, float time) override { log_.push_back(name_ + " render " + std::to_string(int(time))); }
+    void update(const vorna::SceneContext& context, float, float, float time) override
+    {
+        log_.push_back(name_ + " update " + std::to_string(int(time)) + seen(context));
+    }
+    void render(const vorna::SceneContext& context, float, float, float time) override
+    {
+        log_.push_back(name_ + " render " + std::to_string(int(time)) + seen(context));
+    }
+
+    // Every call gets the context the scene was loaded with.
+    std::string seen(const vorna::SceneContext& context) const
+    {
+        return &context.device == device && context.width == width ? "" : " (another context)";
+    }
 
 private:
     std::vector<std::string>& log_;
@@ -38,8 +53,26 @@ private:
 
 class Windows : public Scene {
 public:
-    void update(float, float, float) override {}
-    void render(float, float, float) override {}
+    void update(const vorna::SceneContext&, float, float, float) override {}
+    void render(const vorna::SceneContext&, float, float, float) override {}
+};
+
+// The context of a hidden device over an empty pack.
+class ManagerWorld {
+public:
+    ManagerWorld(std::uint32_t width, std::uint32_t height)
+    {
+        std::string error;
+        device = vorna::test::createHiddenDevice(64, 48, error);
+        EXPECT_NE(device, nullptr) << error;
+        if (device) {
+            world = std::make_unique<vorna::test::SceneWorld>(*device, pack, width, height);
+        }
+    }
+
+    std::unique_ptr<vorna::gfx::Device> device;
+    vorna::pack::ResourcePack pack;
+    std::unique_ptr<vorna::test::SceneWorld> world;
 };
 
 }  // namespace
@@ -90,7 +123,9 @@ TEST(Scene, NeverScheduledIsNeverActive)
 TEST(SceneManager, LoadsOnAddAndReportsFailures)
 {
     std::vector<std::string> log;
-    SceneManager manager(800, 600, 1.3333334f, nullptr);
+    const ManagerWorld world(800, 600);
+    ASSERT_TRUE(world.world);
+    SceneManager manager(world.world->context());
     LoadResult result;
     EXPECT_EQ(manager.add(std::make_unique<RecordingScene>(log, "a"), result), 0);
     EXPECT_TRUE(result.ok());
@@ -109,7 +144,9 @@ TEST(SceneManager, LoadsOnAddAndReportsFailures)
 TEST(SceneManager, UpdatesThenRendersOnlyTheActiveScene)
 {
     std::vector<std::string> log;
-    SceneManager manager(640, 480, 1.3333334f, nullptr);
+    const ManagerWorld world(640, 480);
+    ASSERT_TRUE(world.world);
+    SceneManager manager(world.world->context());
     LoadResult result;
     manager.add(std::make_unique<RecordingScene>(log, "late"), result);
     manager.add(std::make_unique<RecordingScene>(log, "early"), result);
@@ -126,7 +163,9 @@ TEST(SceneManager, UpdatesThenRendersOnlyTheActiveScene)
 
 TEST(SceneManager, EmptyManagerDoesNothing)
 {
-    SceneManager manager(1, 1, 1.0f, nullptr);
+    const ManagerWorld world(1, 1);
+    ASSERT_TRUE(world.world);
+    SceneManager manager(world.world->context());
     manager.updateAll(0.0f, 0.0f, 10.0f);
     manager.renderAll(0.0f, 0.0f, 10.0f);
     EXPECT_EQ(manager.size(), 0u);

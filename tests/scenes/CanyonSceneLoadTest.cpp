@@ -1,5 +1,4 @@
 #include "SceneFixtures.h"
-#include "engine/ScreenQuad.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/CanyonScene.h"
 
@@ -19,8 +18,6 @@ class CanyonSceneLoad : public test::LoadedSceneFixture {};
 // count is part of the scene's contract.
 TEST_F(CanyonSceneLoad, TakesItsFixedNumberOfRandomDrawsAndDrawsUnderWater)
 {
-    ScreenQuad::create(*device);
-
     struct Step {
         const char* what;
         int draws;
@@ -29,7 +26,7 @@ TEST_F(CanyonSceneLoad, TakesItsFixedNumberOfRandomDrawsAndDrawsUnderWater)
         {"plankton seeds and spreads (particle system)", 2 * canyon::planktonCount},
         {"plankton homes and speeds", 6 * canyon::planktonCount},
     };
-    RandomGenerator expected = RandomGenerator::instance();
+    RandomGenerator expected = random();
     for (const Step& step : steps) {
         for (int i = 0; i < step.draws; ++i) {
             expected.next32();
@@ -37,15 +34,15 @@ TEST_F(CanyonSceneLoad, TakesItsFixedNumberOfRandomDrawsAndDrawsUnderWater)
     }
 
     CanyonScene scene;
-    const LoadResult loaded = scene.load(64, 48, 4.0f / 3.0f, device.get());
+    const LoadResult loaded = scene.load(context());
     ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
-    EXPECT_EQ(RandomGenerator::instance().next32(), expected.next32());
+    EXPECT_EQ(random().next32(), expected.next32());
 
     scene.setSchedule(320.0f, 376.0f);
     ASSERT_TRUE(scene.isActive(340.0f));
     ASSERT_TRUE(device->beginScene());
-    scene.update(0.0f, 0.0f, 340.0f);
-    scene.render(0.0f, 0.0f, 340.0f);
+    scene.update(context(), 0.0f, 0.0f, 340.0f);
+    scene.render(context(), 0.0f, 0.0f, 340.0f);
     device->endScene();
     std::vector<std::uint8_t> rgba;
     ASSERT_TRUE(device->readBackBuffer(rgba));
@@ -65,16 +62,15 @@ TEST_F(CanyonSceneLoad, TakesItsFixedNumberOfRandomDrawsAndDrawsUnderWater)
         EXPECT_GE(centres[i + 1], 0.0f);
         EXPECT_LE(centres[i + 1], 1500.0f);
     }
-    ScreenQuad::destroy();
 }
 
 // The count above would not notice the homes drawn before the particle system's own seeds, or two
 // draws of a home swapped: replay the homes, where the load leaves the centres, from a twin.
 TEST_F(CanyonSceneLoad, PlanktonStartsAtHomesDrawnAfterItsSystemsSeeds)
 {
-    RandomGenerator replay = RandomGenerator::instance();
+    RandomGenerator replay = random();
     CanyonScene scene;
-    ASSERT_TRUE(scene.load(64, 48, 4.0f / 3.0f, device.get()).ok());
+    ASSERT_TRUE(scene.load(context()).ok());
     test::skipDraws(replay, 2 * canyon::planktonCount);
     const std::vector<float>& centres = scene.planktonCentres();
     ASSERT_EQ(centres.size(), 4u * canyon::planktonCount);

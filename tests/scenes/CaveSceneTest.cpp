@@ -132,18 +132,18 @@ using CaveSceneTest = test::DrawnSceneFixture;
 
 TEST_F(CaveSceneTest, LoadDrawsDustAndPipesInOrder)
 {
-    const RandomGenerator before = RandomGenerator::instance();
+    const RandomGenerator before = random();
     CaveScene scene;
-    const LoadResult loaded = scene.load(160, 120, 4.0f / 3.0f, device.get());
+    const LoadResult loaded = scene.load(context());
     ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
     // The dust system's own seeds, the dust layout, then eight pipes.
-    EXPECT_EQ(test::drawsBetween(before, RandomGenerator::instance()), 2 * 2048 + 5 * 2048 + 8 * 889);
+    EXPECT_EQ(test::drawsBetween(before, random()), 2 * 2048 + 5 * 2048 + 8 * 889);
 }
 
 TEST_F(CaveSceneTest, MirrorIsDrawnIntoItsOwnTargetAndTheFrameTargetComesBack)
 {
     CaveScene scene;
-    const LoadResult loaded = scene.load(160, 120, 4.0f / 3.0f, device.get());
+    const LoadResult loaded = scene.load(context());
     ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
     scene.setSchedule(276.0f, 320.0f);
     const float beat = 276.0f + 20.0f;  // statue risen, creatures and frame in view

@@ -166,9 +166,9 @@ TEST_F(CreditsSceneLoadTest, LoadTakesItsDrawsInOrderSoLaterLayoutsStayPut)
     system.setSceneFactory([&](timeline::SceneId id) {
         // Nothing draws between one scene's load and the next scene's creation.
         if (id == timeline::SceneId::Credits) {
-            before = RandomGenerator::instance();
+            before = system.randomGenerator();
         } else if (id == timeline::SceneId::Greetings) {
-            after = RandomGenerator::instance();
+            after = system.randomGenerator();
         }
         return createScene(id);
     });

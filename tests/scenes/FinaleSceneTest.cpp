@@ -2,6 +2,7 @@
 #include "ShowPack.h"
 #include "engine/DemoSystem.h"
 #include "engine/MeshObject.h"
+#include "engine/PackAssets.h"
 #include "scene/RandomGenerator.h"
 #include "scenes/FinaleLayout.h"
 #include "scenes/FinaleScene.h"
@@ -24,14 +25,14 @@ constexpr std::uint32_t knownSeed = 2024;
 // takes from it can be counted.
 class SeedingScene final : public Scene {
 public:
-    LoadResult load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
+    LoadResult load(const SceneContext& context) override
     {
-        keepLoadArguments(w, h, a, d);
-        RandomGenerator::instance().seed(knownSeed);
+        keepLoadArguments(context);
+        context.random.seed(knownSeed);
         return {};
     }
-    void update(float, float, float) override { }
-    void render(float, float, float) override { }
+    void update(const SceneContext&, float, float, float) override {}
+    void render(const SceneContext&, float, float, float) override {}
 };
 
 class FinaleSceneTest : public ::testing::Test {
@@ -64,6 +65,8 @@ protected:
         }
         return nullptr;
     }
+
+    const SceneContext& context() const { return system_->sceneManager()->context(); }
 
     os::ManualClock clock_;
     std::unique_ptr<DemoSystem> system_;
@@ -99,7 +102,8 @@ TEST_F(FinaleSceneTest, LoadTakesItsRandomDrawsInFull)
     for (int i = 0; i < draws; ++i) {
         twin.next32();
     }
-    EXPECT_EQ(RandomGenerator::instance().next32(), twin.next32());
+    RandomGenerator after = system_->randomGenerator();
+    EXPECT_EQ(after.next32(), twin.next32());
 }
 
 // The count above would not notice the leaf systems laid out in another order, or each system's
@@ -133,7 +137,7 @@ TEST_F(FinaleSceneTest, EachTreesLeavesFollowTheTreesAndTheirSystemsSeeds)
 TEST_F(FinaleSceneTest, TerrainCarriesTheFeetOfTheFinaleAndCreditsTrees)
 {
     ASSERT_NO_FATAL_FAILURE(start(408.0f));
-    MeshObject* terrain = loadPackMesh(*system_->device(), "maastoa3.X");
+    MeshObject* terrain = context().assets.mesh("maastoa3.X");
     ASSERT_NE(terrain, nullptr);
     std::vector<float> positions, extras;
     ASSERT_GT(terrain->readVertices(positions, extras), 161u * 161u);
@@ -161,8 +165,8 @@ TEST_F(FinaleSceneTest, FromBeat118OnlyTheTitleIsDrawnOnBlack)
     int titleLeft = 160, titleRight = -1;
     const float beats[] = {408.0f + 112.0f, 408.0f + 122.0f};
     for (int shot = 0; shot < 2; ++shot) {
-        finale->update(0, 0, beats[shot]);
-        finale->render(0, 0, beats[shot]);
+        finale->update(context(), 0, 0, beats[shot]);
+        finale->render(context(), 0, 0, beats[shot]);
         std::vector<std::uint8_t> rgba;
         ASSERT_TRUE(device.readSurface(*target, rgba));
         for (std::size_t p = 0; p < rgba.size(); p += 4) {

@@ -165,22 +165,22 @@ using GreetingsSceneTest = test::DrawnSceneFixture;
 
 TEST_F(GreetingsSceneTest, LoadDrawsPipesParticlesAndLayoutsInOrder)
 {
-    const RandomGenerator before = RandomGenerator::instance();
+    const RandomGenerator before = random();
     GreetingsScene scene;
-    const LoadResult loaded = scene.load(160, 120, 4.0f / 3.0f, device.get());
+    const LoadResult loaded = scene.load(context());
     ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
     // Pipe paths, then two per particle for each system's own seeds besides the
     // layouts.
     const int expected = 8 * 300 + 2 * 2048 + 4 * 2048 + 2 * 8192 + 3 * 8192;
-    EXPECT_EQ(test::drawsBetween(before, RandomGenerator::instance()), expected);
+    EXPECT_EQ(test::drawsBetween(before, random()), expected);
 }
 
 // The scene's own order: the eight pipe paths, then the star system's seeds, then the stars.
 TEST_F(GreetingsSceneTest, StarsFollowThePipePathsAndTheirSystemsSeeds)
 {
-    RandomGenerator replay = RandomGenerator::instance();
+    RandomGenerator replay = random();
     GreetingsScene scene;
-    ASSERT_TRUE(scene.load(160, 120, 4.0f / 3.0f, device.get()).ok());
+    ASSERT_TRUE(scene.load(context()).ok());
     test::skipDraws(replay, 8 * 300 + 2 * 2048);
     const std::vector<float>& centres = scene.starCentres();
     ASSERT_EQ(centres.size(), std::size_t{greetings::starCount} * 4);
@@ -192,7 +192,7 @@ TEST_F(GreetingsSceneTest, StarsFollowThePipePathsAndTheirSystemsSeeds)
 TEST_F(GreetingsSceneTest, MirrorIsDrawnIntoItsOwnTargetAndTheFrameTargetComesBack)
 {
     GreetingsScene scene;
-    const LoadResult loaded = scene.load(160, 120, 4.0f / 3.0f, device.get());
+    const LoadResult loaded = scene.load(context());
     ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
     scene.setSchedule(204.0f, 276.0f);
     const float beat = 204.0f + 46.0f;  // logos and pipes in view, the camera low over the water

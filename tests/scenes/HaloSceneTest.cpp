@@ -15,11 +15,11 @@ class HaloSceneTest : public test::LoadedSceneFixture {
 protected:
     void loadScene()
     {
-        const LoadResult loaded = scene.load(64, 48, 1.3333334f, device.get());
+        const LoadResult loaded = scene.load(context());
         ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
         scene.setSchedule(windowStart, 408.0f);
     }
-    void updateAt(float t) { scene.update(0.0f, 0.0f, windowStart + t); }
+    void updateAt(float t) { scene.update(context(), 0.0f, 0.0f, windowStart + t); }
 
     HaloScene scene;
 };
@@ -58,7 +58,7 @@ TEST_F(HaloSceneTest, LoadTakesItsDrawsFromTheSharedGenerator)
 // and the guide curve's points from a copy of the generator.
 TEST_F(HaloSceneTest, BundleTakesItsDrawsInOrder)
 {
-    RandomGenerator replay = RandomGenerator::instance();
+    RandomGenerator replay = random();
     loadScene();
     auto draw = [&replay] { return static_cast<float>(replay.uniformSigned()); };
     for (int i = 0; i < HaloScene::bundleSize; ++i) {

@@ -17,11 +17,11 @@ class MushroomSceneTest : public test::LoadedSceneFixture {
 protected:
     void loadScene()
     {
-        const LoadResult loaded = scene.load(64, 48, 1.3333334f, device.get());
+        const LoadResult loaded = scene.load(context());
         ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
         scene.setSchedule(windowStart, 204.0f);
     }
-    void updateAt(float t) { scene.update(0.0f, 0.0f, windowStart + t); }
+    void updateAt(float t) { scene.update(context(), 0.0f, 0.0f, windowStart + t); }
 
     math::Vector4 spark(const std::vector<float>& values, std::size_t i) const
     {
@@ -40,7 +40,7 @@ float distance(math::Vector4 a, math::Vector4 b)
 
 TEST_F(MushroomSceneTest, LoadTakesItsDrawsFromTheSharedGenerator)
 {
-    const MeshObject* mushroom = loadPackMesh(*device, "mushroom3.X");
+    const MeshObject* mushroom = world->assets.mesh("mushroom3.X");
     ASSERT_NE(mushroom->firstContainer(), nullptr);
     const auto vertices = static_cast<std::uint64_t>(mushroom->firstContainer()->mesh->vertexCount());
     struct Step {
@@ -67,7 +67,7 @@ TEST_F(MushroomSceneTest, LoadTakesItsDrawsFromTheSharedGenerator)
 // generator (after the particle system's seed and spread) and compare every spark.
 TEST_F(MushroomSceneTest, SparkCloudsTakeTheirDrawsInOrder)
 {
-    RandomGenerator replay = RandomGenerator::instance();
+    RandomGenerator replay = random();
     loadScene();
     const auto n = static_cast<std::size_t>(scene.particleCount());
     ASSERT_GT(n, 0u);

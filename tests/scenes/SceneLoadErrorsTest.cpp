@@ -5,6 +5,7 @@
 #include "scenes/MushroomScene.h"
 
 #include "HiddenDevice.h"
+#include "SceneWorld.h"
 #include "ShowPack.h"
 #include "TestPack.h"
 
@@ -99,8 +100,9 @@ TEST_F(SceneLoadErrorsTest, TheSceneNamesWhatItCouldNotLoad)
         const Members members = packWith(mantaMembers, c.member, c.text);
         pack::ResourcePack pack;
         pack.load(makeTestPack(members));
+        const test::SceneWorld world(*device, pack, 64, 48);
         MantaScene scene;
-        const LoadResult loaded = scene.load(64, 48, 4.0f / 3.0f, device.get());
+        const LoadResult loaded = scene.load(world.context());
         ASSERT_FALSE(loaded.ok()) << c.member;
         EXPECT_EQ(loaded.code(), c.code) << c.member;
         EXPECT_EQ(loaded.error().describe(), c.message);
@@ -128,7 +130,8 @@ TEST_F(SceneLoadErrorsTest, AMissingSpriteTheSceneCanDoWithoutDoesNotFailItsLoad
     ASSERT_NE(device, nullptr) << error;
     pack::ResourcePack pack;
     pack.load(makeTestPack(packWith(mushroomMembers, "partistar.png", "")));
+    const test::SceneWorld world(*device, pack, 64, 48);
     MushroomScene scene;
-    const LoadResult loaded = scene.load(64, 48, 4.0f / 3.0f, device.get());
+    const LoadResult loaded = scene.load(world.context());
     EXPECT_TRUE(loaded.ok()) << loaded.error().describe();
 }

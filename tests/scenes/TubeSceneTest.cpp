@@ -17,31 +17,40 @@ namespace {
 constexpr float windowStart = 116.0f;
 constexpr double secondsPerBeat = 0.48;
 
-// How many numbers the shared generator has handed out since it was `before`.
-int drawsSince(const RandomGenerator& before)
+// How many numbers the generator has handed out since it was `before`.
+int drawsSince(const RandomGenerator& before, const RandomGenerator& now)
 {
-    return static_cast<int>(test::drawsBetween(before, RandomGenerator::instance(), 100000));
+    return static_cast<int>(test::drawsBetween(before, now, 100000));
 }
 
 // The tube scene, watched while it loads: what it draws from the shared generator and how many
 // loading-ring steps it takes.
 class WatchedTube final : public Scene {
 public:
-    LoadResult load(std::uint32_t w, std::uint32_t h, float a, gfx::Device* d) override
+    explicit WatchedTube(const DemoSystem& system) : system_(system) {}
+
+    LoadResult load(const SceneContext& context) override
     {
-        const RandomGenerator before = RandomGenerator::instance();
+        const RandomGenerator before = context.random;
         atLoad = before;
-        const int stepsBefore = DemoSystem::instance()->loadingSteps();
-        LoadResult result = tube.load(w, h, a, d);
-        loadDraws = drawsSince(before);
-        loadSteps = DemoSystem::instance()->loadingSteps() - stepsBefore;
+        const int stepsBefore = system_.loadingSteps();
+        LoadResult result = tube.load(context);
+        loadDraws = drawsSince(before, context.random);
+        loadSteps = system_.loadingSteps() - stepsBefore;
         return result;
     }
     int setSchedule(float start, float end) override { return tube.setSchedule(start, end); }
     bool isActive(float time) override { return tube.isActive(time); }
-    void update(float ds, float db, float time) override { tube.update(ds, db, time); }
-    void render(float ds, float db, float time) override { tube.render(ds, db, time); }
+    void update(const SceneContext& context, float ds, float db, float time) override
+    {
+        tube.update(context, ds, db, time);
+    }
+    void render(const SceneContext& context, float ds, float db, float time) override
+    {
+        tube.render(context, ds, db, time);
+    }
 
+    const DemoSystem& system_;
     TubeScene tube;
     RandomGenerator atLoad;
     int loadDraws = -1;
@@ -58,7 +67,7 @@ protected:
             if (id != timeline::SceneId::Tube) {
                 return nullptr;
             }
-            auto scene = std::make_unique<WatchedTube>();
+            auto scene = std::make_unique<WatchedTube>(*system);
             watched = scene.get();
             return scene;
         });
@@ -73,9 +82,9 @@ protected:
     int frameAt(float t, bool draw)
     {
         clock.set(static_cast<std::int64_t>(t * secondsPerBeat * 1e9));
-        const RandomGenerator before = RandomGenerator::instance();
+        const RandomGenerator before = system->randomGenerator();
         system->frame(draw);
-        return drawsSince(before);
+        return drawsSince(before, system->randomGenerator());
     }
 
     os::ManualClock clock;

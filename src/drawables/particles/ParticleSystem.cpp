@@ -17,17 +17,17 @@ LoadError particleError(std::string detail)
 
 }  // namespace
 
-LoadResult ParticleSystem::create(gfx::Device& device, EffectSet& effects, int capacity, const std::string& textureName,
-                                  int mode)
+LoadResult ParticleSystem::create(const SceneContext& context, EffectSet& effects, int capacity,
+                                  const std::string& textureName, int mode)
 {
-    gfx::TexturePtr texture = loadPackTexture(device, textureName);
+    gfx::TexturePtr texture = context.assets.texture(textureName);
     if (!texture) {
         return LoadError{LoadError::Kind::Particles, textureName,
                          "has no sprite: the texture is missing from the data pack or cannot be read",
                          LoadError::resourceFailed};
     }
     amplitude_ = {1.0f, 1.0f, 1.0f, 1.0f};
-    LoadResult result = createBuffers(device, effects, capacity, std::move(texture), mode);
+    LoadResult result = createBuffers(context.device, context.random, effects, capacity, std::move(texture), mode);
     if (!result.ok()) {
         LoadError named = result.error();
         named.name = textureName;
@@ -36,8 +36,8 @@ LoadResult ParticleSystem::create(gfx::Device& device, EffectSet& effects, int c
     return result;
 }
 
-LoadResult ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects, int capacity, gfx::TexturePtr texture,
-                                         int mode)
+LoadResult ParticleSystem::createBuffers(gfx::Device& device, RandomGenerator& random, EffectSet& effects, int capacity,
+                                         gfx::TexturePtr texture, int mode)
 {
     device_ = &device;
     effects_ = &effects;
@@ -58,7 +58,6 @@ LoadResult ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects
         return particleError("got no vertex buffer of " + std::to_string(vertexBytes) + " bytes");
     }
     auto* vertices = static_cast<ParticleVertex*>(vertexBuffer_->lock());
-    RandomGenerator& random = RandomGenerator::instance();
     for (std::size_t i = 0; i < particles; ++i) {
         const auto seed = static_cast<float>(random.uniform() * 1024.0);
         const auto spread = static_cast<float>(random.uniformSigned() * 0.3);

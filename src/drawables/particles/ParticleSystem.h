@@ -4,6 +4,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/math/Matrix.h"
 #include "scene/LoadResult.h"
+#include "scene/SceneContext.h"
 
 #include <array>
 #include <cstdint>
@@ -22,13 +23,16 @@ public:
     // coloured from a gradient.
     static constexpr int modeCount = 6;
 
-    // Loads the texture through the pack, then createBuffers. Fails when the texture is missing or
-    // anything below fails, with an error of kind particles named after the texture.
-    LoadResult create(gfx::Device& device, EffectSet& effects, int capacity, const std::string& textureName, int mode);
-    // Draws seed and spread of every particle from the shared random generator (seed, then
-    // spread, particle by particle), builds the buffers and adds its own copy of the effect. Its
-    // errors leave the name to the caller, who knows the sprite.
-    LoadResult createBuffers(gfx::Device& device, EffectSet& effects, int capacity, gfx::TexturePtr texture, int mode);
+    // Loads the texture from the context's assets, then createBuffers with its device and
+    // generator. Fails when the texture is missing or anything below fails, with an error of kind
+    // particles named after the texture.
+    LoadResult create(const SceneContext& context, EffectSet& effects, int capacity, const std::string& textureName,
+                      int mode);
+    // Draws seed and spread of every particle from `random` (seed, then spread, particle by
+    // particle), builds the buffers and adds its own copy of the effect. Its errors leave the
+    // name to the caller, who knows the sprite.
+    LoadResult createBuffers(gfx::Device& device, RandomGenerator& random, EffectSet& effects, int capacity,
+                             gfx::TexturePtr texture, int mode);
 
     // Each copies as many entries as there are active particles.
     void setPositions(const float* xyzw);  // four floats per particle; the fourth is ignored

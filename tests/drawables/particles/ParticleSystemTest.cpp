@@ -1,4 +1,5 @@
 #include "HiddenDevice.h"
+#include "SceneWorld.h"
 #include "TestPack.h"
 #include "drawables/particles/ParticleSystem.h"
 #include "pack/ResourcePack.h"
@@ -37,7 +38,8 @@ protected:
         device = test::createHiddenDevice(64, 64, error);
         ASSERT_NE(device, nullptr) << error;
         pack.load(makeTestPack({{"particle_fx.cpp", particleEffect}}));
-        effects = std::make_unique<EffectSet>(*device);
+        assets = std::make_unique<PackAssets>(*device, pack, progress);
+        effects = std::make_unique<EffectSet>(*assets);
         texture = device->createTexture(4, 4, 1, 0, gfx::Format::A8R8G8B8);
     }
 
@@ -50,7 +52,10 @@ protected:
 
     std::unique_ptr<gfx::Device> device;
     pack::ResourcePack pack;
+    test::CountingProgress progress;
+    std::unique_ptr<PackAssets> assets;
     std::unique_ptr<EffectSet> effects;
+    RandomGenerator random;
     gfx::TexturePtr texture;
 };
 
@@ -59,7 +64,7 @@ protected:
 TEST_F(ParticleSystemTest, BillboardsFaceTheCameraOfTheMatrix)
 {
     ParticleSystem particles;
-    ASSERT_TRUE(particles.createBuffers(*device, *effects, 2, texture, 0).ok());
+    ASSERT_TRUE(particles.createBuffers(*device, random, *effects, 2, texture, 0).ok());
     const float centres[] = {0, 0, 0, 0, 5, 6, 7, 0};
     const float sizes[] = {1.0f, 0.0f};
     const float a[] = {0.25f, 0.5f};
@@ -92,11 +97,11 @@ TEST_F(ParticleSystemTest, BillboardsFaceTheCameraOfTheMatrix)
 
 TEST_F(ParticleSystemTest, EachSystemDrawsSeedThenSpreadPerParticle)
 {
-    RandomGenerator expected = RandomGenerator::instance();  // a copy of the shared state
+    RandomGenerator expected = random;  // a copy of the generator's state
     ParticleSystem first;
     ParticleSystem second;
-    ASSERT_TRUE(first.createBuffers(*device, *effects, 3, texture, 0).ok());
-    ASSERT_TRUE(second.createBuffers(*device, *effects, 3, texture, 0).ok());
+    ASSERT_TRUE(first.createBuffers(*device, random, *effects, 3, texture, 0).ok());
+    ASSERT_TRUE(second.createBuffers(*device, random, *effects, 3, texture, 0).ok());
     const ParticleVertex* a = vertices(first);
     for (int i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(a[i * 4].data[0], static_cast<float>(expected.uniform() * 1024.0));
@@ -110,7 +115,7 @@ TEST_F(ParticleSystemTest, EachSystemDrawsSeedThenSpreadPerParticle)
 TEST_F(ParticleSystemTest, DrawsOnlyTheActiveParticles)
 {
     ParticleSystem particles;
-    ASSERT_TRUE(particles.createBuffers(*device, *effects, 2, texture, 0).ok());
+    ASSERT_TRUE(particles.createBuffers(*device, random, *effects, 2, texture, 0).ok());
     const float centres[] = {-0.5f, 0, 0, 0, 0.5f, 0, 0, 0};
     const float sizes[] = {0.25f, 0.25f};
     const float bright[] = {1.0f, 1.0f};

@@ -3,7 +3,6 @@
 #include "HiddenDevice.h"
 #include "Pixels.h"
 #include "ShowPack.h"
-#include "engine/ScreenQuad.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@ void ScenePackFixture::SetUp()
     const std::vector<std::uint8_t> bytes = showPackBytes();
     ASSERT_FALSE(bytes.empty()) << "the build did not write the show's pack";
     pack.load(bytes);
+    world = std::make_unique<SceneWorld>(*device, pack, width_, height_);
 }
 
 void DrawnSceneFixture::SetUp()
@@ -26,16 +26,8 @@ void DrawnSceneFixture::SetUp()
     if (HasFatalFailure()) {
         return;
     }
-    ScreenQuad::create(*device);
     frameTarget = device->createRenderTarget(160, 120, gfx::Format::X8R8G8B8);
     frameDepth = device->createDepthStencilSurface(160, 120, gfx::Format::D24X8);
-}
-
-void DrawnSceneFixture::TearDown()
-{
-    if (device != nullptr) {
-        ScreenQuad::destroy();
-    }
 }
 
 void DrawnSceneFixture::drawFrame(Scene& scene, float beat)
@@ -43,8 +35,8 @@ void DrawnSceneFixture::drawFrame(Scene& scene, float beat)
     device->setRenderTarget(0, frameTarget);
     device->setDepthStencilSurface(frameDepth);
     device->beginScene();
-    scene.update(0.02f, 0.04f, beat);
-    scene.render(0.02f, 0.04f, beat);
+    scene.update(context(), 0.02f, 0.04f, beat);
+    scene.render(context(), 0.02f, 0.04f, beat);
     device->endScene();
 }
 

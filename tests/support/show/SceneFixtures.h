@@ -4,6 +4,7 @@
 // them, so a test sees exactly what one scene's load, updates and drawing do.
 
 #include "RandomDraws.h"
+#include "SceneWorld.h"
 #include "pack/ResourcePack.h"
 #include "platform/gfx/Device.h"
 #include "scene/LoadResult.h"
@@ -23,8 +24,13 @@ protected:
 
     void SetUp() override;
 
+    // The context over this fixture's pack, with the generator as it stands at engine start.
+    const SceneContext& context() const { return world->context(); }
+    RandomGenerator& random() const { return world->random; }
+
     std::unique_ptr<gfx::Device> device;
     pack::ResourcePack pack;
+    std::unique_ptr<SceneWorld> world;
 
 private:
     std::uint32_t width_;
@@ -37,14 +43,14 @@ protected:
     LoadedSceneFixture() : ScenePackFixture(64, 48) {}
 
     // Loads the scene, checking it succeeded, and returns how many numbers its load took from the
-    // shared generator (searching up to `limit`; limit + 1 when it took more).
+    // context's generator (searching up to `limit`; limit + 1 when it took more).
     template <typename SceneType>
     std::uint64_t loadCountingDraws(SceneType& scene, std::uint64_t limit)
     {
-        const RandomGenerator before = RandomGenerator::instance();
-        const LoadResult loaded = scene.load(64, 48, 1.3333334f, device.get());
+        const RandomGenerator before = random();
+        const LoadResult loaded = scene.load(context());
         EXPECT_TRUE(loaded.ok()) << loaded.error().describe();
-        const std::int64_t draws = drawsBetween(before, RandomGenerator::instance(), static_cast<std::int64_t>(limit));
+        const std::int64_t draws = drawsBetween(before, random(), static_cast<std::int64_t>(limit));
         return draws < 0 ? limit + 1 : static_cast<std::uint64_t>(draws);
     }
 };
@@ -55,7 +61,6 @@ protected:
     DrawnSceneFixture() : ScenePackFixture(160, 120) {}
 
     void SetUp() override;
-    void TearDown() override;
 
     // One frame step of the scene at `beat`, updated and drawn into the frame target.
     void drawFrame(Scene& scene, float beat);
