@@ -29,7 +29,6 @@ DemoSystem::~DemoSystem()
     backBuffer_.reset();
     depthSurface_.reset();
     beatClock_.reset();
-    renderStateHelper_.reset();
     assets_.reset();
     pack_.reset();
     noiseTexture_.reset();

@@ -4,7 +4,6 @@
 #include "engine/EffectSet.h"
 #include "engine/FramePacer.h"
 #include "engine/LoadingRing.h"
-#include "engine/RenderStateHelper.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Clock.h"
 #include "scene/RandomGenerator.h"
@@ -212,7 +211,6 @@ private:
     HostYield hostYield_;
     std::function<float()> spectrumSource_;
     SceneFactory sceneFactory_;
-    std::unique_ptr<RenderStateHelper> renderStateHelper_;
     std::unique_ptr<SceneManager> sceneManager_;
     std::unique_ptr<EffectSet> effects_;
     EffectId brightPassEffect_;

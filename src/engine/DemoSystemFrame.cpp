@@ -8,7 +8,6 @@ namespace vorna {
 
 namespace {
 
-using gfx::RenderState;
 using gfx::SamplerState;
 
 void setLinearFiltering(gfx::Device& device)
@@ -58,8 +57,6 @@ void DemoSystem::frame(bool draw)
 void DemoSystem::renderScenes(float sceneTime)
 {
     gfx::Device& device = *device_;
-    device.setTransform(gfx::TransformState::View, math::Matrix4::identity());
-    device.setTransform(gfx::TransformState::Projection, math::Matrix4::identity());
     device.setRenderTarget(0, sceneSurface_);
     device.setDepthStencilSurface(depthSurface_);
     if (!device.clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0x00000000U, 1.0f, 0)) {
@@ -67,18 +64,7 @@ void DemoSystem::renderScenes(float sceneTime)
         quitFlag_ = true;
     }
     setLinearFiltering(device);
-    device.beginScene();
-    // Fixed-function fog stays off; the values are there for scenes whose effects turn it on.
-    device.setRenderState(RenderState::FogEnable, 0);
-    device.setRenderState(RenderState::FogStart, gfx::floatBits(10.0f));
-    device.setRenderState(RenderState::FogEnd, gfx::floatBits(1500.0f));
-    device.setRenderState(RenderState::FogDensity, gfx::floatBits(0.8f));
-    device.setRenderState(RenderState::RangeFogEnable, 0);
-    device.setRenderState(RenderState::FogColor, 0xFF4B5363U);
-    device.setRenderState(RenderState::FogVertexMode, 3);  // linear
     sceneManager_->renderAll(beatClock_->deltaSeconds(), beatClock_->deltaBeats(), sceneTime);
-    device.setRenderState(RenderState::FogEnable, 0);
-    device.endScene();
 }
 
 std::pair<float, float> DemoSystem::drawGrainOffsets()
@@ -93,9 +79,6 @@ void DemoSystem::postProcess(float t)
 {
     gfx::Device& device = *device_;
     setLinearFiltering(device);
-    const math::Matrix4 savedWorld = device.getTransform(gfx::TransformState::World);
-    const math::Matrix4 savedView = device.getTransform(gfx::TransformState::View);
-    const math::Matrix4 projection = math::perspectiveFovLH(1.3962623f, 1.0f, 0.1f, 50000.0f);
     const std::uint32_t clamp = gfx::stateValue(gfx::TextureAddress::Clamp);
     device.setSamplerState(0, SamplerState::AddressU, clamp);
     device.setSamplerState(0, SamplerState::AddressV, clamp);
@@ -125,7 +108,6 @@ void DemoSystem::postProcess(float t)
             lastError_ = "Clear failed";
             quitFlag_ = true;
         }
-        device.beginScene();
         effects_->drawTechnique(
             brightPassEffect_, pass.technique,
             [&](fx::Effect& effect) {
@@ -157,12 +139,7 @@ void DemoSystem::postProcess(float t)
                 }
             },
             [&](fx::Effect&) { screenQuad_->draw(device, *pass.quad); });
-        device.endScene();
     }
-
-    device.setTransform(gfx::TransformState::World, savedWorld);
-    device.setTransform(gfx::TransformState::View, savedView);
-    device.setTransform(gfx::TransformState::Projection, projection);
 }
 
 }  // namespace vorna

@@ -140,14 +140,12 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
         volumeNoiseTexture_->unlock(0);
     }
 
-    renderStateHelper_ = std::make_unique<RenderStateHelper>(*device_);
     sceneManager_ =
         std::make_unique<SceneManager>(SceneContext{*device_, random_, ringProgress_, *assets_, *screenQuad_,
                                                     volumeNoiseTexture_, settings.width, settings.height, 1.3333334f});
     if (int code = loadScenes(); code != 0) {
         return code;
     }
-    renderStateHelper_->setLighting(false);
 
     timeOffsetTrack_ = makeTimeOffsetTrack();
     effects_ = std::make_unique<EffectSet>(*assets_);

@@ -52,7 +52,6 @@ std::unique_ptr<LoadingRing> LoadingRing::create(gfx::Device& device, std::strin
 void LoadingRing::drawStep(int stepsDrawn)
 {
     device_.clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);
-    device_.beginScene();
     effect_->setTechnique("LoadingBar");
     effect_->begin();
     device_.setVertexDeclaration(declaration_);
@@ -67,7 +66,6 @@ void LoadingRing::drawStep(int stepsDrawn)
     }
     effect_->endPass();
     effect_->end();
-    device_.endScene();
     device_.present();
 }
 

@@ -49,12 +49,6 @@ void MeshObject::setTransform(const math::Matrix4& world)
     combine(root_, worldMatrix);
 }
 
-void MeshObject::getTransform(math::Matrix4& first, math::Matrix4& second) const
-{
-    first = worldMatrix;
-    second = worldMatrix;
-}
-
 void MeshObject::draw(fx::Effect& effect) { drawFrame(root_, effect); }
 
 // A frame's own containers, then its sibling subtree, then its children: the order the

@@ -43,7 +43,8 @@ public:
     bool load(mesh::ParsedXFile& parsed, std::string& error);
 
     void setTransform(const math::Matrix4& world) override;
-    void getTransform(math::Matrix4& first, math::Matrix4& second) const;
+    // The world matrix setTransform last placed the model with.
+    const math::Matrix4& transform() const { return worldMatrix; }
     // Sets "BaseTexture" to each material's texture and draws its faces, for every mesh.
     void draw(fx::Effect& effect) override;
 

@@ -64,14 +64,8 @@ const math::Matrix4 spotBias = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}
 
 math::Matrix4 worldOf(const MeshObject* mesh)
 {
-    math::Matrix4 first = math::Matrix4::identity();
-    math::Matrix4 second;
-    if (mesh != nullptr) {
-        mesh->getTransform(first, second);
-    }
-    return first;
+    return mesh != nullptr ? mesh->transform() : math::Matrix4::identity();
 }
-
 
 }  // namespace
 

@@ -65,8 +65,7 @@ void FinaleScene::drawTerrain(float t, int subScene, const math::Matrix4& view, 
     effects_->drawTechnique(
         splashEffect_, "Splash2",
         [&](fx::Effect& effect) {
-            math::Matrix4 world, unused;
-            terrain_->getTransform(world, unused);
+            const math::Matrix4& world = terrain_->transform();
             const math::Matrix4 viewInverse = inverseOrIdentity(view);
             const math::Matrix4 eyeTranslation = math::translation(translationOf(viewInverse));
             const math::Matrix4 cameraInverse =
@@ -180,8 +179,7 @@ void FinaleScene::drawTitle(float t, const math::Matrix4& view, const math::Matr
     effects_->drawTechnique(
         mobEffect_, "DemoName",
         [&](fx::Effect& effect) {
-            math::Matrix4 world, unused;
-            title_->getTransform(world, unused);
+            const math::Matrix4& world = title_->transform();
             effect.setMatrix("World", world);
             effect.setMatrix("WorldMatrix", withoutTranslation(world));
             effect.setMatrix("WorldViewProj", world * view * projection);

@@ -22,10 +22,8 @@ LoadResult MirrorPass::create(gfx::Device& device)
 
 void MirrorPass::begin()
 {
-    device_->endScene();
     savedTarget_ = device_->getRenderTarget(0);
     savedDepth_ = device_->getDepthStencilSurface();
-    device_->beginScene();
     device_->setRenderTarget(0, surface_);
     device_->setDepthStencilSurface(depth_);
     device_->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0x00000000U, 1.0f, 0);
@@ -33,14 +31,12 @@ void MirrorPass::begin()
 
 void MirrorPass::end()
 {
-    device_->endScene();
     device_->setRenderTarget(0, savedTarget_);
     device_->setDepthStencilSurface(savedDepth_);
     // The frame holds its own references; ours would only keep the surfaces alive
     // needlessly.
     savedTarget_.reset();
     savedDepth_.reset();
-    device_->beginScene();
 }
 
 math::Matrix4 MirrorPass::reflection() { return math::reflect({0.0f, 0.0f, -1.0f, 0.0f}); }

@@ -40,10 +40,8 @@ TEST_F(CanyonSceneLoad, TakesItsFixedNumberOfRandomDrawsAndDrawsUnderWater)
 
     scene.setSchedule(320.0f, 376.0f);
     ASSERT_TRUE(scene.isActive(340.0f));
-    ASSERT_TRUE(device->beginScene());
     scene.update(context(), 0.0f, 0.0f, 340.0f);
     scene.render(context(), 0.0f, 0.0f, 340.0f);
-    device->endScene();
     std::vector<std::uint8_t> rgba;
     ASSERT_TRUE(device->readBackBuffer(rgba));
     double red = 0.0, blue = 0.0;

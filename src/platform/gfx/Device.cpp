@@ -322,7 +322,6 @@ Device::Device(std::shared_ptr<Context> context) : context_(std::move(context))
     }
     samplerDirty_.fill(true);
     glGenSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
-    transforms_.fill(math::Matrix4::identity());
     glGenFramebuffers(1, &framebuffer_);
     glGenFramebuffers(1, &readFramebuffer_);
     glGenFramebuffers(1, &resolveFramebuffer_);
@@ -369,24 +368,6 @@ bool Device::debugOutput() const
 std::uint32_t Device::takeGlError()
 {
     return context_->takeGlError();
-}
-
-bool Device::beginScene()
-{
-    if (inScene_) {
-        return false;
-    }
-    inScene_ = true;
-    return true;
-}
-
-bool Device::endScene()
-{
-    if (!inScene_) {
-        return false;
-    }
-    inScene_ = false;
-    return true;
 }
 
 bool Device::clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil)
@@ -752,16 +733,6 @@ void Device::setTexture(std::uint32_t stage, BaseTexturePtr texture)
 BaseTexturePtr Device::getTexture(std::uint32_t stage) const
 {
     return stage < samplerStages ? textures_[stage] : nullptr;
-}
-
-void Device::setTransform(TransformState state, const math::Matrix4& matrix)
-{
-    transforms_[static_cast<std::size_t>(state)] = matrix;
-}
-
-const math::Matrix4& Device::getTransform(TransformState state) const
-{
-    return transforms_[static_cast<std::size_t>(state)];
 }
 
 TexturePtr Device::createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,

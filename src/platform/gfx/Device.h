@@ -91,8 +91,6 @@ public:
 
     // Frame.
     bool clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil);
-    bool beginScene();
-    bool endScene();
     void present();
     // The back buffer as RGBA bytes, top row first.
     bool readBackBuffer(std::vector<std::uint8_t>& rgba);
@@ -126,8 +124,6 @@ public:
     std::uint32_t getSamplerState(std::uint32_t stage, SamplerState state) const;
     void setTexture(std::uint32_t stage, BaseTexturePtr texture);
     BaseTexturePtr getTexture(std::uint32_t stage) const;
-    void setTransform(TransformState state, const math::Matrix4& matrix);
-    const math::Matrix4& getTransform(TransformState state) const;
 
     // Resources. Null on failure (bad size or format).
     TexturePtr createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
@@ -210,7 +206,6 @@ private:
     std::array<bool, samplerStages> samplerDirty_{};
     std::array<std::uint32_t, samplerStages> samplers_{};
     std::array<BaseTexturePtr, samplerStages> textures_;
-    std::array<math::Matrix4, 3> transforms_;
 
     VertexDeclarationPtr declaration_;
     std::array<Stream, VertexDeclaration::maxStreams> streams_;
@@ -224,7 +219,6 @@ private:
     std::uint32_t resolveRenderbuffer_ = 0;
     std::uint32_t resolveWidth_ = 0, resolveHeight_ = 0, resolveFormat_ = 0;
     bool anisotropy_ = false;
-    bool inScene_ = false;
 };
 
 }  // namespace vorna::gfx

@@ -75,8 +75,6 @@ enum class SamplerState : std::uint8_t {
 constexpr std::uint32_t samplerStateSlots = 11;
 constexpr std::uint32_t samplerStages = 16;
 
-enum class TransformState : std::uint8_t { World, View, Projection };
-
 // Values of the states above.
 enum class ZBufferType : std::uint32_t { False = 0, True = 1, UseW = 2 };
 enum class FillMode : std::uint32_t { Point = 1, Wireframe = 2, Solid = 3 };

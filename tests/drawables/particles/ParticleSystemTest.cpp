@@ -126,10 +126,8 @@ TEST_F(ParticleSystemTest, DrawsOnlyTheActiveParticles)
     particles.buildBillboards(math::Matrix4::identity(), 0.0f);
 
     device->clear(gfx::ClearFlag::Target, 0xFF000000U, 1.0f, 0);
-    device->beginScene();
     particles.render(0.0f, math::Matrix4::identity(), false);
     particles.render(0.0f, math::Matrix4::identity(), true);  // mode 0 mirrored: no such technique here
-    device->endScene();
     std::vector<std::uint8_t> rgba;
     ASSERT_TRUE(device->readBackBuffer(rgba));
     auto red = [&](int x, int y) { return rgba[(y * 64 + x) * 4]; };

@@ -178,7 +178,6 @@ TEST_F(DeviceFixture, RenderTargetsSwapAndRestoreInsideAFrame)
     const SurfacePtr backBuffer = device->getRenderTarget(0);
     const SurfacePtr depth = device->getDepthStencilSurface();
     ASSERT_EQ(backBuffer, device->backBuffer());
-    ASSERT_TRUE(device->beginScene());
     ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, green, 1.0f, 0));
 
     const TexturePtr texture = device->createTexture(16, 8, 1, Usage::RenderTarget, Format::A8R8G8B8);
@@ -194,7 +193,6 @@ TEST_F(DeviceFixture, RenderTargetsSwapAndRestoreInsideAFrame)
     ASSERT_TRUE(device->setRenderTarget(0, backBuffer));
     device->setDepthStencilSurface(depth);
     EXPECT_EQ(device->getViewport().width, size);
-    ASSERT_TRUE(device->endScene());
 
     EXPECT_EQ(backBufferPixel(31, 31), greenPixel);
     std::vector<std::uint8_t> rgba;

@@ -34,10 +34,8 @@ void DrawnSceneFixture::drawFrame(Scene& scene, float beat)
 {
     device->setRenderTarget(0, frameTarget);
     device->setDepthStencilSurface(frameDepth);
-    device->beginScene();
     scene.update(context(), 0.02f, 0.04f, beat);
     scene.render(context(), 0.02f, 0.04f, beat);
-    device->endScene();
 }
 
 std::size_t DrawnSceneFixture::litPixels(gfx::Surface& surface)
