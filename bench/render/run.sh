@@ -17,10 +17,9 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorna-render-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Scene windows in beats (running order) and the four beats rendered from each: the middle
-# of the window (in the finale that is one of its crossfades).
-scenes=(manta:4:40 credits:40:116 tube:116:180 mushroom:180:204 greetings:204:276 cave:276:320
-        canyon:320:376 halo:376:408 finale:408:534)
+# Scene windows in beats, in running order as the first program lists them, and the beats
+# rendered from each: the middle of the window (in the finale that is one of its crossfades).
+mapfile -t scenes < <("${programs[0]}" --list-scenes | awk '{ print $1 ":" $2 ":" $3 }')
 beats=${BEATS:-4} fps=30 size=1280x720
 if [ -n "${SCENES:-}" ]; then
     chosen=()

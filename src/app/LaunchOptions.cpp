@@ -54,6 +54,7 @@ constexpr std::string_view usageTail =
     "      --reset-settings       forget the remembered settings and exit\n"
     "  -h, --help                 show this help and exit\n"
     "      --version              show the version and exit\n"
+    "      --list-scenes          print the running order (scene, first and end beat) and exit\n"
     "\n"
     "Options taking a value accept it as the next argument or after '='.\n"
     "The settings are remembered in $XDG_CONFIG_HOME/vorna/settings.ini (~/.config/vorna/).\n"
@@ -390,6 +391,10 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> args, const
     }
     if (std::any_of(args.begin(), args.end(), [](std::string_view a) { return a == "--version"; })) {
         result.options.version = true;
+        return result;
+    }
+    if (std::any_of(args.begin(), args.end(), [](std::string_view a) { return a == "--list-scenes"; })) {
+        result.options.listScenes = true;
         return result;
     }
     try {

@@ -44,6 +44,7 @@ struct RenderRequest {
 struct LaunchOptions {
     bool help = false;
     bool version = false;
+    bool listScenes = false;
     bool resetSettings = false;
     bool noDialog = false;
 

@@ -12,7 +12,6 @@
 namespace vorna {
 
 namespace {
-constexpr double secondsPerBeat = 60.0 / timeline::tempo;
 constexpr const char* plainTitle = "Vorna";
 }
 
@@ -42,7 +41,7 @@ void LivePlayback::sleepFor(std::chrono::milliseconds duration) { std::this_thre
 
 float LivePlayback::beat() const
 {
-    return static_cast<float>(static_cast<double>(frameClock_.counter()) * 1e-9 / secondsPerBeat);
+    return static_cast<float>(timeline::beatAt(static_cast<double>(frameClock_.counter()) * 1e-9));
 }
 
 void LivePlayback::begin(float startBeat)
@@ -114,7 +113,7 @@ void LivePlayback::seek(float target)
     system_.pauseMusic(true);
     stepper_.runAt(time, true);
     position_.set(time);
-    system_.seekMusic(static_cast<float>(static_cast<double>(time) * 1e-9 / secondsPerBeat));
+    system_.seekMusic(static_cast<float>(timeline::beatAt(static_cast<double>(time) * 1e-9)));
     if (!paused_) {
         position_.resume();
         system_.pauseMusic(false);

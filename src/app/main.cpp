@@ -12,6 +12,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/os/Display.h"
 #include "platform/os/MessageBox.h"
+#include "scene/Timeline.h"
 
 #include <SDL.h>
 #include <gtk/gtk.h>
@@ -188,6 +189,11 @@ int main(int argc, char** argv)
     }
     if (parsed.options.version) {
         std::printf("vorna %.*s\n", static_cast<int>(vorna::programVersion().size()), vorna::programVersion().data());
+        return 0;
+    }
+    if (parsed.options.listScenes) {
+        const std::string listing = vorna::timeline::runningOrderListing();
+        std::fwrite(listing.data(), 1, listing.size(), stdout);
         return 0;
     }
     try {

@@ -80,7 +80,7 @@ void DemoSystem::startShow()
     beatClock_->start(timeline::tempo);
     if (musicPlayer_) {
         // Positioned before it starts, so no sound from the track's start slips out first.
-        musicPlayer_->setPosition(startOffset_ / timeline::tempo * 60.0f);
+        musicPlayer_->setPosition(static_cast<float>(timeline::secondsAt(startOffset_)));
         if (!musicHeld_) {
             musicPlayer_->play();
         }
@@ -127,7 +127,7 @@ void DemoSystem::pauseMusic(bool paused)
 void DemoSystem::seekMusic(float beat)
 {
     if (musicPlayer_) {
-        musicPlayer_->setPosition(beat / timeline::tempo * 60.0f);
+        musicPlayer_->setPosition(static_cast<float>(timeline::secondsAt(beat)));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 // When each scene plays. Scenes load in creation order (which is also the order in which the
@@ -12,6 +13,10 @@ namespace vorna::timeline {
 inline constexpr float tempo = 125.0f;         // beats per minute
 inline constexpr float endOfShow = 534.0f;     // beats
 inline constexpr float scheduleOffset = 4.0f;  // added to every window bound below
+
+// Seconds of the soundtrack at `beat` of the show, and the beat at `seconds`.
+constexpr double secondsAt(double beat) { return beat * 60.0 / tempo; }
+constexpr double beatAt(double seconds) { return seconds / (60.0 / tempo); }
 
 enum class SceneId { Credits, Greetings, Tube, Manta, Cave, Canyon, Mushroom, Halo, Finale };
 
@@ -71,5 +76,9 @@ constexpr std::string_view sceneTitle(SceneId id)
     }
     return "a scene";
 }
+
+// The running order as the program prints it (--list-scenes) for scripts and the README: one
+// line per scene, "name first end" in beats of the show, each window cut at the end of the show.
+std::string runningOrderListing();
 
 }  // namespace vorna::timeline

@@ -425,7 +425,7 @@ void CreditsScene::render(const SceneContext& context, float, float, float time)
 {
     const float t = time - windowStart;
     const math::Matrix4 view = viewer_.viewMatrix();
-    const math::Matrix4 projection = math::perspectiveFovLH(1.5707951f, aspect, 0.1f, 200000.0f);
+    const math::Matrix4 projection = math::perspectiveFovLH(rightAngleLens, aspect, 0.1f, 200000.0f);
     device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);
 
     drawCreditLights(t, context.random);

@@ -11,7 +11,7 @@ namespace vorna {
 
 namespace {
 
-constexpr float fieldOfView = 1.5707951f;
+constexpr float fieldOfView = rightAngleLens;
 constexpr float farPlane = 300000.0f;
 constexpr math::Vector4 black{0, 0, 0, 0};
 constexpr math::Vector4 fogPos{1000, 4500, 0, 0};

@@ -15,7 +15,7 @@ namespace vorna {
 namespace {
 
 constexpr float twoPi = 6.2831855f;
-constexpr float fieldOfView = 1.5707951f;
+constexpr float fieldOfView = rightAngleLens;
 
 const char* const logoNames[greetings::logoCount] = {
     "greets1.png", "greets2.png", "greets3.png", "greets4.png", "greets5.png", "greets6.png", "greets7.png",

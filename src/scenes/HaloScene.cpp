@@ -156,7 +156,7 @@ void HaloScene::render(const SceneContext& context, float, float, float time)
 {
     const float t = time - windowStart;
     const math::Matrix4 v = view(t);
-    const math::Matrix4 projection = math::perspectiveFovLH(1.5707951f, aspect, 0.1f, 10000.0f);
+    const math::Matrix4 projection = math::perspectiveFovLH(rightAngleLens, aspect, 0.1f, 10000.0f);
     const math::Matrix4 viewProjection = v * projection;
     device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF100431U, 1.0f, 0);  // dark blue (16, 4, 49)
 

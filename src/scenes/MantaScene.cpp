@@ -4,6 +4,7 @@
 #include "scene/RandomGenerator.h"
 #include "scenes/CameraKeys.h"
 #include "scenes/EffectDraws.h"
+#include "scenes/SceneMaths.h"
 
 #include <cmath>
 
@@ -107,7 +108,7 @@ void MantaScene::render(const SceneContext& context, float, float, float time)
 {
     const float t = time - windowStart;
     const math::Matrix4 viewA = mantaCamera_.viewMatrix();
-    const math::Matrix4 projection = math::perspectiveFovLH(1.5707951f, aspect, 0.1f, 200000.0f);
+    const math::Matrix4 projection = math::perspectiveFovLH(rightAngleLens, aspect, 0.1f, 200000.0f);
     device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);
 
     drawSky(context.screenQuad, t, viewA, projection);

@@ -180,7 +180,7 @@ void MushroomScene::render(const SceneContext&, float, float, float time)
     const float t = time - windowStart;
     device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);
     const math::Matrix4& view = camera_.viewMatrix();
-    const math::Matrix4 projection = math::perspectiveFovLH(1.5707951f, aspect, 0.1f, 20000.0f);
+    const math::Matrix4 projection = math::perspectiveFovLH(rightAngleLens, aspect, 0.1f, 20000.0f);
 
     drawStarSky(*effects_, skyEffect_, skyMesh_, skyTexture_, t, view, projection);
     drawMushroom(t, view, projection);

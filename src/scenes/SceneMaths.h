@@ -11,6 +11,10 @@ namespace vorna {
 
 inline constexpr float pi = 3.14159265f;
 
+// The field of view of the scenes whose lens never moves: a right angle, from pi written to five
+// decimals (1.5707951 in single precision, a hair under pi / 2), as their framing was made with.
+inline constexpr float rightAngleLens = 3.14159f / 2.0f;
+
 // The view without its translation, for what sits at infinity and stays centred on the eye.
 inline math::Matrix4 withoutTranslation(math::Matrix4 m)
 {

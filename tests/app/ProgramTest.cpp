@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -115,4 +117,22 @@ TEST(Program, ResetSettingsRemovesTheSettingsFile)
     EXPECT_NE(run.out.find("no settings to forget"), std::string::npos) << run.out;
     unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(config);
+}
+
+// The running order has one home, the program; the README's table is checked against it.
+TEST(Program, ListsTheRunningOrderAsTheReadmeShowsIt)
+{
+    const ProgramRun run = runHeadless("--list-scenes");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "");
+    std::istringstream readme(vorna::test::readText(std::filesystem::path(VORNA_SOURCE_DIR) / "README.md"));
+    const std::regex row(R"(\| (\w+) \| (\d+)–(\d+) \|)");
+    std::string table;
+    for (std::string line; std::getline(readme, line);) {
+        if (std::smatch m; std::regex_match(line, m, row)) {
+            table += m[1].str() + " " + m[2].str() + " " + m[3].str() + "\n";
+        }
+    }
+    EXPECT_EQ(run.out, table);
+    EXPECT_NE(run.out.find("finale 408 534\n"), std::string::npos);
 }

@@ -37,7 +37,7 @@ std::int64_t FrameStepper::frameAtOrAfter(std::int64_t nanoseconds) const
 
 std::int64_t FrameStepper::timeOfBeat(double beat) const
 {
-    const double seconds = beat * 60.0 / timeline::tempo;
+    const double seconds = timeline::secondsAt(beat);
     const double exactFrame = seconds * fps_;
     const auto nearest = static_cast<std::int64_t>(std::llround(exactFrame));
     return std::abs(exactFrame - static_cast<double>(nearest)) < 1e-4 ? frameTime(nearest)
@@ -46,7 +46,7 @@ std::int64_t FrameStepper::timeOfBeat(double beat) const
 
 std::int64_t FrameStepper::framesBefore(double beat) const
 {
-    return static_cast<std::int64_t>(std::ceil(beat * 60.0 / timeline::tempo * fps_ - 1e-6));
+    return static_cast<std::int64_t>(std::ceil(timeline::secondsAt(beat) * fps_ - 1e-6));
 }
 
 void FrameStepper::goBackTo(std::int64_t frame)
