@@ -2,12 +2,10 @@
 
 #include "scenes/CameraKeys.h"
 #include "scenes/EffectDraws.h"
-#include "scenes/LandscapeTrees.h"
 
 #include "drawables/MeshGrowth.h"
 #include "engine/PackAssets.h"
 #include "scenes/DuskSky.h"
-#include "scenes/RockSpiral.h"
 #include "scenes/SceneMaths.h"
 
 #include <cmath>
@@ -50,10 +48,6 @@ constexpr float creditEnd[CreditsScene::creditCount] = {18, 43, 60};
 constexpr float creditGrowOffset[CreditsScene::creditCount] = {132, 130, 172};
 constexpr float creditGrowSpeed[CreditsScene::creditCount] = {0.01f, 650, 600};
 constexpr math::Vector4 creditGrow[CreditsScene::creditCount] = {{6, 12, 0, 0}, {8, 35, 0, 0}, {6, 54, 0, 0}};
-// Where the credits stand; the tubes run between them.
-constexpr math::Vector3 creditPlaces[CreditsScene::creditCount] = {
-    {750, -4000, 400}, {-470, -3300, 500}, {-2950, -3650, 500}};
-constexpr float creditTurns[CreditsScene::creditCount] = {0.6f, 0.7f, 0.0f};
 
 constexpr const char* treeMeshNames[3] = {"puu6_.x", "puu7_o.x", "puu8_o.x"};
 // One tree mesh serves every tree.
@@ -68,48 +62,6 @@ math::Matrix4 worldOf(const MeshObject* mesh)
 }
 
 }  // namespace
-
-namespace credits {
-
-CreditLight creditLight(float t, float end, RandomGenerator& random)
-{
-    const float a = 0.4f * (t - end + 14.0f);
-    CreditLight light;
-    if (a < 0.0f) {
-        light.diffuse = 0.0f;
-    } else if (a < 1.5f) {
-        light.diffuse = clampValue(unitDraw(random) * a, 0.0f, 0.6f);
-        light.flash = unitDraw(random);
-    } else if (a < 3.2f) {
-        light.diffuse = 0.6f;
-    } else {
-        light.diffuse = clampValue((a - 3.2f) * 0.4f + 0.6f, 0.0f, 0.9f);
-    }
-    return light;
-}
-
-math::Matrix4 boxWorld(int k, float t)
-{
-    const auto fk = static_cast<float>(k);
-    // Neighbours turn in opposite senses.
-    const float e = k % 2 == 0 ? std::sin(0.35f * fk + t) * 0.08f + 0.1f + 0.125f * t
-                               : -(std::sin(0.35f * fk + t + 0.5f) * 0.08f + 0.1f + 0.125f * t);
-    const float sx = (t - 144.0f) * 0.6f + 5.0f;
-    const float sy = (t - 68.0f) * 25.0f + 70.0f;
-    return math::scaling(sx, sy, sx) * math::translation(700, 0, 0) * math::rotationX(pi / 2) *
-        math::rotationZ(0.36959913f * fk + e) * math::translation(rockOffset.x, rockOffset.y, rockOffset.z);
-}
-
-int visibleRocks(float t)
-{
-    int count = 0;
-    while (count < CreditsScene::rockCount && t + 8.0f - 0.1f * static_cast<float>(count) >= 1.0f) {
-        ++count;
-    }
-    return count;
-}
-
-}  // namespace credits
 
 CreditsScene::~CreditsScene() = default;
 
@@ -158,8 +110,8 @@ LoadResult CreditsScene::load(const SceneContext& context)
 
     for (int k = 0; k < creditCount; ++k) {
         if (creditMeshes_[k] != nullptr) {
-            creditMeshes_[k]->setTransform(math::rotationX(-pi) * math::rotationZ(creditTurns[k]) *
-                                           math::translation(creditPlaces[k]));
+            creditMeshes_[k]->setTransform(math::rotationX(-pi) * math::rotationZ(credits::creditTurns[k]) *
+                                           math::translation(credits::creditPlaces[k]));
         }
     }
 
@@ -171,7 +123,12 @@ LoadResult CreditsScene::load(const SceneContext& context)
             prepareGrowth(*trees_[slot], static_cast<int>(GrowthOrder::FirstUseByFaces));
         }
     }
-    placeTrees(context.random);
+    treeLayout_ = credits::placeTrees(context.random);
+    for (int k = 0; k < treeCount; ++k) {
+        if (trees_[k] != nullptr) {
+            trees_[k]->setTransform(treeLayout_.worlds[k]);
+        }
+    }
 
     if (LoadResult hidden = fillHiddenSystems(context); !hidden.ok()) {
         return hidden;
@@ -179,7 +136,7 @@ LoadResult CreditsScene::load(const SceneContext& context)
     spotTexture_ = context.assets.texture("spotlight.png");
     buildTubes(context.random);
     gradientRandom_ = context.assets.texture("gradientrandom.png");
-    buildRockTower();
+    rockWorld_ = credits::rockWorlds();
     fillClouds(context);
     fillOrbit(context);
     for (ParticleSystem* system : {&cloudSystem_, &orbitSystem_}) {
@@ -211,40 +168,13 @@ LoadResult CreditsScene::createShadowTarget()
     return {};
 }
 
-void CreditsScene::placeTrees(RandomGenerator& random)
-{
-    // Every slot draws its angle, the twelve without a tree too.
-    for (int slot = 0; slot < treeSlots; ++slot) {
-        treeAngle_[slot] = signedDraw(random) * pi;
-        if (slot < treeCount) {
-            treePositions_[slot] = {landscape::treeFeet[slot][0], -landscape::treeFeet[slot][2], landscape::treeFeet[slot][1]};
-        }
-    }
-    for (int k = 0; k < treeCount; ++k) {
-        const math::Vector3 p = treePositions_[k];
-        treeWorld_[k] = math::scaling(5, 5, 5) * math::rotationX(-pi / 2) * math::rotationZ(treeAngle_[k]) *
-            math::translation(p.x, p.z, p.y);
-        if (trees_[k] != nullptr) {
-            trees_[k]->setTransform(treeWorld_[k]);
-        }
-        // Each tree starts two beats after the one before and grows for 32 beats.
-        treeGrow_[k] = {32.0f, 2.0f * static_cast<float>(k) + 8.0f, 0.0f, 0.0f};
-    }
-}
-
 LoadResult CreditsScene::fillHiddenSystems(const SceneContext& context)
 {
-    RandomGenerator& random = context.random;
-    // Neither system is ever drawn; their draws are part of every later scene's layout. A ground
+    // Neither system is ever drawn: both are made only for the numbers their making and their
+    // layouts take from the generator, on which every later scene's layout depends. A ground
     // system that cannot be built is passed over; an attractor that cannot be built fails the load.
     reportAndGoOn(groundSystem_.create(context, *effects_, groundParticles, "shrineground.png", 0));
-    std::vector<float> ground(std::size_t(groundParticles) * 4);
-    for (std::size_t i = 0; i < ground.size(); i += 4) {
-        ground[i] = signedDraw(random) * 250.0f;
-        ground[i + 1] = signedDraw(random) * 250.0f;
-        ground[i + 2] = -50.0f * unitDraw(random);
-        ground[i + 3] = 1.0f;
-    }
+    const std::vector<float> ground = credits::groundCentres(context.random);
     groundSystem_.setPositions(ground.data());
     groundSystem_.setSizeAll(15.5f);
 
@@ -252,127 +182,44 @@ LoadResult CreditsScene::fillHiddenSystems(const SceneContext& context)
         !attractor.ok()) {
         return attractor;
     }
-    std::vector<float> centres(std::size_t(attractorParticles) * 4);
-    std::vector<float> sizes(attractorParticles);
-    for (int j = 0; j < attractorParticles; ++j) {
-        const math::Vector3 tree = treePositions_[j];
-        const float dx = signedDraw(random) * 2500.0f;
-        const float dy = signedDraw(random) * 2500.0f;
-        const float dz = signedDraw(random) * 1250.0f;
-        centres[std::size_t(j) * 4] = tree.x + dx;
-        centres[std::size_t(j) * 4 + 1] = tree.z + dy;
-        centres[std::size_t(j) * 4 + 2] = tree.y + dz;
-        sizes[j] = signedDraw(random) * 0.9375f + 1.0f;
-        // Phase, speed, radius and height of a motion the system never shows.
-        signedDraw(random);
-        unitDraw(random);
-        unitDraw(random);
-        unitDraw(random);
-    }
+    const credits::Attractors attractors = credits::placeAttractors(treeLayout_, context.random);
     attractorSystem_.setCount(attractorParticles);
-    attractorSystem_.setPositions(centres.data());
-    attractorSystem_.setSizes(sizes.data());
+    attractorSystem_.setPositions(attractors.centres.data());
+    attractorSystem_.setSizes(attractors.sizes.data());
     return {};
 }
 
 void CreditsScene::buildTubes(RandomGenerator& random)
 {
-    // The tubes hang 4940 below the credits and are drawn lifted by 5000, sagging upwards.
-    constexpr float drop = 4940.0f;
+    credits::layTubeTracks(pipeTracks_, random);
     for (int m = 0; m < 2; ++m) {
-        const math::Vector3 a = creditPlaces[m] + math::Vector3{0, 0, drop};
-        const math::Vector3 b = creditPlaces[m + 1] + math::Vector3{0, 0, drop};
-        for (int k = 0; k < tubePoints; ++k) {
-            const float s = static_cast<float>(k) * 0.0434783f;
-            math::Vector3 p = a * (1.0f - s) + b * s;
-            const float w = std::sin(s * pi);
-            p.x += signedDraw(random) * 37.0f * w;
-            p.y += signedDraw(random) * 37.0f * w;
-            p.z -= 4.0f * 25.0f * w;
-            pipeTracks_[m].addPoint(s, p.x, p.y, p.z);
-        }
-    }
-    for (int m = 0; m < 2; ++m) {
-        pipeTracks_[m].finalize();
         pipes_[m] = PipeMesh::create(*device, 256, 8, pipeTracks_[m], 32.0f, 1.5f);
     }
 }
 
-void CreditsScene::buildRockTower()
-{
-    rockPath_ = rockPath();
-    for (int i = 0; i < rockCount; ++i) {
-        math::Vector3& p = rockPath_[i];
-        p = p * 12.5f;
-        const float s = (50.0f - 0.1f * static_cast<float>(i)) * 2.0f;
-        rockWorld_[i] = math::scaling(s, s, 0.75f * s) * math::rotationX(-pi / 2) *
-            math::rotationZ(pi / 2 - 0.15702182f * static_cast<float>(i)) *
-            math::translation(p.x + credits::rockOffset.x, p.y + credits::rockOffset.y,
-                              credits::rockOffset.z - 1.35f * p.z + 1050.0f);
-    }
-}
-
-void CreditsScene::Particles::resize(std::size_t count, std::size_t motions)
-{
-    centres.assign(count * 4, 0.0f);
-    size.resize(count);
-    fade.resize(count);
-    paramA.resize(count);
-    phase.resize(count * motions);
-    rate.resize(count * motions);
-}
-
-void CreditsScene::Particles::handTo(ParticleSystem& system, int count) const
+void CreditsScene::handTo(const credits::Particles& particles, ParticleSystem& system, int count)
 {
     system.setCount(count);
-    system.setParamB(fade.data());
-    system.setPositions(centres.data());
-    system.setSizes(size.data());
-    system.setParamA(paramA.data());
+    system.setParamB(particles.fade.data());
+    system.setPositions(particles.centres.data());
+    system.setSizes(particles.size.data());
+    system.setParamA(particles.paramA.data());
 }
 
 void CreditsScene::fillClouds(const SceneContext& context)
 {
-    RandomGenerator& random = context.random;
     // The rock tower stands without its clouds: a system that cannot be built draws nothing.
     reportAndGoOn(cloudSystem_.create(context, *effects_, cloudParticles, "transparency.png", 2));
-    const auto n = std::size_t(cloudParticles);
-    cloud_.resize(n, 2);
-    for (std::size_t j = 0; j < n; ++j) {
-        float* centre = &cloud_.centres[j * 4];
-        centre[0] = credits::rockOffset.x + signedDraw(random) * 600.0f;
-        centre[1] = credits::rockOffset.y + signedDraw(random) * 600.0f;
-        centre[2] = credits::rockOffset.z - unitDraw(random) * 12000.0f;
-        cloud_.size[j] = (unitDraw(random) + 1.0f) * 500.0f;
-        cloud_.fade[j] = cloud_.paramA[j] = unitDraw(random);
-        cloud_.phase[j * 2] = signedDraw(random) * pi;
-        cloud_.rate[j * 2] = signedDraw(random) * 0.5f + 0.1f;
-        cloud_.phase[j * 2 + 1] = signedDraw(random) * pi;
-        cloud_.rate[j * 2 + 1] = signedDraw(random) * 0.5f + 0.1f;
-        unitDraw(random);  // a spare value nothing reads
-    }
-    cloud_.handTo(cloudSystem_, cloudParticles);
+    cloud_ = credits::scatterClouds(context.random);
+    handTo(cloud_, cloudSystem_, cloudParticles);
 }
 
 void CreditsScene::fillOrbit(const SceneContext& context)
 {
-    RandomGenerator& random = context.random;
     // As the clouds: the show goes on without the orbiting sparks.
     reportAndGoOn(orbitSystem_.create(context, *effects_, orbitParticles, "smoothparticle.jpg", 0));
-    const auto n = std::size_t(orbitParticles);
-    orbit_.resize(n, 3);
-    for (std::size_t j = 0; j < n; ++j) {
-        orbit_.size[j] = unitDraw(random) * 10.0f + 30.0f;
-        orbit_.fade[j] = orbit_.paramA[j] = unitDraw(random) * 0.3f + 0.7f;
-        orbit_.phase[j * 3] = signedDraw(random) * pi;
-        orbit_.rate[j * 3] = signedDraw(random) * 0.3f + 0.1f;
-        orbit_.phase[j * 3 + 1] = signedDraw(random) * pi;
-        orbit_.rate[j * 3 + 1] = signedDraw(random) * 0.3f + 0.1f;
-        orbit_.phase[j * 3 + 2] = signedDraw(random) * pi;
-        // Slow along the tower, so the sparks climb and fall over many beats.
-        orbit_.rate[j * 3 + 2] = signedDraw(random) * 0.01f + 0.005f;
-    }
-    orbit_.handTo(orbitSystem_, orbitParticles);
+    orbit_ = credits::scatterOrbit(context.random);
+    handTo(orbit_, orbitSystem_, orbitParticles);
 }
 
 void CreditsScene::rewind()
@@ -399,25 +246,10 @@ void CreditsScene::update(const SceneContext&, float, float, float time)
         pipe->setVisibleRange(0.0f, 1.0f);
     }
 
-    // The clouds swell and flare while the credits run, then settle into a calmer drift.
-    const bool early = t < 60.0f;
-    for (std::size_t j = 0; j < cloud_.fade.size(); ++j) {
-        const float fade = std::sin(t * cloud_.rate[j * 2] + cloud_.phase[j * 2]);
-        const float swell = std::sin(t * cloud_.rate[j * 2 + 1] + cloud_.phase[j * 2 + 1]) + 1.0f;
-        cloud_.fade[j] = early ? 1.5f * fade : 0.6f * fade + 0.5f;
-        cloud_.size[j] = early ? swell * 800.0f : swell * 400.0f;
-    }
+    credits::moveClouds(cloud_, t);
     cloudSystem_.setParamB(cloud_.fade.data());
     cloudSystem_.setSizes(cloud_.size.data());
-
-    for (std::size_t j = 0; j < orbit_.size.size(); ++j) {
-        const float* phase = &orbit_.phase[j * 3];
-        const float* rate = &orbit_.rate[j * 3];
-        float* centre = &orbit_.centres[j * 4];
-        centre[0] = std::cos(t * rate[0] + phase[0]) * 1750.0f + credits::rockOffset.x;
-        centre[1] = std::cos(t * rate[1] + phase[1]) * 1750.0f + credits::rockOffset.y;
-        centre[2] = credits::rockOffset.z - std::cos(t * rate[2] + phase[2]) * 12000.0f;
-    }
+    credits::moveOrbit(orbit_, t);
     orbitSystem_.setPositions(orbit_.centres.data());
 }
 
@@ -549,13 +381,13 @@ void CreditsScene::drawTrees(float t, const math::Matrix4& view, const math::Mat
             for (int k = 0; k < treeCount; ++k) {
                 // A tree shows nothing before its start beat; submitting its thousands of triangles
                 // only to discard every fragment would dominate the frame.
-                if (t <= treeGrow_[k].y) {
+                if (t <= treeLayout_.grow[k].y) {
                     continue;
                 }
                 effect.setMatrix("World", math::Matrix4::identity());
-                effect.setMatrix("WorldViewProj", treeWorld_[k] * view * projection);
+                effect.setMatrix("WorldViewProj", treeLayout_.worlds[k] * view * projection);
                 effect.setFloat("fTime", t);
-                effect.setVector("grow", treeGrow_[k]);
+                effect.setVector("grow", treeLayout_.grow[k]);
                 effect.setVector("color", colour);
                 tree->draw(effect);
             }
