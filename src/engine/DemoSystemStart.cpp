@@ -25,7 +25,9 @@ namespace {
 
 constexpr int noiseSize = 1024;
 
-// Profiling labels printed after each scene has loaded, by creation position.
+// Profiling labels printed after each scene has loaded, by creation position. The lines (and the
+// "all: " line at the end of the start) are part of what the program prints on standard output;
+// they stay, in this form, for whatever reads them.
 constexpr const char* const profileLabels[9][5] = {
     {"effect7: ", "effect8: ", "effect9: "},
     {"effect10: ", "effect11: ", "effect12: ", "effect13: ", "effect14: "},

@@ -103,8 +103,6 @@ LoadResult CreditsScene::load(const SceneContext& context)
     }
     volumeNoise_ = context.volumeNoise;
     clouds_ = context.assets.texture("clouds9.png");
-    clouds_ = context.assets.texture("clouds9.png");
-    gradient_ = context.assets.texture("gradient4.png");
     gradient_ = context.assets.texture("gradient4.png");
     stars_ = context.assets.texture("bluestars.jpg");
 

@@ -94,7 +94,7 @@ Trees placeTrees(RandomGenerator& random)
         trees.positions[i] = {foot[0], -foot[2], foot[1]};
     }
     for (int i = 0; i < treeCount; ++i) {
-        signedDraw(random);
+        signedDraw(random);  // a second angle nothing reads: the leaves' layout after it depends on it
         trees.world[i] = math::scaling(5, 5, 5) * math::rotationX(-pi / 2) * math::rotationZ(trees.angle[i]) *
             math::translation(treeBase(trees, i));
         trees.grow[i].x = unitDraw(random) * 30.0f;

@@ -118,7 +118,6 @@ LoadResult FinaleScene::load(const SceneContext& context)
         drawOrder_.push_back({k, 0.0f});
     }
 
-    clouds_ = context.assets.texture("clouds9.png");
     skyGradient_ = context.assets.texture("gradient19.png");
     terrainColour_ = context.assets.texture("maasto3.jpg");
 

@@ -49,14 +49,15 @@ LoadResult HaloScene::load(const SceneContext& context)
 {
     keepLoadArguments(context);
     effects_ = std::make_unique<EffectSet>(context.assets);
-    // Three of these are compiled but never drawn with here.
-    EffectId unused;
+    // Three of these are compiled but never drawn with: each is a step of the loading ring, whose
+    // steps the start counts, and one that fails to compile fails the start, as it always has.
+    EffectId neverDrawn;
     if (const LoadResult loaded = effects_->add({{skyEffect_, "genericsky_fx.cpp"},
                                                  {pipeEffect_, "pipes_fx.cpp"},
-                                                 {unused, "feedback_fx.cpp"},
+                                                 {neverDrawn, "feedback_fx.cpp"},
                                                  {lineEffect_, "thinline_fx.cpp"},
-                                                 {unused, "lillu_fx.cpp"},
-                                                 {unused, "mushy_fx.cpp"},
+                                                 {neverDrawn, "lillu_fx.cpp"},
+                                                 {neverDrawn, "mushy_fx.cpp"},
                                                  {overlayEffect_, "underwater_fx.cpp"},
                                                  {haloEffect_, "halo_fx.cpp"}});
         !loaded.ok()) {

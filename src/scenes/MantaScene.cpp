@@ -54,7 +54,8 @@ LoadResult MantaScene::load(const SceneContext& context)
         return clouds;
     }
 
-    // The order and number of draws fix the cloud layout, discarded ones included.
+    // The order and number of draws fix the cloud layout, discarded ones included: the three
+    // whose values nothing reads keep the numbers every later scene's layout is made from.
     RandomGenerator& random = context.random;
     const auto n = static_cast<std::size_t>(particleCount);
     centres_.assign(n * 4, 0.0f);
@@ -64,12 +65,12 @@ LoadResult MantaScene::load(const SceneContext& context)
     fadeSeed_.resize(n);
     paramA_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        signedDraw(random);
-        signedDraw(random);
+        signedDraw(random);  // unread, kept for the later layouts
+        signedDraw(random);  // unread, kept for the later layouts
         centres_[i * 4] = signedDraw(random) * 8000.0f;
         centres_[i * 4 + 1] = (unitDraw(random) + 1.0f) * 4000.0f;
         centres_[i * 4 + 2] = signedDraw(random) * 2000.0f + 3300.0f;
-        unitDraw(random);
+        unitDraw(random);  // unread, kept for the later layouts
         size_[i] = sizeSeed_[i] = signedDraw(random) * 2400.0f + 1200.0f;
         paramA_[i] = unitDraw(random);
         fade_[i] = fadeSeed_[i] = unitDraw(random);
