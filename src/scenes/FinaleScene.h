@@ -94,8 +94,9 @@ private:
     std::array<float, 8> farCentres_{};
     std::array<float, 2> farParamA_{};
     std::array<float, 2> farSize_{};
-    // The title is written in from its left end over 20 beats from beat 62, as its camera fades
-    // in; z is half the lettering's width in the mesh (373 units of text plus the strokes).
+    // The title is written in from its left end over 20 beats from beat 72, while the fifth
+    // camera passes close by the word; the sweep follows the reading position the mesh carries
+    // in texture u, so z and w stay 0.
     math::Vector4 titleGrow_{20.0f, 72.0f, 0.0f, 0.0f};
 };
 
