@@ -252,6 +252,29 @@ TEST_F(DemoSystemTest, StartsAndCountsItsLoadingSteps)
                                                : gfx::Format::X8R8G8B8);
 }
 
+// Each engine draws from a generator of its own: a second show in one process lays out and
+// flickers exactly as the first did, instead of going on with the numbers the first left.
+TEST_F(DemoSystemTest, EveryEngineStartsItsRandomNumbersAfresh)
+{
+    const std::vector<std::uint8_t> pack = makePack({{"BrightPass_fx.cpp", copyingBrightPass}});
+    RandomGenerator first;
+    for (int run = 0; run < 2; ++run) {
+        DemoSystem system(clock, 0.0f);
+        withoutScenes(system);
+        ASSERT_EQ(system.startEngine(smallOffscreen(), pack), 0) << system.lastError();
+        RandomGenerator after = system.randomGenerator();
+        if (run == 0) {
+            first = after;
+            // The grain's noise took numbers at the start.
+            EXPECT_NE(after.next32(), RandomGenerator().next32());
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(after.next32(), first.next32()) << "the second engine went on from the first";
+            }
+        }
+    }
+}
+
 TEST_F(DemoSystemTest, FlashOnACutFillsTheLetterboxBandOnly)
 {
     DemoSystem system(clock, 116.0f);

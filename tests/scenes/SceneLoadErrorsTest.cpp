@@ -109,6 +109,23 @@ TEST_F(SceneLoadErrorsTest, TheSceneNamesWhatItCouldNotLoad)
     }
 }
 
+// A scene reads the pack of the context it is handed and no other, whichever pack was made first.
+TEST_F(SceneLoadErrorsTest, ASceneReadsOnlyThePackOfItsContext)
+{
+    std::string error;
+    const std::unique_ptr<gfx::Device> device = test::createHiddenDevice(64, 48, error);
+    ASSERT_NE(device, nullptr) << error;
+    pack::ResourcePack whole;
+    whole.load(test::showPackBytes());
+    pack::ResourcePack broken;
+    broken.load(makeTestPack(packWith(mantaMembers, "planarsky_fx.cpp", brokenSky)));
+    const test::SceneWorld world(*device, broken, 64, 48);
+    MantaScene scene;
+    const LoadResult loaded = scene.load(world.context());
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().describe(), brokenSkyError);
+}
+
 TEST_F(SceneLoadErrorsTest, TheEngineStartSaysWhichSceneFailedAndWhy)
 {
     os::ManualClock clock;
