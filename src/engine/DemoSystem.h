@@ -100,9 +100,6 @@ public:
     void pauseMusic(bool paused);
     // Moves the music to `beat` of the show.
     void seekMusic(float beat);
-    // Counts one more step of the loading ring and draws and presents it when a display refresh
-    // has passed since the ring was last drawn (start-up only).
-    void loadingStep();
     void startShow();
     // What stops the music for good when the show ends early; empty when the show plays
     // without music, so nothing needs to wait for the sound to fall silent.
@@ -132,7 +129,6 @@ public:
     float currentBeat() const;
     DisplayMode displayMode() const { return displayMode_; }
     gfx::Format renderTargetFormat() const { return targetFormat_; }
-    const gfx::VolumeTexturePtr& volumeNoiseTexture() const { return volumeNoiseTexture_; }
     gfx::Device* device() const { return device_.get(); }
     SceneManager* sceneManager() const { return sceneManager_.get(); }
     const std::string& lastError() const { return lastError_; }
@@ -152,6 +148,9 @@ private:
         DemoSystem& system;
     };
 
+    // Counts one more step of the loading ring and draws and presents it when a display refresh
+    // has passed since the ring was last drawn (start-up only).
+    void loadingStep();
     int fail(int code, std::string text);
     // Keeps the error's description and returns its code.
     int fail(const LoadError& error);

@@ -36,8 +36,8 @@ public:
     // are never active again, even for an earlier time asked later.
     virtual bool isActive(float time);
     // A frame stepped without drawing (screenshots, seeking, rendering a later range): takes the
-    // shared generator's draws that render would take at `time`, in the same order, so every
-    // later frame matches a run that drew them all.
+    // draws from the context's generator that render would take at `time`, in the same order, so
+    // every later frame matches a run that drew them all.
     virtual void skipRender(const SceneContext& context, float time);
     // Back to the state right after load, for a show that starts over: every window is active
     // again. Scenes that carry state from frame to frame put it back too.
