@@ -20,6 +20,8 @@ trap 'rm -rf "$work"' EXIT
 # Scene windows in beats, in running order as the first program lists them, and the beats
 # rendered from each: the middle of the window (in the finale that is one of its crossfades).
 mapfile -t scenes < <("${programs[0]}" --list-scenes | awk '{ print $1 ":" $2 ":" $3 }')
+[ ${#scenes[@]} -gt 0 ] ||
+    { echo "render bench: '${programs[0]} --list-scenes' listed no scenes (name a program that has it first)" >&2; exit 1; }
 beats=${BEATS:-4} fps=30 size=1280x720
 if [ -n "${SCENES:-}" ]; then
     chosen=()
