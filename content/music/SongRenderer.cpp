@@ -18,7 +18,7 @@ namespace {
 
 constexpr int blockFrames = 256;
 constexpr int busCount = 4;
-constexpr std::int64_t silenceFade = 441;  // 10 ms either side of a silence
+constexpr std::int64_t silenceFade = 441;  // 10 ms into a silence, so the cut does not click
 
 struct BusMix {
     float gain;
@@ -78,7 +78,9 @@ struct Block {
     }
 };
 
-// Gain of the output at sample n given the score's silences: 0 inside one, short fades around.
+// Gain of the output at sample n given the score's silences: 0 inside one, a short fade into it.
+// Nothing fades back in after one: the renderer starts from a clean slate there, so whatever sounds
+// sets in with its own attack, and the hits the silences exist to sharpen keep their edge.
 float silenceGain(const std::vector<std::pair<std::int64_t, std::int64_t>>& silences, std::int64_t n)
 {
     float gain = 1.0f;
@@ -88,9 +90,6 @@ float silenceGain(const std::vector<std::pair<std::int64_t, std::int64_t>>& sile
         }
         if (n < from && n >= from - silenceFade) {
             gain = std::min(gain, static_cast<float>(from - n) / static_cast<float>(silenceFade));
-        }
-        if (n >= to && n < to + silenceFade) {
-            gain = std::min(gain, static_cast<float>(n - to) / static_cast<float>(silenceFade));
         }
     }
     return gain;
@@ -117,9 +116,13 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
     std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.sample < b.sample; });
 
     std::vector<std::pair<std::int64_t, std::int64_t>> silences;
+    std::vector<std::int64_t> edges;
     for (const Silence& silence : score.silences) {
         silences.emplace_back(beatToSample(silence.from), beatToSample(silence.to));
+        edges.push_back(silences.back().first);
+        edges.push_back(silences.back().second);
     }
+    std::sort(edges.begin(), edges.end());
 
     Reverb reverb(0.82f, 0.5f);
     PingPongDelay delay(beatToSample(0.75), 0.42f);
@@ -133,24 +136,25 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
     std::vector<ActiveVoice> voices;
     std::vector<int> kicks;
     std::size_t nextStart = 0;
-    std::size_t nextSilence = 0;
+    std::size_t nextEdge = 0;
     std::int64_t nextReport = 0;
     const std::int64_t reportEvery = std::max<std::int64_t>(total / 50, 1);
 
     for (std::int64_t blockStart = 0; blockStart < total;) {
-        // A silence cuts everything on its first sample, so blocks end there.
-        while (nextSilence < silences.size() && silences[nextSilence].first < blockStart) {
-            ++nextSilence;
+        // A silence cuts everything on its first sample, and what started inside it stays cut on its
+        // last, so blocks end at both.
+        while (nextEdge < edges.size() && edges[nextEdge] < blockStart) {
+            ++nextEdge;
         }
-        if (nextSilence < silences.size() && silences[nextSilence].first == blockStart) {
+        if (nextEdge < edges.size() && edges[nextEdge] == blockStart) {
             voices.clear();
             reverb.clear();
             delay.clear();
-            ++nextSilence;
+            ++nextEdge;
         }
         std::int64_t blockEnd = std::min<std::int64_t>(blockStart + blockFrames, total);
-        if (nextSilence < silences.size()) {
-            blockEnd = std::min(blockEnd, silences[nextSilence].first);
+        if (nextEdge < edges.size()) {
+            blockEnd = std::min(blockEnd, edges[nextEdge]);
         }
         const int frames = static_cast<int>(blockEnd - blockStart);
         block->clear();
