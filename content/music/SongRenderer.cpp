@@ -127,6 +127,12 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
     Reverb reverb(0.82f, 0.5f);
     PingPongDelay delay(beatToSample(0.75), 0.42f);
     SidechainDucker ducker(0.004f, 0.085f);
+    // The room returns the middle of the sound only: its lows would muddy the kick and bass, its
+    // highs add hiss.
+    StateVariableFilter reverbLowCut(StateVariableFilter::Mode::HighPass);
+    StateVariableFilter reverbHighCut(StateVariableFilter::Mode::LowPass);
+    reverbLowCut.setCutoff(250.0f);
+    reverbHighCut.setCutoff(6500.0f);
     StateVariableFilter rumbleLeft(StateVariableFilter::Mode::HighPass);
     StateVariableFilter rumbleRight(StateVariableFilter::Mode::HighPass);
     rumbleLeft.setCutoff(22.0f);
@@ -176,6 +182,9 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
             }
         }
 
+        for (int i = 0; i < frames; ++i) {
+            block->reverbSend[i] = reverbHighCut.process(reverbLowCut.process(block->reverbSend[i]));
+        }
         reverb.process(block->reverbSend.data(), block->wetLeft.data(), block->wetRight.data(), frames);
         std::array<float, blockFrames> echoLeft{}, echoRight{};
         delay.process(block->delaySend.data(), echoLeft.data(), echoRight.data(), frames);
