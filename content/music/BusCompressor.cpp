@@ -8,6 +8,12 @@
 
 namespace vorna::music {
 
+namespace {
+
+constexpr float decibelsToNepers = 0.1151292546f;  // ln(10) / 20
+
+}  // namespace
+
 BusCompressor::BusCompressor(const Settings& settings)
     : settings_(settings), attack_(std::exp(-1.0f / std::max(secondsToSamples(settings.attackSeconds), 1.0f))),
       release_(std::exp(-1.0f / std::max(secondsToSamples(settings.releaseSeconds), 1.0f)))
@@ -43,7 +49,7 @@ void BusCompressor::process(std::vector<float>& left, std::vector<float>& right)
         const float target = reduction(20.0f * std::log10(peak + 1e-9f));
         const float coefficient = target > envelope ? attack_ : release_;
         envelope = target + (envelope - target) * coefficient;
-        const float gain = std::pow(10.0f, -envelope / 20.0f);
+        const float gain = std::exp(-envelope * decibelsToNepers);
         left[n] *= gain;
         right[n] *= gain;
     }

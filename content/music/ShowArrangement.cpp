@@ -94,7 +94,7 @@ Arrangement showArrangement()
         {.from = 4, .to = 20, .chords = theme, .arp = quarterArp, .accents = grooveAccents, .pad = 0.8f,
          .brightFrom = 0.2f, .brightTo = 0.4f, .wobble = 0.5f},
         {.from = 20, .to = 32, .chords = "Am9 Fmaj7 Cadd9", .hat = softOffbeatHat, .bass = heldBass, .arp = eighthArp,
-         .accents = grooveAccents, .hats = 0.6f, .drive = 0.7f, .pad = 0.8f, .brightFrom = 0.35f, .brightTo = 0.5f, .wobble = 0.5f},
+         .accents = grooveAccents, .hats = 0.6f, .drive = 0.6f, .pad = 0.8f, .brightFrom = 0.35f, .brightTo = 0.5f, .wobble = 0.5f},
         // The first build: two chords a bar, the kick in, the filter opening.
         {.from = 32, .to = 40, .chords = "F G Dm Esus4", .beatsPerChord = 2, .kick = fourOnTheFloor,
          .hat = sixteenthHat, .bass = eighthBass, .arp = sixteenthArp, .accents = liftingAccents, .hats = 0.7f,
@@ -103,7 +103,7 @@ Arrangement showArrangement()
         // Credits: after the dead stop the groove assembles itself layer by layer.
         {.from = 40, .to = 44, .chords = "Am9", .pad = 0.7f, .brightFrom = 0.2f, .brightTo = 0.45f},
         {.from = 44, .to = 60, .chords = verse, .beatsPerChord = 2, .kick = fourOnTheFloor, .hat = offbeatHat,
-         .bass = offbeatBass, .accents = grooveAccents, .hats = 0.5f, .drive = 0.7f, .pad = 0.6f, .brightFrom = 0.35f,
+         .bass = offbeatBass, .accents = grooveAccents, .hats = 0.5f, .drive = 0.6f, .pad = 0.6f, .brightFrom = 0.35f,
          .brightTo = 0.45f, .wobble = 0.6f},
         {.from = 60, .to = 76, .chords = verse, .beatsPerChord = 2, .kick = fourOnTheFloor, .clap = backbeat,
          .hat = shuffleHat, .bass = bouncingBass, .arp = eighthArp, .accents = grooveAccents, .hats = 0.6f,
@@ -119,7 +119,7 @@ Arrangement showArrangement()
 
         // Tube: opens lean (no clap, no lead, light hats), then the clap and the verse tune join.
         {.from = 116, .to = 132, .chords = verse, .beatsPerChord = 2, .kick = fourOnTheFloor, .hat = offbeatHat,
-         .bass = rollingBass, .arp = risingArp, .accents = drivingAccents, .hats = 0.5f, .drive = 0.7f, .pad = 0.5f,
+         .bass = rollingBass, .arp = risingArp, .accents = drivingAccents, .hats = 0.5f, .drive = 0.6f, .pad = 0.5f,
          .brightFrom = 0.5f, .brightTo = 0.65f, .wobble = 0.7f},
         {.from = 132, .to = 148, .chords = verse, .beatsPerChord = 2, .kick = fourOnTheFloor, .fill = lateFill,
          .clap = backbeat, .hat = sixteenthHat, .bass = rollingBass, .arp = risingArp, .melody = verseMelody,
@@ -148,7 +148,7 @@ Arrangement showArrangement()
 
         // Greetings: the theme returns lean, then with clap and melody; a short break in the middle.
         {.from = 204, .to = 220, .chords = theme, .kick = fourOnTheFloor, .hat = quarterHat,
-         .bass = bouncingBass, .arp = eighthArp, .accents = grooveAccents, .hats = 0.55f, .drive = 0.7f, .pad = 0.55f,
+         .bass = bouncingBass, .arp = eighthArp, .accents = grooveAccents, .hats = 0.55f, .drive = 0.6f, .pad = 0.55f,
          .brightFrom = 0.55f, .brightTo = 0.65f, .wobble = 0.6f},
         {.from = 220, .to = 236, .chords = theme, .kick = fourOnTheFloor, .fill = phraseFill, .clap = backbeat,
          .hat = quarterHat, .openHat = offbeatOpenHat, .bass = bouncingBass, .arp = sixteenthArp,
@@ -170,9 +170,9 @@ Arrangement showArrangement()
 
         // Cave: dark and sparse, punctuated by the accent run.
         {.from = 276, .to = 288, .chords = "Am Dm9 E7", .kick = fourOnTheFloor, .hat = softOffbeatHat,
-         .bass = droneBass, .hats = 0.6f, .drive = 0.7f, .pad = 0.7f, .brightFrom = 0.25f, .brightTo = 0.35f, .wobble = 0.8f},
+         .bass = droneBass, .hats = 0.6f, .drive = 0.6f, .pad = 0.7f, .brightFrom = 0.25f, .brightTo = 0.35f, .wobble = 0.8f},
         {.from = 288, .to = 304, .chords = "Am Dm Am E", .kick = fourOnTheFloor, .hat = softOffbeatHat,
-         .bass = droneBass, .arp = sparseArp, .hats = 0.6f, .drive = 0.7f, .pad = 0.6f, .brightFrom = 0.35f, .brightTo = 0.45f,
+         .bass = droneBass, .arp = sparseArp, .hats = 0.6f, .drive = 0.6f, .pad = 0.6f, .brightFrom = 0.35f, .brightTo = 0.45f,
          .wobble = 0.8f},
         {.from = 304, .to = 316, .chords = "F G E", .kick = fourOnTheFloor, .hat = sixteenthHat,
          .bass = offbeatBass, .arp = sixteenthArp, .hats = 0.7f, .pad = 0.6f,
@@ -213,7 +213,7 @@ Arrangement showArrangement()
          .melody = breakMelody, .accents = grooveAccents, .pad = 0.55f, .brightFrom = 0.15f, .brightTo = 0.45f,
          .wobble = 0.6f},
         {.from = 432, .to = 448, .chords = verse, .beatsPerChord = 2, .kick = fourOnTheFloor, .hat = offbeatHat,
-         .bass = offbeatBass, .arp = eighthArp, .accents = grooveAccents, .hats = 0.5f, .drive = 0.7f, .pad = 0.55f,
+         .bass = offbeatBass, .arp = eighthArp, .accents = grooveAccents, .hats = 0.5f, .drive = 0.6f, .pad = 0.55f,
          .brightFrom = 0.45f, .brightTo = 0.6f, .wobble = 0.6f},
         {.from = 448, .to = 468, .chords = verse, .beatsPerChord = 2, .kick = fourOnTheFloor, .clap = backbeat,
          .hat = shuffleHat, .bass = bouncingBass, .arp = sixteenthArp, .melody = verseMelody,

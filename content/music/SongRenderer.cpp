@@ -23,14 +23,16 @@ constexpr std::int64_t silenceFade = 441;  // 10 ms into a silence, so the cut d
 struct BusMix {
     float gain;
     float duckDepth;  // how far the kick pulls the bus down
+    float lowCut;     // Hz of the bus's high-pass; 0 for none
 };
 
-// Indexed by Routing::Bus.
+// Indexed by Routing::Bus. Pads and melody leave everything under 150 Hz to the kick and the
+// bass, so the low end stays tight and the chords do not thicken it.
 constexpr std::array<BusMix, busCount> busMix = {{
-    {1.0f, 0.0f},   // drums
-    {0.45f, 0.75f},  // bass: mostly between the kicks anyway
-    {1.0f, 0.7f},   // pads: the strong pump
-    {1.1f, 0.35f},  // melody
+    {1.0f, 0.0f, 0.0f},     // drums
+    {0.45f, 0.75f, 0.0f},   // bass: mostly between the kicks anyway
+    {1.0f, 0.7f, 150.0f},   // pads: the strong pump
+    {1.1f, 0.35f, 150.0f},  // melody
 }};
 constexpr float reverbReturn = 1.0f;
 constexpr float delayReturn = 0.35f;
@@ -133,6 +135,12 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
     StateVariableFilter reverbHighCut(StateVariableFilter::Mode::LowPass);
     reverbLowCut.setCutoff(250.0f);
     reverbHighCut.setCutoff(6500.0f);
+    std::array<StateVariableFilter, busCount> lowCutLeft, lowCutRight;
+    for (std::size_t bus = 0; bus < busCount; ++bus) {
+        lowCutLeft[bus] = lowCutRight[bus] = StateVariableFilter(StateVariableFilter::Mode::HighPass);
+        lowCutLeft[bus].setCutoff(std::max(busMix[bus].lowCut, 10.0f));
+        lowCutRight[bus].setCutoff(std::max(busMix[bus].lowCut, 10.0f));
+    }
     StateVariableFilter rumbleLeft(StateVariableFilter::Mode::HighPass);
     StateVariableFilter rumbleRight(StateVariableFilter::Mode::HighPass);
     rumbleLeft.setCutoff(22.0f);
@@ -156,6 +164,12 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
             voices.clear();
             reverb.clear();
             delay.clear();
+            reverbLowCut.reset();
+            reverbHighCut.reset();
+            for (std::size_t bus = 0; bus < busCount; ++bus) {
+                lowCutLeft[bus].reset();
+                lowCutRight[bus].reset();
+            }
             ++nextEdge;
         }
         std::int64_t blockEnd = std::min<std::int64_t>(blockStart + blockFrames, total);
@@ -203,8 +217,14 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
             right *= 1.0f - effectsDuckDepth * dip;
             for (std::size_t bus = 0; bus < busCount; ++bus) {
                 const float gain = busMix[bus].gain * (1.0f - busMix[bus].duckDepth * dip);
-                left += gain * block->left[bus][i];
-                right += gain * block->right[bus][i];
+                float busLeft = block->left[bus][i];
+                float busRight = block->right[bus][i];
+                if (busMix[bus].lowCut > 0.0f) {
+                    busLeft = lowCutLeft[bus].process(busLeft);
+                    busRight = lowCutRight[bus].process(busRight);
+                }
+                left += gain * busLeft;
+                right += gain * busRight;
             }
             const std::int64_t n = blockStart + i;
             const float gate = silenceGain(silences, n);

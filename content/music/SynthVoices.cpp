@@ -85,7 +85,6 @@ struct SynthPatch {
     float resonance;
     float vibrato;      // semitones of vibrato that fades in
     float level;
-    float lowCut;       // Hz: below it the voice leaves the room to the kick and the bass
 };
 
 // Position in the bar (0..1) of a note's first sample, so a filter swing stays locked to the bar
@@ -108,8 +107,6 @@ public:
           pan_(event.pan), level_(patch.level * event.velocity), brightness_(event.brightness),
           wobble_(event.wobble), startPhase_(barPhase(event))
     {
-        lowCutLeft_.setCutoff(patch.lowCut);
-        lowCutRight_.setCutoff(patch.lowCut);
     }
 
     bool render(float* left, float* right, int frames) override
@@ -133,8 +130,8 @@ public:
             float dryLeft = 0.0f, dryRight = 0.0f;
             stack_.next(dryLeft, dryRight);
             const float amplitude = level_ * amplitude_.next();
-            left[i] += pan_.left * amplitude * lowCutLeft_.process(filterLeft_.process(dryLeft));
-            right[i] += pan_.right * amplitude * lowCutRight_.process(filterRight_.process(dryRight));
+            left[i] += pan_.left * amplitude * filterLeft_.process(dryLeft);
+            right[i] += pan_.right * amplitude * filterRight_.process(dryRight);
             ++age_;
         }
         return !amplitude_.finished();
@@ -147,7 +144,6 @@ private:
     Envelope filterEnvelope_;
     SynthPatch patch_;
     StateVariableFilter filterLeft_, filterRight_;
-    StateVariableFilter lowCutLeft_{StateVariableFilter::Mode::HighPass}, lowCutRight_{StateVariableFilter::Mode::HighPass};
     PanGains pan_;
     float level_;
     float brightness_;
@@ -164,8 +160,6 @@ public:
         : Voice(gateSamples(event)), noise_(seed), stack_(event.note, 3, 0.15f, 0.8f, noise_),
           length_(static_cast<float>(std::max<std::int64_t>(gateSamples(event), 1))), level_(0.14f * event.velocity)
     {
-        lowCutLeft_.setCutoff(200.0f);
-        lowCutRight_.setCutoff(200.0f);
     }
 
     bool render(float* left, float* right, int frames) override
@@ -186,8 +180,8 @@ public:
             stack_.next(dryLeft, dryRight);
             const float fade = std::fmin(1.0f, (length_ - static_cast<float>(age_)) / 220.0f);
             const float amplitude = level_ * progress * fade;
-            left[i] += amplitude * lowCutLeft_.process(filterLeft_.process(dryLeft));
-            right[i] += amplitude * lowCutRight_.process(filterRight_.process(dryRight));
+            left[i] += amplitude * filterLeft_.process(dryLeft);
+            right[i] += amplitude * filterRight_.process(dryRight);
             ++age_;
         }
         return true;
@@ -197,7 +191,6 @@ private:
     NoiseSource noise_;
     SawStack stack_;
     StateVariableFilter filterLeft_, filterRight_;
-    StateVariableFilter lowCutLeft_{StateVariableFilter::Mode::HighPass}, lowCutRight_{StateVariableFilter::Mode::HighPass};
     float length_;
     float level_;
     std::int64_t age_ = 0;
@@ -255,21 +248,21 @@ private:
 // Pads: slow, wide and mellow. Plucks: a bright snap that closes within a tenth of a second.
 // Lead: held notes with vibrato. Stabs: the widest, brightest chords for hits and accents.
 constexpr SynthPatch padPatch = {.saws = 5, .detune = 0.16f, .width = 0.9f,
-                                 .attack = 0.35f, .decay = 1.5f, .sustain = 0.8f, .release = 0.7f,
+                                 .attack = 0.35f, .decay = 1.5f, .sustain = 0.8f, .release = 0.45f,
                                  .filterDecay = 2.0f, .baseCutoff = 350.0f, .envelopeCutoff = 1500.0f,
-                                 .sustainCutoff = 2600.0f, .resonance = 0.8f, .vibrato = 0.0f, .level = 0.22f, .lowCut = 150.0f};
+                                 .sustainCutoff = 2600.0f, .resonance = 0.8f, .vibrato = 0.0f, .level = 0.22f};
 constexpr SynthPatch pluckPatch = {.saws = 3, .detune = 0.08f, .width = 0.5f,
                                    .attack = 0.002f, .decay = 0.22f, .sustain = 0.0f, .release = 0.12f,
                                    .filterDecay = 0.09f, .baseCutoff = 300.0f, .envelopeCutoff = 5000.0f,
-                                   .sustainCutoff = 500.0f, .resonance = 1.6f, .vibrato = 0.0f, .level = 0.35f, .lowCut = 150.0f};
+                                   .sustainCutoff = 500.0f, .resonance = 1.6f, .vibrato = 0.0f, .level = 0.35f};
 constexpr SynthPatch leadPatch = {.saws = 3, .detune = 0.1f, .width = 0.45f,
                                   .attack = 0.012f, .decay = 0.5f, .sustain = 0.7f, .release = 0.2f,
                                   .filterDecay = 0.3f, .baseCutoff = 900.0f, .envelopeCutoff = 3000.0f,
-                                  .sustainCutoff = 2800.0f, .resonance = 1.1f, .vibrato = 0.18f, .level = 0.26f, .lowCut = 180.0f};
+                                  .sustainCutoff = 2800.0f, .resonance = 1.1f, .vibrato = 0.18f, .level = 0.26f};
 constexpr SynthPatch stabPatch = {.saws = 5, .detune = 0.2f, .width = 1.0f,
                                   .attack = 0.002f, .decay = 0.3f, .sustain = 0.25f, .release = 0.18f,
                                   .filterDecay = 0.14f, .baseCutoff = 500.0f, .envelopeCutoff = 8000.0f,
-                                  .sustainCutoff = 1500.0f, .resonance = 1.0f, .vibrato = 0.0f, .level = 0.3f, .lowCut = 150.0f};
+                                  .sustainCutoff = 1500.0f, .resonance = 1.0f, .vibrato = 0.0f, .level = 0.3f};
 
 }  // namespace
 
