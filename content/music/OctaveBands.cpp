@@ -65,7 +65,7 @@ std::array<double, octaveBandCount> octaveBalance(const StereoBuffer& audio, std
     }
     std::vector<double> power(windowSize / 2 + 1, 0.0);
     std::vector<std::complex<double>> frame(windowSize);
-    for (std::size_t start = from; start + windowSize <= to; start += windowSize / 2) {
+    for (std::size_t start = from; start + windowSize <= to; start += windowSize) {
         for (std::size_t i = 0; i < windowSize; ++i) {
             frame[i] = hann[i] * 0.5 * (audio.left[start + i] + audio.right[start + i]);
         }

@@ -59,7 +59,7 @@ TEST(OctaveBands, WhiteNoiseGainsThreeDecibelsAnOctave)
 {
     StereoBuffer audio;
     std::uint32_t state = 12345;
-    for (int i = 0; i < 4 * sampleRate; ++i) {
+    for (int i = 0; i < 8 * sampleRate; ++i) {
         state = state * 1664525u + 1013904223u;
         const float value = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
         audio.left.push_back(value);
