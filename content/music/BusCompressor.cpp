@@ -43,15 +43,25 @@ void BusCompressor::process(std::vector<float>& left, std::vector<float>& right)
     if (left.size() != right.size()) {
         throw std::invalid_argument("compressor channels differ in length");
     }
-    float envelope = 0.0f;  // smoothed gain reduction in dB
-    for (std::size_t n = 0; n < left.size(); ++n) {
-        const float peak = std::max(std::fabs(left[n]), std::fabs(right[n]));
-        const float target = reduction(20.0f * std::log10(peak + 1e-9f));
-        const float coefficient = target > envelope ? attack_ : release_;
-        envelope = target + (envelope - target) * coefficient;
-        const float gain = std::exp(-envelope * decibelsToNepers);
-        left[n] *= gain;
-        right[n] *= gain;
+    // The detector follows the louder channel's peak level sample by sample; the gain it asks for
+    // is worked out every few samples and glided to linearly, which is inaudible at these time
+    // constants and saves a logarithm and an exponential per sample.
+    constexpr std::size_t controlInterval = 16;
+    float level = 0.0f;
+    float gain = 1.0f;
+    for (std::size_t start = 0; start < left.size(); start += controlInterval) {
+        const std::size_t end = std::min(start + controlInterval, left.size());
+        for (std::size_t n = start; n < end; ++n) {
+            const float peak = std::max(std::fabs(left[n]), std::fabs(right[n]));
+            level = peak + (level - peak) * (peak > level ? attack_ : release_);
+        }
+        const float target = std::exp(-reduction(20.0f * std::log10(level + 1e-9f)) * decibelsToNepers);
+        const float step = (target - gain) / static_cast<float>(end - start);
+        for (std::size_t n = start; n < end; ++n) {
+            gain += step;
+            left[n] *= gain;
+            right[n] *= gain;
+        }
     }
 }
 

@@ -4,7 +4,8 @@
 
 namespace vorna::music {
 
-// The mix bus's glue: a gentle, stereo-linked feed-forward compressor with a soft knee. It
+// The mix bus's glue: a gentle, stereo-linked feed-forward compressor with a soft knee and a
+// peak detector whose attack and release shape how fast it reacts. It
 // rounds off what the kicks and hits stack up to before the limiter has to, so the limiter
 // catches only the fastest peaks and the track keeps its punch at the same loudness.
 class BusCompressor {
