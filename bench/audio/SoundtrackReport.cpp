@@ -69,8 +69,7 @@ void printLoudness(const StereoBuffer& audio)
     const LoudnessSummary summary = measureLoudness(audio);
     std::printf("loudness: integrated %.1f LUFS, range %.1f LU, true peak %.2f dBTP\n", summary.integrated,
                 summary.range, summary.truePeak);
-    const ShortTermLoudness shortTerm =
-        measureShortTermLoudness(audio, static_cast<std::size_t>(samplesPerBeat / 4));
+    const ShortTermLoudness shortTerm = measureShortTermLoudness(audio, static_cast<std::size_t>(samplesPerBeat / 4));
     std::vector<double> body;
     for (std::size_t i = 0; i < shortTerm.values.size(); ++i) {
         const double endBeat = static_cast<double>(shortTerm.firstEnd + i * shortTerm.hopFrames) / samplesPerBeat;
@@ -80,9 +79,10 @@ void printLoudness(const StereoBuffer& audio)
     }
     const double p10 = percentile(body, 0.10), p25 = percentile(body, 0.25), p50 = percentile(body, 0.5),
                  p90 = percentile(body, 0.90);
-    std::printf("3 s loudness over beats %.0f-%.0f: p10 %.1f, p25 %.1f, median %.1f, p90 %.1f LUFS; "
-                "p90-p25 %.1f dB, p90-median %.1f dB\n",
-                bodyFrom, bodyTo, p10, p25, p50, p90, p90 - p25, p90 - p50);
+    std::printf(
+        "3 s loudness over beats %.0f-%.0f: p10 %.1f, p25 %.1f, median %.1f, p90 %.1f LUFS; "
+        "p90-p25 %.1f dB, p90-median %.1f dB\n",
+        bodyFrom, bodyTo, p10, p25, p50, p90, p90 - p25, p90 - p50);
 }
 
 void printBalance(const StereoBuffer& audio)
@@ -104,8 +104,7 @@ void printSections(const StereoBuffer& audio, const Arrangement& show)
 {
     const BandLevels levels = measureBandLevels(audio);
     std::printf("section        RMS dB  onsets/s  3 s LUFS median\n");
-    const ShortTermLoudness shortTerm =
-        measureShortTermLoudness(audio, static_cast<std::size_t>(samplesPerBeat / 4));
+    const ShortTermLoudness shortTerm = measureShortTermLoudness(audio, static_cast<std::size_t>(samplesPerBeat / 4));
     for (const Part& part : show.parts) {
         if (part.from >= showEnd) {
             continue;

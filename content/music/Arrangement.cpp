@@ -184,14 +184,10 @@ private:
             return whenEmpty;
         }
         switch (at(pattern, k)) {
-        case 'X':
-            return 1.0f;
-        case 'x':
-            return 0.8f;
-        case 'o':
-            return 0.45f;
-        case '.':
-            return rest;
+        case 'X': return 1.0f;
+        case 'x': return 0.8f;
+        case 'o': return 0.45f;
+        case '.': return rest;
         default:
             throw std::invalid_argument(describe(part_) + ": unknown drum step '" + at(pattern, k) + "' in \"" +
                                         std::string(pattern) + "\"");
@@ -218,8 +214,8 @@ private:
         if (part_.widePads) {
             // The top two voices an octave up at the edges of the field: the peaks open out.
             const std::size_t n = voicing.size();
-            score_.notes.push_back(
-                {beat, length, Instrument::Pad, voicing[n - 1] + 12.0f, 0.6f * part_.pad, bright, -0.85f, part_.wobble});
+            score_.notes.push_back({beat, length, Instrument::Pad, voicing[n - 1] + 12.0f, 0.6f * part_.pad, bright,
+                                    -0.85f, part_.wobble});
             score_.notes.push_back(
                 {beat, length, Instrument::Pad, voicing[n - 2] + 12.0f, 0.6f * part_.pad, bright, 0.85f, part_.wobble});
         }
@@ -251,7 +247,8 @@ private:
             const float bright = brightnessAt(beat);
             score_.notes.push_back({beat, length, Instrument::Lead, note.note, velocity, bright, 0.0f});
             if (part_.doubledLead) {
-                score_.notes.push_back({beat, length, Instrument::Lead, note.note + 12.0f, 0.5f * velocity, bright, 0.0f});
+                score_.notes.push_back(
+                    {beat, length, Instrument::Lead, note.note + 12.0f, 0.5f * velocity, bright, 0.0f});
             }
         }
     }

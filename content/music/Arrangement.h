@@ -17,7 +17,7 @@ namespace vorna::music {
 struct Part {
     double from = 0.0;  // beats
     double to = 0.0;
-    const char* chords = "Am";  // one chord per `beatsPerChord`, separated by spaces, cycled
+    const char* chords = "Am";   // one chord per `beatsPerChord`, separated by spaces, cycled
     double beatsPerChord = 4.0;  // harmonic rhythm: 2 in builds, 8 for held chords in breaks
     const char* kick = "";
     const char* snare = "";
@@ -38,8 +38,8 @@ struct Part {
     float pad = 0.0f;          // pad level; 0 leaves the pad out
     float brightFrom = 0.5f;   // filter brightness, ramped across the part
     float brightTo = 0.5f;
-    float wobble = 0.0f;       // depth of a one-bar filter swing on pads, arp and bass
-    int transpose = 0;         // semitones, for a key lift
+    float wobble = 0.0f;  // depth of a one-bar filter swing on pads, arp and bass
+    int transpose = 0;    // semitones, for a key lift
 };
 
 // One-off events that mark the show's cuts and flashes.

@@ -15,7 +15,8 @@ constexpr float decibelsToNepers = 0.1151292546f;  // ln(10) / 20
 }  // namespace
 
 BusCompressor::BusCompressor(const Settings& settings)
-    : settings_(settings), attack_(std::exp(-1.0f / std::max(secondsToSamples(settings.attackSeconds), 1.0f))),
+    : settings_(settings),
+      attack_(std::exp(-1.0f / std::max(secondsToSamples(settings.attackSeconds), 1.0f))),
       release_(std::exp(-1.0f / std::max(secondsToSamples(settings.releaseSeconds), 1.0f)))
 {
     if (!(settings.ratio >= 1.0f)) {

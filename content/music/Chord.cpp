@@ -98,7 +98,8 @@ std::vector<float> Chord::voicingNear(const std::vector<float>& previous) const
                 continue;
             }
             // Mostly the centre of gravity; the top voice, which the ear follows, counts extra.
-            const float cost = std::fabs(mean(candidate) - previousMean) + 0.5f * std::fabs(candidate.back() - previous.back());
+            const float cost =
+                std::fabs(mean(candidate) - previousMean) + 0.5f * std::fabs(candidate.back() - previous.back());
             if (cost < bestCost) {
                 bestCost = cost;
                 best = std::move(candidate);

@@ -172,8 +172,13 @@ struct CymbalTone {
 class CymbalVoice final : public Voice {
 public:
     CymbalVoice(const NoteEvent& event, std::uint32_t seed, const CymbalTone& tone)
-        : Voice(gateSamples(event)), metal_(tone.metalScale), noise_(seed), pan_(event.pan),
-          level_(tone.level * event.velocity), metalMix_(tone.metalMix), decay_(decayPerSample(tone.decay)),
+        : Voice(gateSamples(event)),
+          metal_(tone.metalScale),
+          noise_(seed),
+          pan_(event.pan),
+          level_(tone.level * event.velocity),
+          metalMix_(tone.metalMix),
+          decay_(decayPerSample(tone.decay)),
           choke_(decayPerSample(0.02f))
     {
         high_.setCutoff(tone.highPass, 0.8f);
@@ -249,8 +254,12 @@ private:
 class RiserVoice final : public Voice {
 public:
     RiserVoice(const NoteEvent& event, std::uint32_t seed)
-        : Voice(gateSamples(event)), noiseLeft_(seed), noiseRight_(seed + 0x68e31da4u), level_(event.velocity),
-          length_(static_cast<float>(std::max<std::int64_t>(gateSamples(event), 1))), lowHz_(midiToHz(event.note)),
+        : Voice(gateSamples(event)),
+          noiseLeft_(seed),
+          noiseRight_(seed + 0x68e31da4u),
+          level_(event.velocity),
+          length_(static_cast<float>(std::max<std::int64_t>(gateSamples(event), 1))),
+          lowHz_(midiToHz(event.note)),
           highHz_(1000.0f + 4000.0f * event.brightness)
     {
     }

@@ -9,9 +9,9 @@ namespace vorna::music {
 
 // The loudness figures a mastering engineer reads off a finished track (EBU R128 / ITU BS.1770).
 struct LoudnessSummary {
-    double integrated = 0.0;    // LUFS
-    double range = 0.0;         // LU, the spread of 3 s loudness over the track
-    double truePeak = 0.0;      // dBTP, inter-sample peaks included
+    double integrated = 0.0;  // LUFS
+    double range = 0.0;       // LU, the spread of 3 s loudness over the track
+    double truePeak = 0.0;    // dBTP, inter-sample peaks included
 };
 
 // Throws std::runtime_error when the meter cannot be set up or the audio is silent.

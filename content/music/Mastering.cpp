@@ -62,8 +62,11 @@ MasteringReport master(StereoBuffer& mix, double targetLufs, float ceiling)
 {
     const PeakLimiter limiter(ceiling, lookAheadSamples, releaseSeconds);
     // The attack lets a kick's first few milliseconds through, so the hits keep their edge.
-    const BusCompressor compressor({.thresholdDecibels = -8.0f, .ratio = 1.6f, .kneeDecibels = 6.0f,
-                                    .attackSeconds = 0.01f, .releaseSeconds = 0.15f});
+    const BusCompressor compressor({.thresholdDecibels = -8.0f,
+                                    .ratio = 1.6f,
+                                    .kneeDecibels = 6.0f,
+                                    .attackSeconds = 0.01f,
+                                    .releaseSeconds = 0.15f});
     double gainDecibels = targetLufs - integratedLoudness(mix);
     StereoBuffer result;
     double loudness = 0.0;

@@ -157,10 +157,10 @@ BandLevels measureBandLevels(const StereoBuffer& audio)
 
 double onsetDensity(const BandLevels& levels, double fromBeat, double toBeat)
 {
-    constexpr std::size_t memory = 3;         // a rise is measured from the quietest of the last 30 ms
-    constexpr float jump = 9.0f;  // dB: what a new note or drum hit adds in its band; noise flickers less
+    constexpr std::size_t memory = 3;  // a rise is measured from the quietest of the last 30 ms
+    constexpr float jump = 9.0f;       // dB: what a new note or drum hit adds in its band; noise flickers less
     constexpr float audibleBelowLoudest = 20.0f;  // rises in bands far under the loudest are masked
-    constexpr std::size_t neighbourhood = 5;  // one onset per 100 ms at most
+    constexpr std::size_t neighbourhood = 5;      // one onset per 100 ms at most
     const std::size_t from = std::max(hopAt(fromBeat), memory);
     const std::size_t to = std::min(hopAt(toBeat), levels.size());
     if (to <= from) {

@@ -40,7 +40,8 @@ using BandLevels = std::vector<std::array<float, levelBandCount>>;
 BandLevels measureBandLevels(const StereoBuffer& audio);
 
 // Onsets a listener would count between two beats, per second: moments where some band that is
-// not masked by a much louder one jumps by 9 dB or more over its quietest of the last 30 ms (within 20 dB of the loudest band), at most one per 100 ms.
+// not masked by a much louder one jumps by 9 dB or more over its quietest of the last 30 ms (within 20 dB of the
+// loudest band), at most one per 100 ms.
 double onsetDensity(const BandLevels& levels, double fromBeat, double toBeat);
 
 // Largest absolute sample of either channel in the first `seconds` after `beat`: whether a hit

@@ -4,7 +4,22 @@
 
 namespace vorna::music {
 
-enum class Instrument { Kick, Snare, Clap, ClosedHat, OpenHat, Crash, Boom, Riser, Bass, Pad, Pluck, Lead, Stab, Sweep };
+enum class Instrument {
+    Kick,
+    Snare,
+    Clap,
+    ClosedHat,
+    OpenHat,
+    Crash,
+    Boom,
+    Riser,
+    Bass,
+    Pad,
+    Pluck,
+    Lead,
+    Stab,
+    Sweep
+};
 
 // One note of the score. Times are in beats from the start of the show.
 struct NoteEvent {

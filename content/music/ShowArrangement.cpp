@@ -52,7 +52,7 @@ constexpr const char* sparseStabs = "..........x..X..";
 // chords for the breaks; two chords a bar in the builds.
 constexpr const char* theme = "Am9 Fmaj7 C G";
 constexpr const char* verse = "Dm7 Dm7 Am7 Am7 Fmaj7 Fmaj7 Esus4 E";  // two beats per chord
-constexpr const char* breakChords = "Fmaj7 Em7 Dm9 Esus4";               // eight beats per chord
+constexpr const char* breakChords = "Fmaj7 Em7 Dm9 Esus4";  // held: four or eight beats per chord
 constexpr const char* peakChords = "F C G Am";
 
 // Melodies (see Part): call and answer over the theme, eight bars; an answer phrase over the
@@ -88,6 +88,8 @@ Arrangement showArrangement()
     // Energy: the intro breathes, each scene opens lean and grows, three breakdowns (kick and bass
     // out, the pad closing) come before the greetings, the halo and the finale's peak, and only
     // the two peaks get stabs, a doubled lead and wide pads.
+    // One section per entry, packed like a score: laid out one field a line it would no longer read as one.
+    // clang-format off
     show.parts = {
         // Lead-in before the first scene and the intro under the opening flight.
         {.from = 0, .to = 4, .chords = "Am9", .pad = 0.45f, .brightFrom = 0.1f, .brightTo = 0.25f},
@@ -241,6 +243,7 @@ Arrangement showArrangement()
          .brightFrom = 0.5f, .brightTo = 0.4f},
         {.from = 526, .to = 542, .chords = "Bm"},
     };
+    // clang-format on
 
     using Kind = Cue::Kind;
     show.cues = {

@@ -101,11 +101,17 @@ float swing(float startPhase, float seconds)
 class StackVoice final : public Voice {
 public:
     StackVoice(const NoteEvent& event, std::uint32_t seed, const SynthPatch& patch)
-        : Voice(gateSamples(event)), noise_(seed), stack_(event.note, patch.saws, patch.detune, patch.width, noise_),
+        : Voice(gateSamples(event)),
+          noise_(seed),
+          stack_(event.note, patch.saws, patch.detune, patch.width, noise_),
           amplitude_(patch.attack, patch.decay, patch.sustain, patch.release),
-          filterEnvelope_(0.001f, patch.filterDecay, 0.0f, patch.filterDecay), patch_(patch),
-          pan_(event.pan), level_(patch.level * event.velocity), brightness_(event.brightness),
-          wobble_(event.wobble), startPhase_(barPhase(event))
+          filterEnvelope_(0.001f, patch.filterDecay, 0.0f, patch.filterDecay),
+          patch_(patch),
+          pan_(event.pan),
+          level_(patch.level * event.velocity),
+          brightness_(event.brightness),
+          wobble_(event.wobble),
+          startPhase_(barPhase(event))
     {
     }
 
@@ -157,10 +163,12 @@ private:
 class SweepVoice final : public Voice {
 public:
     SweepVoice(const NoteEvent& event, std::uint32_t seed)
-        : Voice(gateSamples(event)), noise_(seed), stack_(event.note, 3, 0.15f, 0.8f, noise_),
-          length_(static_cast<float>(std::max<std::int64_t>(gateSamples(event), 1))), level_(0.14f * event.velocity)
-    {
-    }
+        : Voice(gateSamples(event)),
+          noise_(seed),
+          stack_(event.note, 3, 0.15f, 0.8f, noise_),
+          length_(static_cast<float>(std::max<std::int64_t>(gateSamples(event), 1))),
+          level_(0.14f * event.velocity)
+    {}
 
     bool render(float* left, float* right, int frames) override
     {
@@ -202,9 +210,13 @@ private:
 class BassVoice final : public Voice {
 public:
     BassVoice(const NoteEvent& event, std::uint32_t seed)
-        : Voice(gateSamples(event)), amplitude_(0.003f, 0.4f, 0.75f, 0.04f),
+        : Voice(gateSamples(event)),
+          amplitude_(0.003f, 0.4f, 0.75f, 0.04f),
           filterEnvelope_(0.001f, 0.09f, 0.0f, 0.09f),
-          level_(event.velocity), brightness_(event.brightness), wobble_(event.wobble), startPhase_(barPhase(event))
+          level_(event.velocity),
+          brightness_(event.brightness),
+          wobble_(event.wobble),
+          startPhase_(barPhase(event))
     {
         NoiseSource noise(seed);
         saw_ = Oscillator(Waveform::Saw, randomPhase(noise));
@@ -247,14 +259,34 @@ private:
 
 // Pads: slow, wide and mellow. Plucks: a bright snap that closes within a tenth of a second.
 // Lead: held notes with vibrato. Stabs: the widest, brightest chords for hits and accents.
-constexpr SynthPatch padPatch = {.saws = 5, .detune = 0.16f, .width = 0.9f,
-                                 .attack = 0.35f, .decay = 1.5f, .sustain = 0.8f, .release = 0.45f,
-                                 .filterDecay = 2.0f, .baseCutoff = 350.0f, .envelopeCutoff = 1500.0f,
-                                 .sustainCutoff = 2600.0f, .resonance = 0.8f, .vibrato = 0.0f, .level = 0.22f};
-constexpr SynthPatch pluckPatch = {.saws = 3, .detune = 0.08f, .width = 0.5f,
-                                   .attack = 0.002f, .decay = 0.22f, .sustain = 0.0f, .release = 0.12f,
-                                   .filterDecay = 0.09f, .baseCutoff = 300.0f, .envelopeCutoff = 5000.0f,
-                                   .sustainCutoff = 500.0f, .resonance = 1.6f, .vibrato = 0.0f, .level = 0.35f};
+constexpr SynthPatch padPatch = {.saws = 5,
+                                 .detune = 0.16f,
+                                 .width = 0.9f,
+                                 .attack = 0.35f,
+                                 .decay = 1.5f,
+                                 .sustain = 0.8f,
+                                 .release = 0.45f,
+                                 .filterDecay = 2.0f,
+                                 .baseCutoff = 350.0f,
+                                 .envelopeCutoff = 1500.0f,
+                                 .sustainCutoff = 2600.0f,
+                                 .resonance = 0.8f,
+                                 .vibrato = 0.0f,
+                                 .level = 0.22f};
+constexpr SynthPatch pluckPatch = {.saws = 3,
+                                   .detune = 0.08f,
+                                   .width = 0.5f,
+                                   .attack = 0.002f,
+                                   .decay = 0.22f,
+                                   .sustain = 0.0f,
+                                   .release = 0.12f,
+                                   .filterDecay = 0.09f,
+                                   .baseCutoff = 300.0f,
+                                   .envelopeCutoff = 5000.0f,
+                                   .sustainCutoff = 500.0f,
+                                   .resonance = 1.6f,
+                                   .vibrato = 0.0f,
+                                   .level = 0.35f};
 constexpr SynthPatch leadPatch = {.saws = 3, .detune = 0.1f, .width = 0.45f,
                                   .attack = 0.012f, .decay = 0.5f, .sustain = 0.7f, .release = 0.2f,
                                   .filterDecay = 0.3f, .baseCutoff = 900.0f, .envelopeCutoff = 3000.0f,
@@ -279,8 +311,7 @@ std::unique_ptr<Voice> makeSynthVoice(const NoteEvent& event, std::uint32_t seed
         return std::make_unique<StackVoice>(event, seed, leadPatch);
     case Instrument::Stab:
         return std::make_unique<StackVoice>(event, seed, stabPatch);
-    case Instrument::Sweep:
-        return std::make_unique<SweepVoice>(event, seed);
+    case Instrument::Sweep: return std::make_unique<SweepVoice>(event, seed);
     default:
         return nullptr;
     }

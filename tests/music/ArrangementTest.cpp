@@ -147,7 +147,7 @@ TEST(Arrangement, MelodiesAreWrittenAsNotesWithLengthsRestsAndAccentsAndLoop)
     Arrangement arrangement;
     arrangement.parts = {{.from = 8, .to = 16, .melody = "E5:3 _:1 >C#5:2 Bb4:10", .transpose = 2}};
     const auto lead = notesOf(expand(arrangement), Instrument::Lead);
-    ASSERT_EQ(lead.size(), 6u);  // the four-beat loop twice
+    ASSERT_EQ(lead.size(), 6u);             // the four-beat loop twice
     const float expected[] = {78, 75, 72};  // E5, C#5 and Bb4 lifted a tone
     for (std::size_t i = 0; i < lead.size(); ++i) {
         EXPECT_EQ(lead[i].note, expected[i % 3]) << i;
@@ -184,8 +184,15 @@ TEST(Arrangement, ChordsChangeAtTheirOwnRateAndTheirVoicesMoveByStep)
 TEST(Arrangement, AccentMapsHatLevelAndDriveShapeTheVelocities)
 {
     Arrangement arrangement;
-    arrangement.parts = {{.from = 0, .to = 1, .kick = "x...", .hat = "xxxx", .bass = "rrrr", .arp = "0000",
-                          .accents = "Xxo.", .hats = 0.5f, .drive = 0.5f}};
+    arrangement.parts = {{.from = 0,
+                          .to = 1,
+                          .kick = "x...",
+                          .hat = "xxxx",
+                          .bass = "rrrr",
+                          .arp = "0000",
+                          .accents = "Xxo.",
+                          .hats = 0.5f,
+                          .drive = 0.5f}};
     const Score score = expand(arrangement);
     const auto hats = notesOf(score, Instrument::ClosedHat);
     const auto bass = notesOf(score, Instrument::Bass);
@@ -207,8 +214,15 @@ TEST(Arrangement, AccentMapsHatLevelAndDriveShapeTheVelocities)
 TEST(Arrangement, PeakLayersAddStabsADoubledLeadAndWidePads)
 {
     Arrangement arrangement;
-    arrangement.parts = {{.from = 0, .to = 4, .chords = "Am", .melody = "A4:16", .stabs = "..x.", .doubledLead = true,
-                          .widePads = true, .pad = 0.5f, .wobble = 0.4f}};
+    arrangement.parts = {{.from = 0,
+                          .to = 4,
+                          .chords = "Am",
+                          .melody = "A4:16",
+                          .stabs = "..x.",
+                          .doubledLead = true,
+                          .widePads = true,
+                          .pad = 0.5f,
+                          .wobble = 0.4f}};
     const Score score = expand(arrangement);
     const auto lead = notesOf(score, Instrument::Lead);
     ASSERT_EQ(lead.size(), 2u);

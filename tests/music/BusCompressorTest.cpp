@@ -10,15 +10,18 @@ using vorna::music::BusCompressor;
 
 TEST(BusCompressor, LeavesQuietSoundAloneAndTurnsLoudSoundDownByItsRatio)
 {
-    const BusCompressor compressor({.thresholdDecibels = -10.0f, .ratio = 2.0f, .kneeDecibels = 6.0f,
-                                    .attackSeconds = 0.01f, .releaseSeconds = 0.1f});
+    const BusCompressor compressor({.thresholdDecibels = -10.0f,
+                                    .ratio = 2.0f,
+                                    .kneeDecibels = 6.0f,
+                                    .attackSeconds = 0.01f,
+                                    .releaseSeconds = 0.1f});
     struct Case {
         float level;
         float reduction;
     };
     // Under the knee nothing, far over it half the excess, and in the knee a smooth blend.
-    for (const Case c : {Case{-30.0f, 0.0f}, Case{-13.0f, 0.0f}, Case{0.0f, 5.0f}, Case{-4.0f, 3.0f},
-                         Case{-10.0f, 0.375f}}) {
+    for (const Case c :
+         {Case{-30.0f, 0.0f}, Case{-13.0f, 0.0f}, Case{0.0f, 5.0f}, Case{-4.0f, 3.0f}, Case{-10.0f, 0.375f}}) {
         EXPECT_NEAR(compressor.reduction(c.level), c.reduction, 1e-4f) << c.level << " dB";
     }
 
@@ -40,8 +43,11 @@ TEST(BusCompressor, LetsTheFirstMillisecondsOfAHitThrough)
 {
     // The attack is why the hits keep their edge: 1 ms into a sudden full-scale hit the gain has
     // barely moved; 50 ms in it has arrived.
-    const BusCompressor compressor({.thresholdDecibels = -10.0f, .ratio = 2.0f, .kneeDecibels = 6.0f,
-                                    .attackSeconds = 0.01f, .releaseSeconds = 0.1f});
+    const BusCompressor compressor({.thresholdDecibels = -10.0f,
+                                    .ratio = 2.0f,
+                                    .kneeDecibels = 6.0f,
+                                    .attackSeconds = 0.01f,
+                                    .releaseSeconds = 0.1f});
     std::vector<float> left(4410, 0.0f), right(4410, 0.0f);
     for (std::size_t i = 1000; i < left.size(); ++i) {
         left[i] = right[i] = 1.0f;

@@ -19,8 +19,8 @@ StereoBuffer sine(double hertz, float amplitude, double seconds)
     StereoBuffer audio;
     const auto frames = static_cast<std::size_t>(seconds * sampleRate);
     for (std::size_t i = 0; i < frames; ++i) {
-        const auto value =
-            static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hertz * static_cast<double>(i) / sampleRate));
+        const auto value = static_cast<float>(
+            amplitude * std::sin(2.0 * std::numbers::pi * hertz * static_cast<double>(i) / sampleRate));
         audio.left.push_back(value);
         audio.right.push_back(value);
     }
@@ -113,7 +113,8 @@ TEST(Onsets, ADrumEveryEighthCountsFourPerSecondAndTheAttackIsMeasuredFromTheBea
         const auto start = static_cast<std::size_t>(beatToSample(beat));
         for (std::size_t i = 0; i < 2000; ++i) {
             state = state * 1664525u + 1013904223u;
-            const float noise = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f) * std::exp(-static_cast<float>(i) / 300.0f);
+            const float noise =
+                (static_cast<float>(state >> 8) / 16777216.0f - 0.5f) * std::exp(-static_cast<float>(i) / 300.0f);
             audio.left[start + i] += 0.8f * noise;
             audio.right[start + i] += 0.8f * noise;
         }
@@ -133,7 +134,8 @@ TEST(BlockRepetition, CountsBlocksThatRepeatAnEarlierOneAndIgnoresSilence)
     const auto block = [&](double from, float note, int changed) {
         for (int k = 0; k < 10; ++k) {
             const float pitch = k < changed ? note + 1.0f : note;
-            score.notes.push_back({from + 0.5 * k, 0.25, Instrument::Pluck, pitch + static_cast<float>(k), 1.0f, 0.5f, 0.0f});
+            score.notes.push_back(
+                {from + 0.5 * k, 0.25, Instrument::Pluck, pitch + static_cast<float>(k), 1.0f, 0.5f, 0.0f});
         }
     };
     block(0.0, 60.0f, 0);   // the original
