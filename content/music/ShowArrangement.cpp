@@ -52,7 +52,7 @@ constexpr const char* sparseStabs = "..........x..X..";
 // chords for the breaks; two chords a bar in the builds.
 constexpr const char* theme = "Am9 Fmaj7 C G";
 constexpr const char* verse = "Dm7 Dm7 Am7 Am7 Fmaj7 Fmaj7 Esus4 E";  // two beats per chord
-constexpr const char* breakChords = "Fmaj7 Em7 Dm9 Esus4";  // held: four or eight beats per chord
+constexpr const char* breakChords = "Fmaj7 Em7 Dm9 Esus4";            // held: four or eight beats per chord
 constexpr const char* peakChords = "F C G Am";
 
 // Melodies (see Part): call and answer over the theme, eight bars; an answer phrase over the
