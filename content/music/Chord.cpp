@@ -1,6 +1,7 @@
 #include "Chord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -28,13 +29,23 @@ Chord Chord::parse(std::string_view name)
         rest.remove_prefix(1);
     }
     std::vector<int> intervals = {0, 4, 7};
-    if (rest.starts_with("m")) {
+    if (rest.starts_with("m") && !rest.starts_with("maj")) {
         intervals[1] = 3;
         rest.remove_prefix(1);
     }
+    const bool minor = intervals[1] == 3;
     if (rest == "7") {
         intervals.push_back(10);
-    } else if (rest == "sus4") {
+    } else if (rest == "maj7" && !minor) {
+        intervals.push_back(11);
+    } else if (rest == "9") {
+        intervals.push_back(10);
+        intervals.push_back(14);
+    } else if (rest == "add9") {
+        intervals.push_back(14);
+    } else if (rest == "sus2" && !minor) {
+        intervals[1] = 2;
+    } else if (rest == "sus4" && !minor) {
         intervals[1] = 5;
     } else if (!rest.empty()) {
         throw fail();
@@ -47,6 +58,55 @@ Chord Chord::parse(std::string_view name)
     std::sort(chord.voicing_.begin(), chord.voicing_.end());
     chord.bassRoot_ = static_cast<float>(placeAbove(root, 33));
     return chord;
+}
+
+Chord Chord::transposed(int semitones) const
+{
+    Chord chord = *this;
+    for (float& note : chord.voicing_) {
+        note += static_cast<float>(semitones);
+    }
+    chord.bassRoot_ += static_cast<float>(semitones);
+    return chord;
+}
+
+std::vector<float> Chord::voicingNear(const std::vector<float>& previous) const
+{
+    if (previous.empty()) {
+        return voicing_;
+    }
+    constexpr float lowest = 52.0f, highest = 79.0f;
+    const auto mean = [](const std::vector<float>& notes) {
+        float sum = 0.0f;
+        for (float note : notes) {
+            sum += note;
+        }
+        return sum / static_cast<float>(notes.size());
+    };
+    const float previousMean = mean(previous);
+    std::vector<float> best;
+    float bestCost = 1e9f;
+    // Inversion k lifts the k lowest notes an octave; the whole chord may also sit an octave lower.
+    for (float shift : {-12.0f, 0.0f}) {
+        for (std::size_t k = 0; k < voicing_.size(); ++k) {
+            std::vector<float> candidate = voicing_;
+            for (std::size_t i = 0; i < candidate.size(); ++i) {
+                candidate[i] += shift + (i < k ? 12.0f : 0.0f);
+            }
+            std::sort(candidate.begin(), candidate.end());
+            if (candidate.front() < lowest || candidate.back() > highest) {
+                continue;
+            }
+            // Mostly the centre of gravity; the top voice, which the ear follows, counts extra.
+            const float cost =
+                std::fabs(mean(candidate) - previousMean) + 0.5f * std::fabs(candidate.back() - previous.back());
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = std::move(candidate);
+            }
+        }
+    }
+    return best.empty() ? voicing_ : best;
 }
 
 float Chord::tone(int index) const

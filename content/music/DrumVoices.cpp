@@ -96,7 +96,7 @@ public:
         low_.setFrequency(185.0f);
         high_.setFrequency(330.0f);
         highPass_.setCutoff(1400.0f);
-        lowPass_.setCutoff(6000.0f + 5000.0f * event.brightness);
+        lowPass_.setCutoff(3500.0f + 2500.0f * event.brightness);
     }
 
     bool render(float* left, float* right, int frames) override
@@ -158,17 +158,31 @@ private:
     std::int64_t age_ = 0;
 };
 
+// One source panned, not a noise per channel: a hat is a point in the field, and uncorrelated
+// noise on both sides reads as hiss spread over the whole stereo image.
+struct CymbalTone {
+    float metalScale;
+    float highPass;  // Hz: sets the colour
+    float lowPass;   // Hz at full brightness: the air above stays quiet
+    float decay;     // time constant in seconds
+    float metalMix;
+    float level;
+};
+
 class CymbalVoice final : public Voice {
 public:
-    // decay: time constant in seconds; tone: cutoff of the high-pass that sets the colour.
-    CymbalVoice(const NoteEvent& event, std::uint32_t seed, float metalScale, float tone, float decay, float metalMix,
-                float level)
-        : Voice(gateSamples(event)), metal_(metalScale), noiseLeft_(seed), noiseRight_(seed ^ 0x5bd1e995u),
-          pan_(event.pan), level_(level * event.velocity), metalMix_(metalMix), decay_(decayPerSample(decay)),
+    CymbalVoice(const NoteEvent& event, std::uint32_t seed, const CymbalTone& tone)
+        : Voice(gateSamples(event)),
+          metal_(tone.metalScale),
+          noise_(seed),
+          pan_(event.pan),
+          level_(tone.level * event.velocity),
+          metalMix_(tone.metalMix),
+          decay_(decayPerSample(tone.decay)),
           choke_(decayPerSample(0.02f))
     {
-        highLeft_.setCutoff(tone, 0.8f);
-        highRight_.setCutoff(tone * 1.05f, 0.8f);
+        high_.setCutoff(tone.highPass, 0.8f);
+        low_.setCutoff(tone.lowPass * (0.6f + 0.4f * event.brightness), 0.7f);
     }
 
     bool render(float* left, float* right, int frames) override
@@ -181,16 +195,17 @@ public:
             attack_ = std::fmin(attack_ + attackStep_, 1.0f);
             const float metal = metalMix_ * metal_.next();
             const float amplitude = level_ * envelope_ * attack_;
-            left[i] += pan_.left * amplitude * highLeft_.process(metal + noiseLeft_.next());
-            right[i] += pan_.right * amplitude * highRight_.process(metal + noiseRight_.next());
+            const float sound = amplitude * low_.process(high_.process(metal + noise_.next()));
+            left[i] += pan_.left * sound;
+            right[i] += pan_.right * sound;
         }
         return envelope_ > inaudible;
     }
 
 private:
     MetalBank metal_;
-    NoiseSource noiseLeft_, noiseRight_;
-    StateVariableFilter highLeft_{StateVariableFilter::Mode::HighPass}, highRight_{StateVariableFilter::Mode::HighPass};
+    NoiseSource noise_;
+    StateVariableFilter high_{StateVariableFilter::Mode::HighPass}, low_{StateVariableFilter::Mode::LowPass};
     PanGains pan_;
     float level_;
     float metalMix_;
@@ -239,9 +254,13 @@ private:
 class RiserVoice final : public Voice {
 public:
     RiserVoice(const NoteEvent& event, std::uint32_t seed)
-        : Voice(gateSamples(event)), noiseLeft_(seed), noiseRight_(seed + 0x68e31da4u), level_(event.velocity),
-          length_(static_cast<float>(std::max<std::int64_t>(gateSamples(event), 1))), lowHz_(midiToHz(event.note)),
-          highHz_(2000.0f + 8000.0f * event.brightness)
+        : Voice(gateSamples(event)),
+          noiseLeft_(seed),
+          noiseRight_(seed + 0x68e31da4u),
+          level_(event.velocity),
+          length_(static_cast<float>(std::max<std::int64_t>(gateSamples(event), 1))),
+          lowHz_(midiToHz(event.note)),
+          highHz_(1000.0f + 4000.0f * event.brightness)
     {
     }
 
@@ -291,11 +310,14 @@ std::unique_ptr<Voice> makeDrumVoice(const NoteEvent& event, std::uint32_t seed)
     case Instrument::Clap:
         return std::make_unique<ClapVoice>(event, seed);
     case Instrument::ClosedHat:
-        return std::make_unique<CymbalVoice>(event, seed, 1.7f, 7500.0f, 0.03f + 0.03f * event.brightness, 0.7f, 0.45f);
+        return std::make_unique<CymbalVoice>(
+            event, seed, CymbalTone{1.7f, 6500.0f, 10000.0f, 0.025f + 0.025f * event.brightness, 0.7f, 0.22f});
     case Instrument::OpenHat:
-        return std::make_unique<CymbalVoice>(event, seed, 1.7f, 7000.0f, 0.16f + 0.1f * event.brightness, 0.7f, 0.4f);
+        return std::make_unique<CymbalVoice>(
+            event, seed, CymbalTone{1.7f, 6000.0f, 9500.0f, 0.12f + 0.08f * event.brightness, 0.7f, 0.2f});
     case Instrument::Crash:
-        return std::make_unique<CymbalVoice>(event, seed, 2.3f, 4200.0f, 0.7f + 0.5f * event.brightness, 0.5f, 0.8f);
+        return std::make_unique<CymbalVoice>(
+            event, seed, CymbalTone{2.3f, 3800.0f, 9000.0f, 0.6f + 0.4f * event.brightness, 0.5f, 0.75f});
     case Instrument::Boom:
         return std::make_unique<BoomVoice>(event, seed);
     case Instrument::Riser:

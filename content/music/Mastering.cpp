@@ -1,5 +1,6 @@
 #include "Mastering.h"
 
+#include "BusCompressor.h"
 #include "PeakLimiter.h"
 #include "SampleTime.h"
 
@@ -60,6 +61,12 @@ double integratedLoudness(const StereoBuffer& buffer)
 MasteringReport master(StereoBuffer& mix, double targetLufs, float ceiling)
 {
     const PeakLimiter limiter(ceiling, lookAheadSamples, releaseSeconds);
+    // The attack lets a kick's first few milliseconds through, so the hits keep their edge.
+    const BusCompressor compressor({.thresholdDecibels = -8.0f,
+                                    .ratio = 1.6f,
+                                    .kneeDecibels = 6.0f,
+                                    .attackSeconds = 0.01f,
+                                    .releaseSeconds = 0.15f});
     double gainDecibels = targetLufs - integratedLoudness(mix);
     StereoBuffer result;
     double loudness = 0.0;
@@ -70,6 +77,7 @@ MasteringReport master(StereoBuffer& mix, double targetLufs, float ceiling)
             result.left[i] *= gain;
             result.right[i] *= gain;
         }
+        compressor.process(result.left, result.right);
         limiter.process(result.left, result.right);
         loudness = integratedLoudness(result);
         if (std::fabs(loudness - targetLufs) < tolerance) {

@@ -10,8 +10,8 @@ struct MasteringReport {
     float peak;      // largest absolute sample after mastering
 };
 
-// Brings the mix to a target integrated loudness (EBU R128) with a gain in front of a
-// look-ahead limiter. The limiter takes a little loudness off the peaks, so the gain is
+// Brings the mix to a target integrated loudness (EBU R128) with a gain in front of a gentle bus
+// compressor and a look-ahead limiter. The limiter takes a little loudness off the peaks, so the gain is
 // corrected against the measured result a few times.
 MasteringReport master(StereoBuffer& mix, double targetLufs, float ceiling);
 

@@ -2,6 +2,7 @@
 
 #include "StereoBuffer.h"
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -32,5 +33,19 @@ std::vector<double> measureFlux(const StereoBuffer& audio);
 // The flux at `beat` over the mean flux of the other whole beats within four beats of it: how far
 // a beat's attack rises above its neighbours', whatever plays on them.
 double fluxContrast(const std::vector<double>& flux, double beat);
+
+// Level in dB of eight octave bands from 62.5 Hz to 8 kHz, per hop.
+inline constexpr std::size_t levelBandCount = 8;
+using BandLevels = std::vector<std::array<float, levelBandCount>>;
+BandLevels measureBandLevels(const StereoBuffer& audio);
+
+// Onsets a listener would count between two beats, per second: moments where some band that is
+// not masked by a much louder one jumps by 9 dB or more over its quietest of the last 30 ms (within 20 dB of the
+// loudest band), at most one per 100 ms.
+double onsetDensity(const BandLevels& levels, double fromBeat, double toBeat);
+
+// Largest absolute sample of either channel in the first `seconds` after `beat`: whether a hit
+// arrives at full force or fades in.
+float attackPeak(const StereoBuffer& audio, double beat, double seconds);
 
 }  // namespace vorna::music

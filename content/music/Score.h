@@ -4,7 +4,22 @@
 
 namespace vorna::music {
 
-enum class Instrument { Kick, Snare, Clap, ClosedHat, OpenHat, Crash, Boom, Riser, Bass, Pad, Pluck, Lead, Stab };
+enum class Instrument {
+    Kick,
+    Snare,
+    Clap,
+    ClosedHat,
+    OpenHat,
+    Crash,
+    Boom,
+    Riser,
+    Bass,
+    Pad,
+    Pluck,
+    Lead,
+    Stab,
+    Sweep
+};
 
 // One note of the score. Times are in beats from the start of the show.
 struct NoteEvent {
@@ -15,6 +30,7 @@ struct NoteEvent {
     float velocity = 1.0f;  // 0..1
     float brightness = 0.5f;  // 0..1: filter opening and harmonic content
     float pan = 0.0f;       // -1 left .. 1 right
+    float wobble = 0.0f;    // depth of a filter swing locked to the bar (one cycle per four beats)
 };
 
 // A stretch where everything stops dead: voices and echoes are cut, the output is silent.

@@ -18,19 +18,21 @@ namespace {
 
 constexpr int blockFrames = 256;
 constexpr int busCount = 4;
-constexpr std::int64_t silenceFade = 441;  // 10 ms either side of a silence
+constexpr std::int64_t silenceFade = 441;  // 10 ms into a silence, so the cut does not click
 
 struct BusMix {
     float gain;
     float duckDepth;  // how far the kick pulls the bus down
+    float lowCut;     // Hz of the bus's high-pass; 0 for none
 };
 
-// Indexed by Routing::Bus.
+// Indexed by Routing::Bus. Pads and melody leave everything under 150 Hz to the kick and the
+// bass, so the low end stays tight and the chords do not thicken it.
 constexpr std::array<BusMix, busCount> busMix = {{
-    {1.0f, 0.0f},   // drums
-    {0.45f, 0.75f},  // bass: mostly between the kicks anyway
-    {1.0f, 0.7f},   // pads: the strong pump
-    {1.1f, 0.35f},  // melody
+    {1.0f, 0.0f, 0.0f},     // drums
+    {0.45f, 0.75f, 0.0f},   // bass: mostly between the kicks anyway
+    {1.0f, 0.7f, 150.0f},   // pads: the strong pump
+    {1.1f, 0.35f, 150.0f},  // melody
 }};
 constexpr float reverbReturn = 1.0f;
 constexpr float delayReturn = 0.35f;
@@ -78,7 +80,9 @@ struct Block {
     }
 };
 
-// Gain of the output at sample n given the score's silences: 0 inside one, short fades around.
+// Gain of the output at sample n given the score's silences: 0 inside one, a short fade into it.
+// Nothing fades back in after one: the renderer starts from a clean slate there, so whatever sounds
+// sets in with its own attack, and the hits the silences exist to sharpen keep their edge.
 float silenceGain(const std::vector<std::pair<std::int64_t, std::int64_t>>& silences, std::int64_t n)
 {
     float gain = 1.0f;
@@ -88,9 +92,6 @@ float silenceGain(const std::vector<std::pair<std::int64_t, std::int64_t>>& sile
         }
         if (n < from && n >= from - silenceFade) {
             gain = std::min(gain, static_cast<float>(from - n) / static_cast<float>(silenceFade));
-        }
-        if (n >= to && n < to + silenceFade) {
-            gain = std::min(gain, static_cast<float>(n - to) / static_cast<float>(silenceFade));
         }
     }
     return gain;
@@ -117,13 +118,29 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
     std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.sample < b.sample; });
 
     std::vector<std::pair<std::int64_t, std::int64_t>> silences;
+    std::vector<std::int64_t> edges;
     for (const Silence& silence : score.silences) {
         silences.emplace_back(beatToSample(silence.from), beatToSample(silence.to));
+        edges.push_back(silences.back().first);
+        edges.push_back(silences.back().second);
     }
+    std::sort(edges.begin(), edges.end());
 
     Reverb reverb(0.82f, 0.5f);
     PingPongDelay delay(beatToSample(0.75), 0.42f);
     SidechainDucker ducker(0.004f, 0.085f);
+    // The room returns the middle of the sound only: its lows would muddy the kick and bass, its
+    // highs add hiss.
+    StateVariableFilter reverbLowCut(StateVariableFilter::Mode::HighPass);
+    StateVariableFilter reverbHighCut(StateVariableFilter::Mode::LowPass);
+    reverbLowCut.setCutoff(250.0f);
+    reverbHighCut.setCutoff(6500.0f);
+    std::array<StateVariableFilter, busCount> lowCutLeft, lowCutRight;
+    for (std::size_t bus = 0; bus < busCount; ++bus) {
+        lowCutLeft[bus] = lowCutRight[bus] = StateVariableFilter(StateVariableFilter::Mode::HighPass);
+        lowCutLeft[bus].setCutoff(std::max(busMix[bus].lowCut, 10.0f));
+        lowCutRight[bus].setCutoff(std::max(busMix[bus].lowCut, 10.0f));
+    }
     StateVariableFilter rumbleLeft(StateVariableFilter::Mode::HighPass);
     StateVariableFilter rumbleRight(StateVariableFilter::Mode::HighPass);
     rumbleLeft.setCutoff(22.0f);
@@ -133,24 +150,31 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
     std::vector<ActiveVoice> voices;
     std::vector<int> kicks;
     std::size_t nextStart = 0;
-    std::size_t nextSilence = 0;
+    std::size_t nextEdge = 0;
     std::int64_t nextReport = 0;
     const std::int64_t reportEvery = std::max<std::int64_t>(total / 50, 1);
 
     for (std::int64_t blockStart = 0; blockStart < total;) {
-        // A silence cuts everything on its first sample, so blocks end there.
-        while (nextSilence < silences.size() && silences[nextSilence].first < blockStart) {
-            ++nextSilence;
+        // A silence cuts everything on its first sample, and what started inside it stays cut on its
+        // last, so blocks end at both.
+        while (nextEdge < edges.size() && edges[nextEdge] < blockStart) {
+            ++nextEdge;
         }
-        if (nextSilence < silences.size() && silences[nextSilence].first == blockStart) {
+        if (nextEdge < edges.size() && edges[nextEdge] == blockStart) {
             voices.clear();
             reverb.clear();
             delay.clear();
-            ++nextSilence;
+            reverbLowCut.reset();
+            reverbHighCut.reset();
+            for (std::size_t bus = 0; bus < busCount; ++bus) {
+                lowCutLeft[bus].reset();
+                lowCutRight[bus].reset();
+            }
+            ++nextEdge;
         }
         std::int64_t blockEnd = std::min<std::int64_t>(blockStart + blockFrames, total);
-        if (nextSilence < silences.size()) {
-            blockEnd = std::min(blockEnd, silences[nextSilence].first);
+        if (nextEdge < edges.size()) {
+            blockEnd = std::min(blockEnd, edges[nextEdge]);
         }
         const int frames = static_cast<int>(blockEnd - blockStart);
         block->clear();
@@ -172,6 +196,9 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
             }
         }
 
+        for (int i = 0; i < frames; ++i) {
+            block->reverbSend[i] = reverbHighCut.process(reverbLowCut.process(block->reverbSend[i]));
+        }
         reverb.process(block->reverbSend.data(), block->wetLeft.data(), block->wetRight.data(), frames);
         std::array<float, blockFrames> echoLeft{}, echoRight{};
         delay.process(block->delaySend.data(), echoLeft.data(), echoRight.data(), frames);
@@ -190,8 +217,14 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
             right *= 1.0f - effectsDuckDepth * dip;
             for (std::size_t bus = 0; bus < busCount; ++bus) {
                 const float gain = busMix[bus].gain * (1.0f - busMix[bus].duckDepth * dip);
-                left += gain * block->left[bus][i];
-                right += gain * block->right[bus][i];
+                float busLeft = block->left[bus][i];
+                float busRight = block->right[bus][i];
+                if (busMix[bus].lowCut > 0.0f) {
+                    busLeft = lowCutLeft[bus].process(busLeft);
+                    busRight = lowCutRight[bus].process(busRight);
+                }
+                left += gain * busLeft;
+                right += gain * busRight;
             }
             const std::int64_t n = blockStart + i;
             const float gate = silenceGain(silences, n);

@@ -5,6 +5,7 @@
 #include "StateVariableFilter.h"
 #include "Voice.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -86,13 +87,31 @@ struct SynthPatch {
     float level;
 };
 
+// Position in the bar (0..1) of a note's first sample, so a filter swing stays locked to the bar
+// whenever the note starts.
+float barPhase(const NoteEvent& event) { return static_cast<float>(std::fmod(event.beat, 4.0) / 4.0); }
+
+// The bar-locked swing of brightness, -1..1, `seconds` into a note.
+float swing(float startPhase, float seconds)
+{
+    constexpr float barsPerSecond = 125.0f / 60.0f / 4.0f;
+    return std::sin(2.0f * 3.14159265f * (startPhase + barsPerSecond * seconds));
+}
+
 class StackVoice final : public Voice {
 public:
     StackVoice(const NoteEvent& event, std::uint32_t seed, const SynthPatch& patch)
-        : Voice(gateSamples(event)), noise_(seed), stack_(event.note, patch.saws, patch.detune, patch.width, noise_),
+        : Voice(gateSamples(event)),
+          noise_(seed),
+          stack_(event.note, patch.saws, patch.detune, patch.width, noise_),
           amplitude_(patch.attack, patch.decay, patch.sustain, patch.release),
-          filterEnvelope_(0.001f, patch.filterDecay, 0.0f, patch.filterDecay), patch_(patch),
-          pan_(event.pan), level_(patch.level * event.velocity), brightness_(event.brightness)
+          filterEnvelope_(0.001f, patch.filterDecay, 0.0f, patch.filterDecay),
+          patch_(patch),
+          pan_(event.pan),
+          level_(patch.level * event.velocity),
+          brightness_(event.brightness),
+          wobble_(event.wobble),
+          startPhase_(barPhase(event))
     {
     }
 
@@ -102,13 +121,14 @@ public:
             releaseWhenGateCloses(amplitude_);
             const float sweep = filterEnvelope_.next();
             if (age_ % controlInterval == 0) {
-                const float bright = brightness_ * brightness_;
+                const float seconds = static_cast<float>(age_) / static_cast<float>(sampleRate);
+                const float moved = std::clamp(brightness_ + 0.3f * wobble_ * swing(startPhase_, seconds), 0.0f, 1.0f);
+                const float bright = moved * moved;
                 const float cutoff =
                     patch_.baseCutoff + bright * (patch_.sustainCutoff + patch_.envelopeCutoff * sweep);
                 filterLeft_.setCutoff(cutoff, patch_.resonance);
                 filterRight_.setCutoff(cutoff, patch_.resonance);
                 if (patch_.vibrato > 0.0f) {
-                    const float seconds = static_cast<float>(age_) / static_cast<float>(sampleRate);
                     const float depth = patch_.vibrato * std::fmin(seconds / 0.4f, 1.0f);
                     stack_.bend(depth * std::sin(2.0f * 3.14159265f * 5.2f * seconds));
                 }
@@ -133,7 +153,56 @@ private:
     PanGains pan_;
     float level_;
     float brightness_;
+    float wobble_;
+    float startPhase_;
     std::int64_t age_ = 0;
+};
+
+// The pitched riser of a build: a wide saw chord gliding two octaves up over its gate, its filter
+// opening and its level growing, cut dead at the end of the gate like the noise riser.
+class SweepVoice final : public Voice {
+public:
+    SweepVoice(const NoteEvent& event, std::uint32_t seed)
+        : Voice(gateSamples(event)),
+          noise_(seed),
+          stack_(event.note, 3, 0.15f, 0.8f, noise_),
+          length_(static_cast<float>(std::max<std::int64_t>(gateSamples(event), 1))),
+          level_(0.14f * event.velocity)
+    {}
+
+    bool render(float* left, float* right, int frames) override
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (ended_ || gateCloses()) {
+                ended_ = true;
+                return false;
+            }
+            const float progress = static_cast<float>(age_) / length_;
+            if (age_ % controlInterval == 0) {
+                stack_.bend(24.0f * progress * progress);
+                const float cutoff = 400.0f + 5000.0f * progress * progress;
+                filterLeft_.setCutoff(cutoff, 1.2f);
+                filterRight_.setCutoff(cutoff, 1.2f);
+            }
+            float dryLeft = 0.0f, dryRight = 0.0f;
+            stack_.next(dryLeft, dryRight);
+            const float fade = std::fmin(1.0f, (length_ - static_cast<float>(age_)) / 220.0f);
+            const float amplitude = level_ * progress * fade;
+            left[i] += amplitude * filterLeft_.process(dryLeft);
+            right[i] += amplitude * filterRight_.process(dryRight);
+            ++age_;
+        }
+        return true;
+    }
+
+private:
+    NoiseSource noise_;
+    SawStack stack_;
+    StateVariableFilter filterLeft_, filterRight_;
+    float length_;
+    float level_;
+    std::int64_t age_ = 0;
+    bool ended_ = false;
 };
 
 // Mono bass: a saw with a square one octave below, a resonant low-pass that snaps shut after
@@ -141,9 +210,13 @@ private:
 class BassVoice final : public Voice {
 public:
     BassVoice(const NoteEvent& event, std::uint32_t seed)
-        : Voice(gateSamples(event)), amplitude_(0.003f, 0.4f, 0.75f, 0.04f),
+        : Voice(gateSamples(event)),
+          amplitude_(0.003f, 0.4f, 0.75f, 0.04f),
           filterEnvelope_(0.001f, 0.09f, 0.0f, 0.09f),
-          level_(event.velocity), brightness_(event.brightness)
+          level_(event.velocity),
+          brightness_(event.brightness),
+          wobble_(event.wobble),
+          startPhase_(barPhase(event))
     {
         NoiseSource noise(seed);
         saw_ = Oscillator(Waveform::Saw, randomPhase(noise));
@@ -159,7 +232,9 @@ public:
             releaseWhenGateCloses(amplitude_);
             const float sweep = filterEnvelope_.next();
             if (age_ % controlInterval == 0) {
-                filter_.setCutoff(140.0f + brightness_ * (400.0f + 2600.0f * sweep), 1.3f);
+                const float seconds = static_cast<float>(age_) / static_cast<float>(sampleRate);
+                const float moved = std::clamp(brightness_ + 0.3f * wobble_ * swing(startPhase_, seconds), 0.0f, 1.0f);
+                filter_.setCutoff(140.0f + moved * (400.0f + 2600.0f * sweep), 1.3f);
             }
             const float raw = 0.6f * saw_.next() + 0.25f * body_.process(sub_.next());
             const float sample = level_ * amplitude_.next() * softClip(1.8f * filter_.process(raw)) * 0.8f;
@@ -177,19 +252,41 @@ private:
     StateVariableFilter filter_, body_;
     float level_;
     float brightness_;
+    float wobble_;
+    float startPhase_;
     std::int64_t age_ = 0;
 };
 
 // Pads: slow, wide and mellow. Plucks: a bright snap that closes within a tenth of a second.
 // Lead: held notes with vibrato. Stabs: the widest, brightest chords for hits and accents.
-constexpr SynthPatch padPatch = {.saws = 5, .detune = 0.16f, .width = 0.9f,
-                                 .attack = 0.35f, .decay = 1.5f, .sustain = 0.8f, .release = 0.7f,
-                                 .filterDecay = 2.0f, .baseCutoff = 350.0f, .envelopeCutoff = 1500.0f,
-                                 .sustainCutoff = 4200.0f, .resonance = 0.8f, .vibrato = 0.0f, .level = 0.22f};
-constexpr SynthPatch pluckPatch = {.saws = 3, .detune = 0.08f, .width = 0.5f,
-                                   .attack = 0.002f, .decay = 0.22f, .sustain = 0.0f, .release = 0.12f,
-                                   .filterDecay = 0.09f, .baseCutoff = 300.0f, .envelopeCutoff = 7000.0f,
-                                   .sustainCutoff = 500.0f, .resonance = 1.6f, .vibrato = 0.0f, .level = 0.35f};
+constexpr SynthPatch padPatch = {.saws = 5,
+                                 .detune = 0.16f,
+                                 .width = 0.9f,
+                                 .attack = 0.35f,
+                                 .decay = 1.5f,
+                                 .sustain = 0.8f,
+                                 .release = 0.45f,
+                                 .filterDecay = 2.0f,
+                                 .baseCutoff = 350.0f,
+                                 .envelopeCutoff = 1500.0f,
+                                 .sustainCutoff = 2600.0f,
+                                 .resonance = 0.8f,
+                                 .vibrato = 0.0f,
+                                 .level = 0.22f};
+constexpr SynthPatch pluckPatch = {.saws = 3,
+                                   .detune = 0.08f,
+                                   .width = 0.5f,
+                                   .attack = 0.002f,
+                                   .decay = 0.22f,
+                                   .sustain = 0.0f,
+                                   .release = 0.12f,
+                                   .filterDecay = 0.09f,
+                                   .baseCutoff = 300.0f,
+                                   .envelopeCutoff = 5000.0f,
+                                   .sustainCutoff = 500.0f,
+                                   .resonance = 1.6f,
+                                   .vibrato = 0.0f,
+                                   .level = 0.35f};
 constexpr SynthPatch leadPatch = {.saws = 3, .detune = 0.1f, .width = 0.45f,
                                   .attack = 0.012f, .decay = 0.5f, .sustain = 0.7f, .release = 0.2f,
                                   .filterDecay = 0.3f, .baseCutoff = 900.0f, .envelopeCutoff = 3000.0f,
@@ -214,6 +311,7 @@ std::unique_ptr<Voice> makeSynthVoice(const NoteEvent& event, std::uint32_t seed
         return std::make_unique<StackVoice>(event, seed, leadPatch);
     case Instrument::Stab:
         return std::make_unique<StackVoice>(event, seed, stabPatch);
+    case Instrument::Sweep: return std::make_unique<SweepVoice>(event, seed);
     default:
         return nullptr;
     }

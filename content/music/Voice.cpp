@@ -31,7 +31,7 @@ std::unique_ptr<Voice> makeVoice(const NoteEvent& event, std::uint32_t seed)
     case Instrument::Pluck:
     case Instrument::Lead:
     case Instrument::Stab:
-        return makeSynthVoice(event, seed);
+    case Instrument::Sweep: return makeSynthVoice(event, seed);
     }
     return nullptr;
 }
@@ -66,6 +66,7 @@ Routing routingFor(Instrument instrument)
         return {Bus::Melody, 0.25f, 0.2f};
     case Instrument::Stab:
         return {Bus::Melody, 0.35f, 0.1f};
+    case Instrument::Sweep: return {Bus::Pads, 0.3f, 0.1f};
     }
     return {};
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -107,4 +108,37 @@ TEST(SongRenderer, PadsDuckUnderTheKick)
     };
     EXPECT_LT(side(withKick, 0.01, 0.05), 0.6 * side(padsOnly, 0.01, 0.05));
     EXPECT_GT(side(withKick, 0.40, 0.47), 0.85 * side(padsOnly, 0.40, 0.47));
+}
+
+TEST(SongRenderer, AHitOnTheEndOfASilenceArrivesAtFullForce)
+{
+    // The silence exists to sharpen the hit after it: the kick that lands on its last sample must
+    // set in exactly as it would on its own, not fade in with the music.
+    const auto kickAt = [](double beat) { return NoteEvent{beat, 0.25, Instrument::Kick, 0.0f, 1.0f, 0.8f, 0.0f}; };
+    Score alone;
+    alone.lengthBeats = 3.0;
+    alone.notes.push_back(kickAt(2.0));
+    Score afterSilence = alone;
+    for (float note : {57.0f, 60.0f, 64.0f}) {
+        afterSilence.notes.push_back({0.0, 3.0, Instrument::Pad, note, 1.0f, 0.6f, 0.0f});
+    }
+    afterSilence.notes.push_back({1.8, 0.5, Instrument::Snare, 0.0f, 1.0f, 0.6f, 0.0f});  // starts inside the silence
+    afterSilence.silences.push_back({1.75, 2.0});
+    const StereoBuffer reference = SongRenderer().render(alone);
+    const StereoBuffer audio = SongRenderer().render(afterSilence);
+
+    const auto hit = static_cast<std::size_t>(beatToSample(2.0));
+    const auto peak = [&](const StereoBuffer& buffer) {
+        float largest = 0.0f;
+        for (std::size_t i = hit; i < hit + static_cast<std::size_t>(0.003 * sampleRate); ++i) {
+            largest = std::max({largest, std::fabs(buffer.left[i]), std::fabs(buffer.right[i])});
+        }
+        return largest;
+    };
+    EXPECT_GT(peak(reference), 0.3f);
+    EXPECT_NEAR(peak(audio), peak(reference), 0.02f * peak(reference));
+    // What started inside the silence stays cut: the snare does not burst in when it ends.
+    for (std::size_t i = hit; i < hit + 200; ++i) {
+        ASSERT_NEAR(audio.left[i], reference.left[i], 0.02f) << "sample " << i;
+    }
 }

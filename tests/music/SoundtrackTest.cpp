@@ -1,6 +1,9 @@
 // Checks the soundtrack that the build generated, decoded the way the player will decode it.
 
+#include "Arrangement.h"
+#include "LoudnessProfile.h"
 #include "Mastering.h"
+#include "OctaveBands.h"
 #include "OnsetStrength.h"
 #include "SampleTime.h"
 
@@ -19,6 +22,9 @@ using namespace vorna::music;
 namespace {
 
 constexpr double showEnd = 534.0;
+// The body of the show: after the intro, before the closing chord.
+constexpr double bodyFrom = 60.0;
+constexpr double bodyTo = 518.0;
 static_assert(samplesPerBeat % BandEnergy::hop == 0);
 
 StereoBuffer decode(const std::string& path)
@@ -177,4 +183,56 @@ TEST_F(Soundtrack, StopsDeadAtTheFirstCutAndDropsQuietAtTheFinale)
     // The closing chord sounds and dies away by the end of the show.
     EXPECT_GT(rmsDecibels(526.0, 528.0), -30.0);
     EXPECT_LT(rmsDecibels(534.0, 536.0), rmsDecibels(526.0, 528.0) - 20.0);
+}
+
+TEST_F(Soundtrack, TruePeakStaysUnderMinusOneDecibelAfterEncoding)
+{
+    // Inter-sample peaks of the decoded file, the ones a player's resampler or a second codec meets.
+    EXPECT_LE(measureLoudness(*audio_).truePeak, -1.0);
+}
+
+TEST_F(Soundtrack, LoudnessFollowsTheShowsEnergyCurve)
+{
+    // Breakdowns, lean verses and peaks: 3 s loudness over the body of the show spreads by at least
+    // 3 dB between its 25th and 90th percentiles (it was 2.5 dB when every section sat at one level).
+    const ShortTermLoudness shortTerm = measureShortTermLoudness(*audio_, samplesPerBeat / 4);
+    std::vector<double> body;
+    const double windowBeats = 3.0 * sampleRate / static_cast<double>(samplesPerBeat);
+    for (std::size_t i = 0; i < shortTerm.values.size(); ++i) {
+        const double end = static_cast<double>(shortTerm.firstEnd + i * shortTerm.hopFrames) / samplesPerBeat;
+        if (end - windowBeats >= bodyFrom - 1e-9 && end <= bodyTo + 1e-9) {
+            body.push_back(shortTerm.values[i]);
+        }
+    }
+    ASSERT_GT(body.size(), 1000u);
+    EXPECT_GE(percentile(body, 0.9) - percentile(body, 0.25), 3.0);
+    // The halo and the finale's peak are the loudest stretches, the breakdowns before them far quieter.
+    for (const auto& [peak, breakdown] : {std::pair{std::pair{380.0, 404.0}, std::pair{360.0, 368.0}},
+                                          std::pair{std::pair{496.0, 518.0}, std::pair{484.0, 488.0}}}) {
+        EXPECT_GT(rmsDecibels(peak.first, peak.second), rmsDecibels(breakdown.first, breakdown.second) + 4.0);
+        EXPECT_GT(rmsDecibels(peak.first, peak.second), rmsDecibels(116.0, 132.0));  // the tube's lean opening
+    }
+}
+
+TEST_F(Soundtrack, TheTopEndFallsAwayLikeAMixedTrack)
+{
+    // Octave bands against 1 kHz over the show; mixed club tracks fall to roughly -8..-12 dB at 8 kHz and
+    // -15..-20 dB at 16 kHz (this track had -3.0 and -4.3 with unfiltered white-noise hats).
+    const auto bands = octaveBalance(*audio_, 0, static_cast<std::size_t>(beatToSample(showEnd)));
+    EXPECT_LE(bands[8], -8.0);
+    EXPECT_LE(bands[9], -12.0);
+    // Not by hollowing out the middle: the 2 and 4 kHz octaves, where leads and plucks speak, stay near.
+    EXPECT_GE(bands[6], -6.0);
+    EXPECT_GE(bands[7], -8.0);
+}
+
+TEST_F(Soundtrack, EverySectionHitArrivesAtFullForce)
+{
+    // The peak of the first 3 ms of every hit and accent of the show's body: after a silence too.
+    for (const Cue& cue : showArrangement().cues) {
+        const bool hit = cue.kind == Cue::Kind::Hit || cue.kind == Cue::Kind::Accent || cue.kind == Cue::Kind::Swell;
+        if (hit && cue.beat >= bodyFrom && cue.beat <= bodyTo) {
+            EXPECT_GE(attackPeak(*audio_, cue.beat, 0.003), 0.35f) << "beat " << cue.beat;
+        }
+    }
 }
