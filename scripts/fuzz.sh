@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Hunts with one fuzz target for a while from a fresh random seed, keeping what it learns.
+# usage: scripts/fuzz.sh TARGET MINUTES
+#   TARGET  archive | settings | dds | xfile | effect
+# Works in build/fuzz/TARGET (its corpus grows from hunt to hunt); a finding is left there as
+# crash-*, leak-*, timeout-* or oom-* and the script fails. The build's generated art
+# (build/test/content/assets) seeds the .X target when it is there.
+set -euo pipefail
+
+if [[ $# -ne 2 || "$1" == "--help" || ! "$2" =~ ^[0-9]+$ ]]; then
+    sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+    [[ "${1:-}" == "--help" ]] && exit 0
+    exit 2
+fi
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+target="$1"
+work="$root/build/fuzz/$target"
+mkdir -p "$work"
+export VORNA_FUZZ_SECONDS=$(($2 * 60))
+if [[ "$target" == archive ]]; then
+    packtool="$root/build/test/content/packtool/packtool"
+    if [[ ! -x "$packtool" ]]; then
+        echo "fuzz: the archive target seeds with the pack tool; build it first (./test.sh)" >&2
+        exit 2
+    fi
+    exec "$root/tests/pack/fuzz/run-fuzz.sh" "$root" "$work" "$packtool"
+fi
+exec "$root/tests/fuzz/run-target.sh" "$root" "$work" "$target" 0 "$root/build/test/content/assets"
