@@ -18,7 +18,7 @@ work="$root/build/fuzz/$target"
 mkdir -p "$work"
 export VORNA_FUZZ_SECONDS=$(($2 * 60))
 if [[ "$target" == archive ]]; then
-    packtool="$root/build/test/content/packtool/packtool"
+    packtool="$root/build/test/bin/packtool"
     if [[ ! -x "$packtool" ]]; then
         echo "fuzz: the archive target seeds with the pack tool; build it first (./test.sh)" >&2
         exit 2
