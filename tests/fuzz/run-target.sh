@@ -55,6 +55,13 @@ effect)
     ;;
 esac
 
+# Inputs that once found a fault are replayed first, every run.
+shopt -s nullglob
+for found in "$src/tests/fuzz/found/$target"-*; do
+    cp "$found" "$seeds/"
+done
+shopt -u nullglob
+
 fuzzer="$work/fuzz_$target"
 echo "run-target: building $target with $(command -v clang++)"
 clang++ "${flags[@]}" -fsanitize=fuzzer "$src/tests/fuzz/$harness" \
