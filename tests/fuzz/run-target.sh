@@ -22,7 +22,7 @@ max_len=16384
 case "$target" in
 settings)
     harness=FuzzSettings.cpp
-    sources=("$src/src/app/SavedSettings.cpp")
+    sources=("$src/src/app/SavedSettings.cpp" "$src/src/platform/os/PrintableText.cpp")
     printf '[setup]\nversion=1\nfullscreen=false\nsize=1280x720\nrefresh=60\naspect=2\nmsaa=4\nmusic=true\nfloat=false\n' >"$seeds/plain.ini"
     printf '\xef\xbb\xbf[setup]\r\nversion=1\r\nsize=800x600\r\n[later]\r\nkey=value\r\n' >"$seeds/bom-crlf.ini"
     printf '[setup]\nversion=2\nsize=12\n\x1b]0;title\x07=\n' >"$seeds/odd.ini"
