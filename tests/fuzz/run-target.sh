@@ -16,6 +16,10 @@ assets="${5:-}"
 
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all
        -I"$src/src" -ffunction-sections -fdata-sections -Wl,--gc-sections)
+if [[ -n "${VORNA_FUZZ_COVERAGE:-}" ]]; then
+    # Coverage of what the corpus reaches, instead of fuzzing (scripts/fuzz.sh TARGET --coverage).
+    flags=(-std=c++20 -O1 -g -fprofile-instr-generate -fcoverage-mapping -I"$src/src")
+fi
 seeds="$work/seeds"
 rm -rf "$seeds" && mkdir -p "$seeds" "$work/corpus"
 max_len=16384
@@ -67,6 +71,13 @@ echo "run-target: building $target with $(command -v clang++)"
 clang++ "${flags[@]}" -fsanitize=fuzzer "$src/tests/fuzz/$harness" \
     "${sources[@]}" -o "$fuzzer"
 
+if [[ -n "${VORNA_FUZZ_COVERAGE:-}" ]]; then
+    cd "$work"
+    LLVM_PROFILE_FILE="$work/coverage.profraw" "$fuzzer" -runs=0 "$work/corpus" "$seeds" >/dev/null 2>&1
+    llvm-profdata merge -sparse "$work/coverage.profraw" -o "$work/coverage.profdata"
+    llvm-cov report "$fuzzer" -instr-profile="$work/coverage.profdata" "${sources[@]}"
+    exit 0
+fi
 if [[ -n "${VORNA_FUZZ_SECONDS:-}" ]]; then
     budget=(-max_total_time="$VORNA_FUZZ_SECONDS")
     echo "run-target: fuzzing $target for $VORNA_FUZZ_SECONDS s"

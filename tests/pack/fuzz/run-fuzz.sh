@@ -15,6 +15,10 @@ runs="${4:-12000}"
 
 mkdir -p "$work/seeds" "$work/corpus"
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all -I"$src/src")
+if [[ -n "${VORNA_FUZZ_COVERAGE:-}" ]]; then
+    # Coverage of what the corpus reaches, instead of fuzzing (scripts/fuzz.sh archive --coverage).
+    flags=(-std=c++20 -O1 -g -fprofile-instr-generate -fcoverage-mapping -I"$src/src")
+fi
 sources=()
 for file in "$src"/src/pack/*.cpp; do
     # The browser build's table CRC stands in for libdeflate's; natively the latter is linked.
@@ -66,6 +70,13 @@ open('$work/seeds/ring.raw', 'wb').write(struct.pack('<I', unpacked)[:3] + data)
 echo "run-fuzz: decoding truncated members"
 "$work/truncated_members" "${real[@]}" "$work/seeds/solid.rar" "$work/seeds/pack.bin"
 
+if [[ -n "${VORNA_FUZZ_COVERAGE:-}" ]]; then
+    cd "$work"
+    LLVM_PROFILE_FILE="$work/coverage.profraw" "$work/fuzz_archive" -runs=0 "$work/corpus" "$work/seeds" >/dev/null 2>&1
+    llvm-profdata merge -sparse "$work/coverage.profraw" -o "$work/coverage.profdata"
+    llvm-cov report "$work/fuzz_archive" -instr-profile="$work/coverage.profdata" "${sources[@]}"
+    exit 0
+fi
 if [[ -n "${VORNA_FUZZ_SECONDS:-}" ]]; then
     budget=(-max_total_time="$VORNA_FUZZ_SECONDS")
     echo "run-fuzz: fuzzing for $VORNA_FUZZ_SECONDS s"
