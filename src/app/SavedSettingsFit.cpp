@@ -47,8 +47,10 @@ int fitSamples(const SavedSettings& saved, const std::vector<MultisampleOption>&
 std::optional<std::string> windowTooLarge(FrameSize size, const DisplayMode& desktop, int glFrameLimit)
 {
     if (desktop.width > 0 && desktop.height > 0 &&
-        (static_cast<std::uint32_t>(size.width) > desktop.width || static_cast<std::uint32_t>(size.height) > desktop.height))
-        return "is larger than this screen (" + std::to_string(desktop.width) + "x" + std::to_string(desktop.height) + ")";
+        (static_cast<std::uint32_t>(size.width) > desktop.width ||
+         static_cast<std::uint32_t>(size.height) > desktop.height))
+        return "is larger than this screen (" + std::to_string(desktop.width) + "x" + std::to_string(desktop.height) +
+               ")";
     if (glFrameLimit > 0 && (size.width > glFrameLimit || size.height > glFrameLimit))
         return "is larger than the GL driver draws (at most " + std::to_string(glFrameLimit) + " pixels a side)";
     return std::nullopt;

@@ -53,7 +53,7 @@ LoadedSettings loadSettingsFile(const std::filesystem::path& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? loaded : refuse(std::string("cannot read it (") + std::strerror(errno) + ")");
-    struct stat info { };
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return refuse("cannot read it: it is not a regular file");

@@ -154,7 +154,8 @@ int launch(std::span<const std::string_view> args, const vorna::LaunchOptions& o
         const auto multisample = saved.samples > 0 ? multisampleChoices() : vorna::multisampleOptions({});
         // Only a remembered window's size needs the driver's limit: modes come from the display.
         const int glFrameLimit = saved.size && !saved.fullscreen ? vorna::queryGlFrameLimit() : 0;
-        const vorna::LaunchOptions defaults = vorna::launchDefaultsFrom(saved, modes, multisample, glFrameLimit, problems);
+        const vorna::LaunchOptions defaults =
+            vorna::launchDefaultsFrom(saved, modes, multisample, glFrameLimit, problems);
         warnAbout(settingsFile, problems);
         const vorna::ParsedCommandLine over = vorna::parseCommandLine(args, defaults);
         if (!over.ok())

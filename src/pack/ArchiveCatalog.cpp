@@ -64,7 +64,7 @@ std::optional<ArchiveCatalog> ArchiveCatalog::open(std::span<const std::uint8_t>
                 // The name is shown as evidence only: nothing of a damaged header is used.
                 CatalogEntry damaged{std::move(*file), header->flags};
                 error = "damaged file header at offset " + std::to_string(offset) + " (member '" +
-                    damaged.displayName() + "'): its CRC does not match";
+                        damaged.displayName() + "'): its CRC does not match";
                 return std::nullopt;
             }
             catalog.entries_.push_back({std::move(*file), header->flags});
@@ -73,8 +73,8 @@ std::optional<ArchiveCatalog> ArchiveCatalog::open(std::span<const std::uint8_t>
                 break;
         } else if (header->next > image.size()) {
             error = "block of type 0x" + hex(header->type, 2) + " at offset " + std::to_string(offset) +
-                " runs past the end of the archive (" + std::to_string(header->next - offset) + " bytes, " +
-                std::to_string(image.size() - offset) + " left; truncated file?)";
+                    " runs past the end of the archive (" + std::to_string(header->next - offset) + " bytes, " +
+                    std::to_string(image.size() - offset) + " left; truncated file?)";
             return std::nullopt;
         }
         offset = header->next;

@@ -145,8 +145,10 @@ TEST_F(SettingsFileTest, OnlyARegularFileOfASettingsFilesSizeIsRead)
     };
     const Case cases[] = {
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }, "it is not a regular file"},
-        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file_); }, "it is not a regular file"},
-        {"65 KiB", [&] { std::ofstream(file_) << "[setup]\nversion=1\n" << std::string(65 * 1024, '#') << "\n"; },
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file_); },
+         "it is not a regular file"},
+        {"65 KiB", [&] { std::ofstream(file_) << "[setup]\nversion=1\n"
+                                              << std::string(65 * 1024, '#') << "\n"; },
          "it is larger than 64 KiB"},
     };
     for (const Case& c : cases) {

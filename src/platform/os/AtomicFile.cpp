@@ -47,7 +47,8 @@ constexpr std::size_t randomLetters = 6;
 // (mkstemp's six letters and digits) and not touched for a minute.
 void removeStaleTemporaries(const std::filesystem::path& target)
 {
-    const std::string prefix = target.filename().string() + std::string(temporarySuffix.substr(0, temporarySuffix.size() - randomLetters));
+    const std::string prefix =
+        target.filename().string() + std::string(temporarySuffix.substr(0, temporarySuffix.size() - randomLetters));
     const auto now = std::filesystem::file_time_type::clock::now();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
@@ -55,7 +56,8 @@ void removeStaleTemporaries(const std::filesystem::path& target)
         if (name.size() != prefix.size() + randomLetters || !name.starts_with(prefix))
             continue;
         const std::string_view suffix = std::string_view(name).substr(prefix.size());
-        if (!std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        if (!std::all_of(suffix.begin(), suffix.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
             continue;
         std::error_code entryError;
         if (!entry.is_regular_file(entryError) || entry.is_symlink(entryError))

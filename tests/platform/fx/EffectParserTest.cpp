@@ -62,16 +62,17 @@ TEST(EffectParser, StateValuesOutsideTheirRangeAreRefused)
         bool accepted;
         std::uint32_t value;
     };
-    for (const Case& c : {Case{"AlphaRef = 4294967295", true, 0xFFFFFFFFu}, Case{"AlphaRef = -1", true, 0xFFFFFFFFu},
-                          Case{"AlphaRef = 1e49", false, 0}, Case{"AlphaRef = -1e20", false, 0},
-                          Case{"AlphaRef = 4294967296", false, 0}, Case{"AlphaRef = nan", false, 0},
-                          Case{"PointSize = 1e39", false, 0}, Case{"PointSize = -inf", false, 0},
-                          Case{"ColorWriteEnable = Red | 1e30", false, 0}}) {
+    for (const Case& c :
+         {Case{"AlphaRef = 4294967295", true, 0xFFFFFFFFu}, Case{"AlphaRef = -1", true, 0xFFFFFFFFu},
+          Case{"AlphaRef = 1e49", false, 0}, Case{"AlphaRef = -1e20", false, 0},
+          Case{"AlphaRef = 4294967296", false, 0}, Case{"AlphaRef = nan", false, 0}, Case{"PointSize = 1e39", false, 0},
+          Case{"PointSize = -inf", false, 0}, Case{"ColorWriteEnable = Red | 1e30", false, 0}}) {
         SCOPED_TRACE(c.assignment);
-        const std::string source = std::string("float4 VS(float4 p : POSITION) : POSITION { return p; }\n"
-                                               "technique T { pass P { VertexShader = compile vs_2_0 VS(); "
-                                               "PixelShader = compile ps_2_0 VS(); ") +
-            c.assignment + "; } }\n";
+        const std::string source = std::string(
+                                       "float4 VS(float4 p : POSITION) : POSITION { return p; }\n"
+                                       "technique T { pass P { VertexShader = compile vs_2_0 VS(); "
+                                       "PixelShader = compile ps_2_0 VS(); ") +
+                                   c.assignment + "; } }\n";
         EffectDescription d;
         std::string error;
         ASSERT_EQ(parseEffect(source, d, error), c.accepted) << error;
