@@ -86,10 +86,11 @@ const char* methodName(const CatalogEntry& e)
     return e.file.stored() ? "stored" : "2.0";
 }
 
-// Member names come from the archive: never let one climb out of the destination.
+// Member names come from the archive: never let one climb out of the destination. A NUL byte
+// would end the name the system sees early ("..\0x/f" is "..", then "f" above the destination).
 bool safeRelative(const fs::path& p)
 {
-    if (p.empty() || p.is_absolute() || p.has_root_name())
+    if (p.empty() || p.is_absolute() || p.has_root_name() || p.native().find('\0') != std::string::npos)
         return false;
     for (const fs::path& part : p)
         if (part == "..")

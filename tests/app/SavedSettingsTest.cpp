@@ -134,8 +134,9 @@ TEST(SavedSettingsFit, WhatTheScreenOrDriverLacksIsReplacedWithAWarning)
         vorna::launchDefaultsFrom(saved, screen(), vorna::multisampleOptions(fourSamples), 0, problems);
     EXPECT_FALSE(options.size.has_value());
     EXPECT_EQ(options.msaa, 0);
-    EXPECT_EQ(joined(problems), "size=1920x1080 is not a full-screen mode of this display, used the default mode|"
-                                "msaa=8 is not offered by the GL driver, used none|");
+    EXPECT_EQ(joined(problems),
+              "size=1920x1080 is not a full-screen mode of this display, used the default mode|"
+              "msaa=8 is not offered by the GL driver, used none|");
 }
 
 // A window may have any size the screen and the GL driver take; a larger one is never tried.

@@ -74,6 +74,22 @@ TEST_F(HostileArchive, PlantedLinksAreNeverWrittenThrough)
     }
 }
 
+// A NUL byte ends a name early for the system: "..\0x/evil.txt" would be "../evil.txt".
+TEST_F(HostileArchive, NamesWithANulByteAreRefused)
+{
+    const fs::path out = dir.path / "deep" / "out";
+    const RunResult r = tool("extract " +
+                             quote(write("nul.rar", {{std::string("..\0x\\evil.txt", 13), "gotcha"},
+                                                     {std::string("..\0", 3), "gotcha"},
+                                                     {"good.txt", "fine"}})) +
+                             " " + quote(out));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_FALSE(fs::exists(dir.path / "deep" / "evil.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "deep"), {}), 1) << "something was written beside out";
+    EXPECT_EQ(contentOf(out / "good.txt"), "fine");
+    EXPECT_NE(r.output.find("member '..\\0x/evil.txt' has an unsafe path; skipped"), std::string::npos) << r.output;
+}
+
 // A member whose name cannot be a file here is skipped with its reason; the others are written.
 TEST_F(HostileArchive, MembersThatCannotBeWrittenAreSkippedAndTheRestExtracted)
 {
