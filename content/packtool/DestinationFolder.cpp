@@ -25,6 +25,14 @@ std::runtime_error failure(const std::string& what, const fs::path& path, int er
     return std::runtime_error(what + " '" + shownPath(path) + "': " + std::strerror(error));
 }
 
+// Whether name is one plain part of a path as the system will see it: not a way up, and no
+// NUL or '/' that would make the system see another name.
+bool plainPart(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
 // Opens the folder name inside parent, creating it if missing, without following a link.
 int openPart(int parent, const std::string& name, const fs::path& shown)
 {
@@ -86,6 +94,8 @@ FolderHandle DestinationFolder::open(const fs::path& relative) const
         if (part.empty() || part == ".")
             continue;
         shown /= part;
+        if (!plainPart(part.string()))
+            throw std::runtime_error("'" + shownPath(shown) + "' is not a plain folder name");
         current = FolderHandle(openPart(current.fd(), part.string(), shown));
     }
     return current;
@@ -94,6 +104,8 @@ FolderHandle DestinationFolder::open(const fs::path& relative) const
 StagedFile::StagedFile(const FolderHandle& folder, std::string name, fs::path shown)
     : folder_(folder.fd()), name_(std::move(name)), shown_(std::move(shown))
 {
+    if (!plainPart(name_))
+        throw std::runtime_error("'" + shownPath(shown_) + "' has no plain file name");
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[17];
