@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program in Release and runs it with the given options.
 # ./run.sh --package builds the Debian package instead (scripts/package.sh).
-#   ./run.sh --web [--port N]   builds the browser version instead (build/web) and serves it on
-#                               127.0.0.1 (port 8080 by default) until Ctrl-C
+#   ./run.sh --web [--port N]   builds the browser version instead (build/web) and serves its page
+#                               files (copied to build/web-site) on 127.0.0.1 (port 8080 by
+#                               default) until Ctrl-C
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -20,8 +21,19 @@ if [[ "${1:-}" == "--web" ]]; then
     done
     [[ "$port" =~ ^[0-9]+$ ]] || { echo "run.sh: --port needs a number, not '$port'" >&2; exit 2; }
     "$root/scripts/install-deps.sh"
-    "$root/scripts/build-web.sh"
-    exec python3 "$root/scripts/serve-web.py" "$root/build/web" --port "$port"
+    "$root/scripts/build-web.sh" >/dev/null
+    # Served from a folder of the page's files alone (the list the browser build writes), never
+    # from the build tree with its caches and absolute paths.
+    web="$root/build/web"
+    site="$root/build/web-site"
+    rm -rf "$site"
+    mkdir -p "$site"
+    while IFS= read -r name; do
+        [[ -z "$name" || "$name" == \#* ]] && continue
+        cp -p "$web/$name" "$site/$name"
+    done <"$web/page-files.txt"
+    cp -p "$web/page-files.txt" "$site/"
+    exec python3 "$root/scripts/serve-web.py" "$site" --port "$port"
 fi
 
 "$root/scripts/install-deps.sh"

@@ -35,42 +35,15 @@ void writeWholeFile(const std::filesystem::path& path, const std::vector<std::ui
         throw std::runtime_error("cannot write '" + path.string() + "': " + std::strerror(errno));
 }
 
-StagedFile::StagedFile(std::filesystem::path path) : path_(std::move(path)), staging_(path_.string() + ".part")
+std::vector<std::uint8_t> readFileStart(const std::filesystem::path& path, std::size_t count)
 {
-    fd_ = ::open(staging_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0)
-        throw std::runtime_error("cannot create '" + staging_.string() + "': " + std::strerror(errno));
-}
-
-StagedFile::~StagedFile()
-{
-    if (fd_ >= 0) {
-        ::close(fd_);
-        ::unlink(staging_.c_str());
-    }
-}
-
-void StagedFile::write(std::span<const std::uint8_t> bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw std::runtime_error("cannot write '" + staging_.string() + "': " + std::strerror(errno));
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
-}
-
-void StagedFile::commit()
-{
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 || ::rename(staging_.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(staging_.c_str());
-        throw std::runtime_error("cannot write '" + path_.string() + "': " + std::strerror(error));
-    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open '" + path.string() + "': " + std::strerror(errno));
+    std::vector<std::uint8_t> bytes(count);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 MappedFile::MappedFile(const std::filesystem::path& path)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vorna::packtool {
@@ -11,23 +12,8 @@ namespace vorna::packtool {
 std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path);
 void writeWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
-// A file written piece by piece under a temporary name beside it: it appears under its own name
-// only on commit(), so a failure part-way leaves no partial file behind.
-class StagedFile {
-public:
-    explicit StagedFile(std::filesystem::path path);
-    ~StagedFile();  // removes the temporary file unless committed
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
-
-    void write(std::span<const std::uint8_t> bytes);
-    void commit();
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path staging_;
-    int fd_ = -1;
-};
+// Up to count bytes from the start of a file, to tell what it is before reading it all.
+std::vector<std::uint8_t> readFileStart(const std::filesystem::path& path, std::size_t count);
 
 // A file mapped read-only into memory: large archives are read without a copy.
 class MappedFile {

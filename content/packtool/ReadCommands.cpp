@@ -1,9 +1,11 @@
 #include "Commands.h"
+#include "DestinationFolder.h"
 #include "FileIo.h"
 #include "OrderedWork.h"
 #include "pack/ArchiveCatalog.h"
 #include "pack/Crc32.h"
 #include "pack/PackScramble.h"
+#include "platform/os/PrintableText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,9 +30,26 @@ struct OpenArchive {
     std::optional<ArchiveCatalog> catalog;
 };
 
-// Reads a plain archive or a scrambled pack: a file without a marker is tried un-scrambled.
+// Whether the file starts with a marker, plain or scrambled, judged from its first bytes alone.
+bool startsLikeAnArchive(const std::string& path)
+{
+    // Un-scrambling a byte depends on its neighbour, so a few more bytes than the marker are read.
+    std::vector<std::uint8_t> start = readFileStart(path, 64);
+    if (pack::detectMarker(start))
+        return true;
+    pack::scramble(start);
+    return pack::detectMarker(start).has_value();
+}
+
+// Member names come from the archive: shown escaped and cut, never raw.
+std::string shown(const CatalogEntry& e) { return os::printableText(e.displayName()); }
+
+// Reads a plain archive or a scrambled pack: a file without a marker is tried un-scrambled. A
+// file that starts like neither is refused before more than its first bytes are read.
 void openArchive(const std::string& path, OpenArchive& archive)
 {
+    if (!startsLikeAnArchive(path))
+        throw std::runtime_error("'" + path + "': not a RAR archive (no RAR or pack marker at the start)");
     archive.file.emplace(path);
     std::span<const std::uint8_t> bytes = archive.file->bytes();
     if (!pack::detectMarker(bytes)) {
@@ -45,7 +64,7 @@ void openArchive(const std::string& path, OpenArchive& archive)
     std::string error;
     archive.catalog = ArchiveCatalog::open(bytes, error);
     if (!archive.catalog)
-        throw std::runtime_error("'" + path + "': " + error);
+        throw std::runtime_error("'" + path + "': " + os::printableText(error, 600));
 }
 
 std::string describe(const OpenArchive& a)
@@ -67,10 +86,11 @@ const char* methodName(const CatalogEntry& e)
     return e.file.stored() ? "stored" : "2.0";
 }
 
-// Member names come from the archive: never let one climb out of the destination.
+// Member names come from the archive: never let one climb out of the destination. A NUL byte
+// would end the name the system sees early ("..\0x/f" is "..", then "f" above the destination).
 bool safeRelative(const fs::path& p)
 {
-    if (p.empty() || p.is_absolute() || p.has_root_name())
+    if (p.empty() || p.is_absolute() || p.has_root_name() || p.native().find('\0') != std::string::npos)
         return false;
     for (const fs::path& part : p)
         if (part == "..")
@@ -140,6 +160,18 @@ struct MemberOutcome {
     std::string line;
 };
 
+// Why a member's normalised path cannot be written as a file below the destination, if it
+// cannot: the name alone says so, before anything is touched.
+std::optional<std::string> unwritableFileName(const fs::path& relative)
+{
+    const std::string name = relative.filename().string();
+    if (name.empty() || name == "." || name == "..")
+        return std::string("has no file name");
+    if (name.starts_with(StagedFile::stagingPrefix))
+        return std::string("has a name kept for the tool's temporary files");
+    return std::nullopt;
+}
+
 std::string requireOne(const std::vector<std::string>& args, const char* command, std::size_t maxArgs)
 {
     if (args.empty() || args.size() > maxArgs)
@@ -159,16 +191,16 @@ int listCommand(const std::vector<std::string>& args)
                 "crc32", "name");
     for (const CatalogEntry& e : a.catalog->entries())
         std::printf("%12u %12u  %-9s %08x  %s\n", e.file.unpackedSize, e.file.packSize, methodName(e), e.file.crc,
-                    e.displayName().c_str());
+                    shown(e).c_str());
     return 0;
 }
 
 int extractCommand(const std::vector<std::string>& args)
 {
     const std::string path = requireOne(args, "extract", 2);
-    const fs::path dest = args.size() > 1 ? fs::path(args[1]) : fs::current_path();
     OpenArchive a;
     openArchive(path, a);
+    const DestinationFolder dest(args.size() > 1 ? fs::path(args[1]) : fs::current_path());
     const auto& entries = a.catalog->entries();
     const std::size_t count = entries.size();
     // Two members bound for the same file must be written in archive order.
@@ -185,22 +217,29 @@ int extractCommand(const std::vector<std::string>& args)
         [&](std::size_t i, unsigned worker) {
             const CatalogEntry& e = entries[i];
             const fs::path relative = fs::path(e.displayName()).lexically_normal();
+            const std::string skipped = "packtool: '" + path + "': member '" + shown(e) + "' ";
             if (!safeRelative(relative))
-                return MemberOutcome{false, "packtool: '" + path + "': member '" + e.displayName() +
-                                                "' has an unsafe path; skipped"};
-            const fs::path target = dest / relative;
-            if (e.directory()) {
-                fs::create_directories(target);
-                return MemberOutcome{};
+                return MemberOutcome{false, skipped + "has an unsafe path; skipped"};
+            // One member that cannot be written is skipped with its reason; the rest go on.
+            try {
+                if (e.directory()) {
+                    dest.open(relative);
+                    return MemberOutcome{};
+                }
+                if (const auto problem = unwritableFileName(relative))
+                    return MemberOutcome{false, skipped + *problem + "; skipped"};
+                const FolderHandle folder = dest.open(relative.parent_path());
+                const fs::path target = dest.root() / relative;
+                StagedFile file(folder, relative.filename().string(), target);
+                if (const auto problem = unpacker.unpackVerified(i, worker, &file))
+                    return MemberOutcome{false, "packtool: '" + path + "': cannot extract '" + shown(e) +
+                                                    "': " + os::printableText(*problem, 600)};
+                file.commit();
+                return MemberOutcome{true, "packtool: [" + std::to_string(i + 1) + "/" + std::to_string(count) + "] " +
+                                               os::printableText(target.string(), 400)};
+            } catch (const std::exception& error) {
+                return MemberOutcome{false, skipped + "cannot be written: " + error.what() + "; skipped"};
             }
-            fs::create_directories(target.parent_path());
-            StagedFile file(target);
-            if (const auto problem = unpacker.unpackVerified(i, worker, &file))
-                return MemberOutcome{false, "packtool: '" + path + "': cannot extract '" + e.displayName() +
-                                                "': " + *problem};
-            file.commit();
-            return MemberOutcome{true, "packtool: [" + std::to_string(i + 1) + "/" + std::to_string(count) + "] " +
-                                           target.string()};
         },
         [&](std::size_t, MemberOutcome& outcome) {
             if (!outcome.line.empty())
@@ -227,8 +266,8 @@ int verifyCommand(const std::vector<std::string>& args)
             if (e.directory())
                 return MemberOutcome{};
             if (const auto problem = unpacker.unpackVerified(i, worker, nullptr))
-                return MemberOutcome{false, "FAILED  " + e.displayName() + ": " + *problem};
-            return MemberOutcome{true, "OK      " + e.displayName()};
+                return MemberOutcome{false, "FAILED  " + shown(e) + ": " + os::printableText(*problem, 600)};
+            return MemberOutcome{true, "OK      " + shown(e)};
         },
         [&](std::size_t, MemberOutcome& outcome) {
             if (!outcome.line.empty())

@@ -26,10 +26,13 @@ create    writes a RAR 2.0 archive OUT holding the FILEs. A FILE given as NAME=P
           Members are compressed with the RAR 2.0 method; blocks that look like audio use its
           multimedia mode. SOURCE_DATE_EPOCH, when set, fixes every file time.
 list      shows the members of a RAR 1.5-2.x archive or a pack, scrambled or not.
-extract   writes every member below DEST (default: the current folder).
+extract   writes every member below DEST (default: the current folder), never through a
+          symbolic link; a member that cannot be written is skipped with the reason.
 verify    unpacks every member and checks its CRC.
 
-Exit status: 0 on success, 1 when any member failed, 2 on usage or file errors.
+Member names are shown with control characters escaped.
+Exit status: 0 on success, 1 when any member failed or was skipped, 2 on usage or file errors
+(including a file that is no archive and a damaged header).
 )";
 
 }  // namespace

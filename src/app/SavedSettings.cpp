@@ -1,5 +1,7 @@
 #include "app/SavedSettings.h"
 
+#include "platform/os/PrintableText.h"
+
 #include <array>
 #include <charconv>
 
@@ -75,10 +77,18 @@ std::optional<int> parseSamples(std::string_view text)
 
 const char* boolText(bool value) { return value ? "true" : "false"; }
 
+// Values come from a file anyone may have written: escaped and cut in warnings.
+std::string shown(std::string_view value) { return os::printableText(value, 40); }
+
+// Editors on some systems start UTF-8 files with a byte-order mark.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
 class Reader {
 public:
     ParsedSavedSettings run(std::string_view text)
     {
+        if (text.starts_with(byteOrderMark))
+            text.remove_prefix(byteOrderMark.size());
         int lineNumber = 0;
         bool inSetup = false;
         std::optional<std::string_view> version;
@@ -110,7 +120,7 @@ public:
         if (!version)
             return unusable("it has no [setup] version");
         if (parseInt(*version) != savedSettingsVersion)
-            return unusable("it was written by another version of vorna (version=" + std::string(*version) + ")");
+            return unusable("it was written by another version of vorna (version=" + shown(*version) + ")");
         return result_;
     }
 
@@ -129,7 +139,7 @@ private:
         if (const auto parsed = parse(value))
             field = *parsed;
         else
-            result_.problems.push_back(std::string(key) + "=" + std::string(value) + " is not " + std::string(expected) +
+            result_.problems.push_back(std::string(key) + "=" + shown(value) + " is not " + std::string(expected) +
                                        ", used the default");
     }
 

@@ -1,5 +1,7 @@
 #include "app/SavedSettingsFit.h"
 
+#include <optional>
+
 namespace vorna {
 
 namespace {
@@ -41,6 +43,19 @@ int fitSamples(const SavedSettings& saved, const std::vector<MultisampleOption>&
     return 0;
 }
 
+// Why a window of that size cannot be opened here, if it cannot.
+std::optional<std::string> windowTooLarge(FrameSize size, const DisplayMode& desktop, int glFrameLimit)
+{
+    if (desktop.width > 0 && desktop.height > 0 &&
+        (static_cast<std::uint32_t>(size.width) > desktop.width ||
+         static_cast<std::uint32_t>(size.height) > desktop.height))
+        return "is larger than this screen (" + std::to_string(desktop.width) + "x" + std::to_string(desktop.height) +
+               ")";
+    if (glFrameLimit > 0 && (size.width > glFrameLimit || size.height > glFrameLimit))
+        return "is larger than the GL driver draws (at most " + std::to_string(glFrameLimit) + " pixels a side)";
+    return std::nullopt;
+}
+
 }  // namespace
 
 SetupDialogModel::Choices dialogChoicesFrom(const SavedSettings& saved, const DisplayModes& displayModes,
@@ -69,15 +84,22 @@ SetupDialogModel::Choices dialogChoicesFrom(const SavedSettings& saved, const Di
 }
 
 LaunchOptions launchDefaultsFrom(const SavedSettings& saved, const DisplayModes& displayModes,
-                                 const std::vector<MultisampleOption>& multisample, std::vector<std::string>& problems)
+                                 const std::vector<MultisampleOption>& multisample, int glFrameLimit,
+                                 std::vector<std::string>& problems)
 {
     LaunchOptions options;
     options.windowed = !saved.fullscreen;
     options.music = saved.music;
     options.floatTargets = saved.floatTargets;
     options.aspectIndex = saved.aspectIndex;
-    // A window may have any size; full screen needs a mode the display offers.
-    if (saved.size && (!saved.fullscreen || findMode(displayModes, *saved.size, saved.refreshRate) >= 0)) {
+    // A window may have any size the screen and the driver take; full screen needs a mode the
+    // display offers.
+    if (saved.size && !saved.fullscreen) {
+        if (const auto tooLarge = windowTooLarge(*saved.size, displayModes.desktop, glFrameLimit))
+            problems.push_back("size=" + sizeText(*saved.size) + " " + *tooLarge + ", used the default size");
+        else
+            options.size = saved.size;
+    } else if (saved.size && findMode(displayModes, *saved.size, saved.refreshRate) >= 0) {
         options.size = saved.size;
     } else if (saved.size) {
         problems.push_back("size=" + sizeText(*saved.size) + " is not a full-screen mode of this display, used the default mode");

@@ -21,9 +21,12 @@ SetupDialogModel::Choices dialogChoicesFrom(const SavedSettings& saved, const Di
                                             const std::vector<MultisampleOption>& multisample,
                                             std::vector<std::string>& problems);
 
-// The options --no-dialog starts from before the command line is applied over them.
+// The options --no-dialog starts from before the command line is applied over them. A window
+// larger than the screen (the desktop mode, when known) or than glFrameLimit, the largest frame
+// the GL driver renders (0 when unknown), is refused like a mode the display lacks.
 LaunchOptions launchDefaultsFrom(const SavedSettings& saved, const DisplayModes& displayModes,
-                                 const std::vector<MultisampleOption>& multisample, std::vector<std::string>& problems);
+                                 const std::vector<MultisampleOption>& multisample, int glFrameLimit,
+                                 std::vector<std::string>& problems);
 
 // What Start in the dialog leaves to remember.
 SavedSettings savedFrom(const SetupSettings& settings);

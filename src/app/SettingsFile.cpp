@@ -2,9 +2,13 @@
 
 #include "platform/os/AtomicFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -40,17 +44,40 @@ std::optional<std::filesystem::path> settingsFilePath()
 LoadedSettings loadSettingsFile(const std::filesystem::path& path)
 {
     LoadedSettings loaded;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error) && !error)
+    auto refuse = [&](const std::string& why) {
+        loaded.problems.push_back(why + ", used the defaults");
         return loaded;
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (!std::filesystem::is_directory(path, error) && in)
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (std::filesystem::is_directory(path, error) || !in || in.bad()) {
-        loaded.problems.push_back("cannot read it, used the defaults");
-        return loaded;
+    };
+    // Non-blocking, so a FIFO in its place cannot hold the start; only a regular file of a
+    // settings file's size is read, so a link to a device cannot feed it without end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? loaded : refuse(std::string("cannot read it (") + std::strerror(errno) + ")");
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return refuse("cannot read it: it is not a regular file");
     }
+    std::string text(maxSettingsFileSize + 1, '\0');
+    std::size_t size = 0;
+    while (size < text.size()) {
+        const ssize_t got = ::read(fd, text.data() + size, text.size() - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return refuse(std::string("cannot read it (") + std::strerror(error) + ")");
+        }
+        if (got == 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (size > maxSettingsFileSize)
+        return refuse("it is larger than " + std::to_string(maxSettingsFileSize / 1024) +
+                      " KiB, which no settings file is");
+    text.resize(size);
     ParsedSavedSettings parsed = parseSavedSettings(text);
     loaded.settings = parsed.settings;
     loaded.problems = std::move(parsed.problems);
@@ -73,9 +100,13 @@ bool removeSettingsFile(const std::filesystem::path& path)
 
 std::string settingsWarning(const std::filesystem::path& path, const std::vector<std::string>& problems)
 {
+    // A file full of bad lines gives a line of warning, not a page.
+    constexpr std::size_t shownProblems = 8;
     std::string line = "settings file " + path.string() + ": ";
-    for (std::size_t i = 0; i < problems.size(); ++i)
+    for (std::size_t i = 0; i < problems.size() && i < shownProblems; ++i)
         line += (i ? "; " : "") + problems[i];
+    if (problems.size() > shownProblems)
+        line += "; and " + std::to_string(problems.size() - shownProblems) + " more problems";
     return line;
 }
 

@@ -21,7 +21,11 @@ struct LoadedSettings {
     std::vector<std::string> problems;  // see ParsedSavedSettings; empty for a missing file
 };
 
-// A missing file gives the defaults without a problem: that is the first run.
+// The most a settings file may hold; a larger file is none of ours.
+inline constexpr std::size_t maxSettingsFileSize = 64 * 1024;
+
+// A missing file gives the defaults without a problem: that is the first run. Anything but a
+// regular file of at most maxSettingsFileSize bytes gives the defaults with a problem.
 LoadedSettings loadSettingsFile(const std::filesystem::path& path);
 
 // Written atomically; throws std::runtime_error naming the file, leaving any old file intact.
@@ -30,7 +34,8 @@ void saveSettingsFile(const std::filesystem::path& path, const SavedSettings& se
 // True when there was a file to remove; throws std::runtime_error naming it when removing fails.
 bool removeSettingsFile(const std::filesystem::path& path);
 
-// One line (without the "vorna: " prefix) naming the file and joining the problems.
+// One line (without the "vorna: " prefix) naming the file and joining the problems (the first
+// few, and how many more there are).
 std::string settingsWarning(const std::filesystem::path& path, const std::vector<std::string>& problems);
 
 }  // namespace vorna

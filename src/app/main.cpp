@@ -1,4 +1,5 @@
 #include "app/DisplayModes.h"
+#include "app/GlFrameLimit.h"
 #include "app/GlSampleCounts.h"
 #include "app/LaunchOptions.h"
 #include "app/MultisampleOptions.h"
@@ -152,7 +153,10 @@ int launch(std::span<const std::string_view> args, const vorna::LaunchOptions& o
     const vorna::DisplayModes modes = vorna::enumerateDisplayModes();
     if (!options.showsDialog()) {
         const auto multisample = saved.samples > 0 ? multisampleChoices() : vorna::multisampleOptions({});
-        const vorna::LaunchOptions defaults = vorna::launchDefaultsFrom(saved, modes, multisample, problems);
+        // Only a remembered window's size needs the driver's limit: modes come from the display.
+        const int glFrameLimit = saved.size && !saved.fullscreen ? vorna::queryGlFrameLimit() : 0;
+        const vorna::LaunchOptions defaults =
+            vorna::launchDefaultsFrom(saved, modes, multisample, glFrameLimit, problems);
         warnAbout(settingsFile, problems);
         const vorna::ParsedCommandLine over = vorna::parseCommandLine(args, defaults);
         if (!over.ok())

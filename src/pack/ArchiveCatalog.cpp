@@ -11,6 +11,19 @@ std::string CatalogEntry::displayName() const
     return name;
 }
 
+namespace {
+
+std::string hex(unsigned value, int digits)
+{
+    static const char* const digitsOf = "0123456789abcdef";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = digitsOf[value & 0xF];
+    return text;
+}
+
+}  // namespace
+
 std::optional<ArchiveCatalog> ArchiveCatalog::open(std::span<const std::uint8_t> image, std::string& error)
 {
     ArchiveCatalog catalog;
@@ -22,8 +35,12 @@ std::optional<ArchiveCatalog> ArchiveCatalog::open(std::span<const std::uint8_t>
     }
     catalog.marker_ = *marker;
     const std::optional<BlockHeader> main = readAnyBlock(image, block::markerSize);
-    if (!main || main->size < block::mainHeaderSize || main->next > image.size()) {
+    if (!main || main->type != block::mainType || main->size < block::mainHeaderSize || main->next > image.size()) {
         error = "damaged main header";
+        return std::nullopt;
+    }
+    if (!headerCrcMatches(image, *main)) {
+        error = "damaged main header at offset " + std::to_string(block::markerSize) + " (its CRC does not match)";
         return std::nullopt;
     }
     catalog.solid_ = (main->flags & block::mainSolid) != 0;
@@ -43,7 +60,22 @@ std::optional<ArchiveCatalog> ArchiveCatalog::open(std::span<const std::uint8_t>
                 error = "damaged file header at offset " + std::to_string(offset);
                 return std::nullopt;
             }
+            if (!headerCrcMatches(image, *header)) {
+                // The name is shown as evidence only: nothing of a damaged header is used.
+                CatalogEntry damaged{std::move(*file), header->flags};
+                error = "damaged file header at offset " + std::to_string(offset) + " (member '" +
+                        damaged.displayName() + "'): its CRC does not match";
+                return std::nullopt;
+            }
             catalog.entries_.push_back({std::move(*file), header->flags});
+            // A member whose data runs past the end stays listed; unpacking it says so.
+            if (header->next > image.size())
+                break;
+        } else if (header->next > image.size()) {
+            error = "block of type 0x" + hex(header->type, 2) + " at offset " + std::to_string(offset) +
+                    " runs past the end of the archive (" + std::to_string(header->next - offset) + " bytes, " +
+                    std::to_string(image.size() - offset) + " left; truncated file?)";
+            return std::nullopt;
         }
         offset = header->next;
     }
@@ -99,6 +131,14 @@ bool ArchiveCatalog::decode(const CatalogEntry& entry, ArchiveDecoder& decoder, 
         return true;
     if (entry.encrypted()) {
         error = "encrypted (password-protected) members are not supported";
+        return false;
+    }
+    if (entry.flags & block::fileSplitBefore) {
+        error = "the member begins in a previous volume of a multi-volume archive, which is not here";
+        return false;
+    }
+    if (entry.flags & block::fileSplitAfter) {
+        error = "the member goes on in a next volume of a multi-volume archive, which is not here";
         return false;
     }
     const FileHeader& file = entry.file;

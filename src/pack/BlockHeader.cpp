@@ -1,5 +1,7 @@
 #include "pack/BlockHeader.h"
 
+#include "pack/Crc32.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -21,13 +23,13 @@ std::optional<BlockHeader> readBlock(std::span<const std::uint8_t> image, std::u
         return std::nullopt;
     const std::uint8_t* p = image.data() + offset;
     BlockHeader h;
-    h.start = static_cast<std::uint32_t>(offset);
+    h.start = offset;
     h.type = p[2];
     h.flags = read16(p + 3);
     h.size = read16(p + 5);
     if (h.size < 7)
         return std::nullopt;
-    if (h.flags & block::longBlock) {
+    if ((h.flags & block::longBlock) || h.type == block::fileType) {
         if (image.size() - offset < 11)
             return std::nullopt;
         h.dataSize = read32(p + 7);
@@ -134,9 +136,24 @@ std::optional<BlockHeader> readAnyBlock(std::span<const std::uint8_t> image, std
     return readBlock(image, offset, 7);
 }
 
+bool headerCrcMatches(std::span<const std::uint8_t> image, const BlockHeader& header)
+{
+    std::uint64_t covered = header.size;
+    if (header.type == block::mainType && (header.flags & block::mainComment))
+        covered = block::mainHeaderSize;
+    if (header.type == block::fileType && (header.flags & block::fileComment) && header.size >= block::fileHeaderSize &&
+        header.start + block::fileHeaderSize <= image.size())
+        covered = block::fileHeaderSize + read16(image.data() + header.start + 26);
+    if (covered < 7 || covered > header.size || header.start + covered > image.size())
+        return false;
+    const std::uint8_t* p = image.data() + header.start;
+    const std::uint32_t crc = crc32(std::span<const std::uint8_t>(p + 2, static_cast<std::size_t>(covered - 2)));
+    return (crc & 0xFFFF) == read16(p);
+}
+
 std::optional<FileHeader> readFileHeader(std::span<const std::uint8_t> image, const BlockHeader& header)
 {
-    const std::uint64_t end = std::uint64_t(header.start) + header.size;
+    const std::uint64_t end = header.start + header.size;
     if (header.size < block::fileHeaderSize || end > image.size() || (header.flags & block::fileHighSize))
         return std::nullopt;
     const std::uint8_t* p = image.data() + header.start;

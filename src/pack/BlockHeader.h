@@ -25,6 +25,10 @@ inline constexpr std::uint8_t endType = 0x7B;
 
 inline constexpr std::uint16_t mainSolid = 0x08;
 inline constexpr std::uint16_t longBlock = 0x8000;  // pack-size bytes of data follow the header
+inline constexpr std::uint16_t mainComment = 0x02;  // an archive comment inside the main header
+inline constexpr std::uint16_t fileSplitBefore = 0x01;  // the member began in the previous volume
+inline constexpr std::uint16_t fileSplitAfter = 0x02;   // the member goes on in the next volume
+inline constexpr std::uint16_t fileComment = 0x08;      // a comment inside the file header
 inline constexpr std::uint16_t fileContinues = 0x10;
 inline constexpr std::uint16_t fileEncrypted = 0x04;
 inline constexpr std::uint16_t fileHighSize = 0x100;
@@ -40,13 +44,17 @@ std::optional<Marker> detectMarker(std::span<const std::uint8_t> image);
 
 // The fields every block shares, and where the next block starts.
 struct BlockHeader {
-    std::uint32_t start = 0;
+    std::uint64_t start = 0;
     std::uint8_t type = 0;
     std::uint16_t flags = 0;
     std::uint16_t size = 0;
-    std::uint32_t dataSize = 0;  // only with block::longBlock
+    std::uint32_t dataSize = 0;  // with block::longBlock, and always the packed size of a file block
     std::uint64_t next = 0;
 };
+
+// A file block's packed data always follows its header, flag or not: that is what the decoder
+// takes, so the walk must step over exactly those bytes, or a member's data could hide the
+// headers after it and be decoded again as theirs.
 
 // The block at offset, read through the 32-byte file-header layout as the pack reader does.
 // Nothing when fewer than 32 bytes remain, the header size is below 7, or the next block would
@@ -72,6 +80,12 @@ struct FileHeader {
 
     bool stored() const { return method == block::storedMethod; }
 };
+
+// Whether the header's 16-bit CRC (the low half of the CRC-32 from its type byte on) is right.
+// For main and file headers that carry an embedded comment it covers only the fixed part (and
+// the name), as the archivers of the time wrote it. Other blocks are not checked: old sub-blocks
+// were written with CRCs over other ranges.
+bool headerCrcMatches(std::span<const std::uint8_t> image, const BlockHeader& header);
 
 // Parses a file block. Nothing when its fixed part or its name does not fit in the header.
 // 64-bit sizes (flag 0x100) are refused: no 2.0-era archive needs them.

@@ -130,17 +130,42 @@ TEST(SavedSettingsFit, WhatTheScreenOrDriverLacksIsReplacedWithAWarning)
                                 "msaa=8 is not offered by the GL driver, used none|");
 
     problems.clear();
-    const auto options = vorna::launchDefaultsFrom(saved, screen(), vorna::multisampleOptions(fourSamples), problems);
+    const auto options =
+        vorna::launchDefaultsFrom(saved, screen(), vorna::multisampleOptions(fourSamples), 0, problems);
     EXPECT_FALSE(options.size.has_value());
     EXPECT_EQ(options.msaa, 0);
-    EXPECT_EQ(joined(problems), "size=1920x1080 is not a full-screen mode of this display, used the default mode|"
-                                "msaa=8 is not offered by the GL driver, used none|");
+    EXPECT_EQ(joined(problems),
+              "size=1920x1080 is not a full-screen mode of this display, used the default mode|"
+              "msaa=8 is not offered by the GL driver, used none|");
+}
 
-    // A window may have any size.
-    saved.fullscreen = false;
-    problems.clear();
-    EXPECT_EQ(vorna::launchDefaultsFrom(saved, screen(), vorna::multisampleOptions({}), problems).size,
-              (FrameSize{1920, 1080}));
+// A window may have any size the screen and the GL driver take; a larger one is never tried.
+TEST(SavedSettingsFit, RememberedWindowsLargerThanTheScreenOrTheDriverAreRefused)
+{
+    struct Case {
+        FrameSize size;
+        int glFrameLimit;
+        bool kept;
+        const char* problem;
+    };
+    for (const Case& c :
+         {Case{{1000, 700}, 0, true, ""}, Case{{1024, 768}, 8192, true, ""},
+          Case{{1920, 1080}, 0, false, "size=1920x1080 is larger than this screen (1024x768), used the default size|"},
+          Case{{1024, 700},
+               512,
+               false,
+               "size=1024x700 is larger than the GL driver draws (at most 512 pixels a side), used the default "
+               "size|"}}) {
+        SCOPED_TRACE(c.problem);
+        SavedSettings saved;
+        saved.fullscreen = false;
+        saved.size = c.size;
+        std::vector<std::string> problems;
+        const auto options =
+            vorna::launchDefaultsFrom(saved, screen(), vorna::multisampleOptions({}), c.glFrameLimit, problems);
+        EXPECT_EQ(options.size, c.kept ? std::optional<FrameSize>(c.size) : std::nullopt);
+        EXPECT_EQ(joined(problems), c.problem);
+    }
 }
 
 TEST(SavedSettingsFit, StartInTheDialogRemembersItsChoices)

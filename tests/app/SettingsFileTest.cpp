@@ -5,10 +5,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using vorna::SavedSettings;
@@ -94,7 +98,7 @@ TEST_F(SettingsFileTest, UnreadableOrCorruptFilesGiveTheDefaultsWithOneWarning)
     auto loaded = vorna::loadSettingsFile(file_);
     EXPECT_EQ(loaded.settings, SavedSettings{});
     EXPECT_EQ(vorna::settingsWarning(file_, loaded.problems),
-              "settings file " + file_.string() + ": cannot read it, used the defaults");
+              "settings file " + file_.string() + ": cannot read it: it is not a regular file, used the defaults");
     std::filesystem::remove(file_);
 
     std::ofstream(file_, std::ios::binary) << std::string("\0\0\xff\xfe garbage", 13);
@@ -127,4 +131,90 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile)
 
     EXPECT_EQ(read(file_), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file_.parent_path()), {}), 1);
+}
+
+// Whatever sits where the settings file belongs, the start neither blocks nor reads without end:
+// anything but a regular file of a settings file's size gives the defaults and one warning.
+TEST_F(SettingsFileTest, OnlyARegularFileOfASettingsFilesSizeIsRead)
+{
+    std::filesystem::create_directories(file_.parent_path());
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file_); },
+         "it is not a regular file"},
+        {"65 KiB", [&] { std::ofstream(file_) << "[setup]\nversion=1\n"
+                                              << std::string(65 * 1024, '#') << "\n"; },
+         "it is larger than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file_);
+        c.plant();
+        const auto loaded = vorna::loadSettingsFile(file_);
+        EXPECT_EQ(loaded.settings, SavedSettings{});
+        ASSERT_EQ(loaded.problems.size(), 1u);
+        EXPECT_NE(loaded.problems[0].find(c.problem), std::string::npos) << loaded.problems[0];
+    }
+    std::filesystem::remove(file_);
+    std::ofstream(file_) << "[setup]\nversion=1\nfullscreen=false\n" << std::string(60 * 1024, '#') << "\n";
+    EXPECT_FALSE(vorna::loadSettingsFile(file_).settings.fullscreen) << "a large but allowed file is read";
+}
+
+TEST_F(SettingsFileTest, AByteOrderMarkIsAccepted)
+{
+    std::filesystem::create_directories(file_.parent_path());
+    std::ofstream(file_, std::ios::binary) << "\xEF\xBB\xBF[setup]\r\nversion=1\r\nfullscreen=false\r\nmsaa=4\r\n";
+    const auto loaded = vorna::loadSettingsFile(file_);
+    EXPECT_TRUE(loaded.problems.empty()) << vorna::settingsWarning(file_, loaded.problems);
+    EXPECT_FALSE(loaded.settings.fullscreen);
+    EXPECT_EQ(loaded.settings.samples, 4);
+}
+
+// Values reach the terminal escaped and cut, and a file of bad lines gives one short line.
+TEST_F(SettingsFileTest, WarningsShowValuesEscapedAndStayShort)
+{
+    std::filesystem::create_directories(file_.parent_path());
+    std::string text = "[setup]\nversion=1\nsize=\x1b]0;owned\x07\nmusic=" + std::string(5000, 'y') + "\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "msaa=bad" + std::to_string(i) + "\n";
+    std::ofstream(file_, std::ios::binary) << text;
+    const auto loaded = vorna::loadSettingsFile(file_);
+    const std::string warning = vorna::settingsWarning(file_, loaded.problems);
+    EXPECT_EQ(warning.find('\x1b'), std::string::npos) << warning;
+    EXPECT_NE(warning.find("size=\\x1b]0;owned\\x07 is not WxH"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("(5000 bytes)"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("and 1994 more problems"), std::string::npos) << warning;
+    EXPECT_LT(warning.size(), 1000u) << warning;
+}
+
+// Dotfile managers keep the file elsewhere and link to it: a save replaces that file, keeps the
+// link, and clears away what saves killed part way left.
+TEST_F(SettingsFileTest, SavingKeepsALinkAndRemovesStaleTemporaryFiles)
+{
+    const std::filesystem::path dotfiles = folder_ / "dotfiles";
+    std::filesystem::create_directories(dotfiles);
+    std::filesystem::create_directories(file_.parent_path());
+    std::ofstream(dotfiles / "vorna.ini") << "[setup]\nversion=1\n";
+    std::filesystem::create_symlink("../dotfiles/vorna.ini", file_);
+    const std::filesystem::path stale = dotfiles / "vorna.ini.tmp-a1B2c3";
+    const std::filesystem::path fresh = dotfiles / "vorna.ini.tmp-Z9y8X7";
+    const std::filesystem::path other = dotfiles / "vorna.ini.backup";
+    for (const auto& path : {stale, fresh, other})
+        std::ofstream(path) << "left";
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::filesystem::last_write_time(other, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+    vorna::saveSettingsFile(file_, windowed());
+
+    EXPECT_TRUE(std::filesystem::is_symlink(file_));
+    EXPECT_EQ(vorna::loadSettingsFile(file_).settings, windowed());
+    EXPECT_EQ(read(dotfiles / "vorna.ini"), vorna::formatSavedSettings(windowed()));
+    EXPECT_FALSE(std::filesystem::exists(stale)) << "a killed save's temporary file was kept";
+    EXPECT_TRUE(std::filesystem::exists(fresh)) << "a save running right now lost its temporary file";
+    EXPECT_TRUE(std::filesystem::exists(other)) << "a file that is no temporary file was removed";
 }

@@ -163,13 +163,15 @@ TEST_F(Cli, CorruptMemberAmongGoodOnesIsReportedInItsPlace)
             if (i == broken) {
                 lines.push_back(std::string("cannot extract '") + names[i] + "'");
                 EXPECT_FALSE(fs::exists(target));
-                EXPECT_FALSE(fs::exists(target.string() + ".part"));
             } else {
                 lines.push_back("[" + std::to_string(i + 1) + "/6] " + target.string() + "\n");
                 EXPECT_TRUE(vorna::test::readBytes(target) == vorna::test::readBytes(dir.path / names[i])) << names[i];
             }
         }
         expectInOrder(extracted.output, lines);
+        for (const auto& entry : fs::directory_iterator(out))
+            EXPECT_EQ(entry.path().filename().string().find(".packtool-staging-"), std::string::npos)
+                << "a staging file was left behind";
     }
 }
 

@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace vorna::fx {
@@ -148,6 +150,15 @@ std::optional<double> number(const std::string& token)
     return value;
 }
 
+// A number as a 32-bit state value (negative ones as their two's complement). Nothing when it
+// lies outside that range: converting it would be undefined, and no state takes such a value.
+std::optional<std::uint32_t> wholeStateValue(double value)
+{
+    if (!(value > -2147483649.0 && value < 4294967296.0))
+        return std::nullopt;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
+}
+
 // One value: names (possibly or-ed with `|`), a number, or a negative number.
 std::optional<std::uint32_t> parseValue(ValueKind kind, const std::vector<std::string>& tokens)
 {
@@ -161,9 +172,11 @@ std::optional<std::uint32_t> parseValue(ValueKind kind, const std::vector<std::s
         }
         const double signedValue = tokens.size() == 2 ? -*value : *value;
         if (kind == ValueKind::Float) {
+            if (!(std::fabs(signedValue) <= std::numeric_limits<float>::max()))
+                return std::nullopt;  // beyond float (or NaN): the conversion is undefined
             return gfx::floatBits(static_cast<float>(signedValue));
         }
-        return static_cast<std::uint32_t>(static_cast<std::int64_t>(signedValue));
+        return wholeStateValue(signedValue);
     }
     const auto& names = namedValues(kind);
     std::uint32_t result = 0;
@@ -179,8 +192,11 @@ std::optional<std::uint32_t> parseValue(ValueKind kind, const std::vector<std::s
         const auto found = names.find(lower(token));
         if (found != names.end()) {
             result |= found->second;
-        } else if (const std::optional<double> value = number(token)) {
-            result |= static_cast<std::uint32_t>(*value);
+        } else if (const std::optional<double> value = number(token); value && *value >= 0) {
+            const std::optional<std::uint32_t> bits = wholeStateValue(*value);
+            if (!bits)
+                return std::nullopt;
+            result |= *bits;
         } else {
             return std::nullopt;
         }

@@ -14,16 +14,6 @@
 
 namespace vorna::gfx {
 
-std::uint32_t floatBits(float value)
-{
-    return __builtin_bit_cast(std::uint32_t, value);  // std::bit_cast is missing from the browser's libc++
-}
-
-float bitsFloat(std::uint32_t bits)
-{
-    return __builtin_bit_cast(float, bits);
-}
-
 namespace {
 
 // Direct3D 9's initial render states for a device with an automatic depth buffer.

@@ -128,7 +128,9 @@ enum class IndexFormat : std::uint8_t { Index16, Index32 };
 template <typename E>
 constexpr std::uint32_t stateValue(E value) { return static_cast<std::uint32_t>(value); }
 
-std::uint32_t floatBits(float value);
-float bitsFloat(std::uint32_t bits);
+// Inline, so the effect parser needs nothing of the device. std::bit_cast is missing from the
+// browser's libc++.
+inline std::uint32_t floatBits(float value) { return __builtin_bit_cast(std::uint32_t, value); }
+inline float bitsFloat(std::uint32_t bits) { return __builtin_bit_cast(float, bits); }
 
 }  // namespace vorna::gfx

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <thread>
 
 using namespace vorna::pack;
 
@@ -30,6 +32,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const CatalogEntry& entry = entries[i];
             if (catalog->unpack(i, out, error) && !entry.directory() && out.size() != entry.file.unpackedSize)
                 __builtin_trap();
+        }
+        if (catalog->independent() && count > 1) {
+            // packtool's way for independent members: two threads, a decoder each, the same
+            // catalog; each member must come out as it did alone.
+            auto unpackFrom = [&](std::size_t first, std::vector<std::vector<std::uint8_t>>& outputs) {
+                ArchiveDecoder decoder;
+                std::string threadError;
+                for (std::size_t i = first; i < count; i += 2) {
+                    AppendingSink sink(outputs[i]);
+                    if (!catalog->unpackIndependent(i, decoder, sink, threadError))
+                        outputs[i].clear();
+                }
+            };
+            std::vector<std::vector<std::uint8_t>> outputs(count);
+            std::thread other(unpackFrom, 1, std::ref(outputs));
+            unpackFrom(0, outputs);
+            other.join();
+            for (std::size_t i = 0; i < count; ++i) {
+                std::vector<std::uint8_t> alone;
+                if (catalog->unpack(i, alone, error) && !entries[i].directory() && outputs[i] != alone)
+                    __builtin_trap();
+            }
         }
         PackImage image(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         ArchiveReader reader(image);

@@ -15,6 +15,10 @@ runs="${4:-12000}"
 
 mkdir -p "$work/seeds" "$work/corpus"
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all -I"$src/src")
+if [[ -n "${VORNA_FUZZ_COVERAGE:-}" ]]; then
+    # Coverage of what the corpus reaches, instead of fuzzing (scripts/fuzz.sh archive --coverage).
+    flags=(-std=c++20 -O1 -g -fprofile-instr-generate -fcoverage-mapping -I"$src/src")
+fi
 sources=()
 for file in "$src"/src/pack/*.cpp; do
     # The browser build's table CRC stands in for libdeflate's; natively the latter is linked.
@@ -44,10 +48,35 @@ with open('$work/pcm.raw', 'wb') as f:
 "$packtool" create --marker pack "$work/seeds/pack.bin" "$work/text.txt" "$work/pcm.raw" 2>/dev/null
 "$packtool" create --marker rar --solid "$work/seeds/solid.rar" "$work/text.txt" "$work/pcm.raw" "$work/text.txt" 2>/dev/null
 "$packtool" create --marker pack --store "$work/seeds/stored.bin" "$work/text.txt" 2>/dev/null
+# 3 MiB from a repeated 2 KiB block: a few KiB packed, and enough output to wrap the decoder's
+# 2 MiB ring. Beside another member, so the threaded path of independent members runs too; its
+# packed stream alone seeds the raw decoder half (three bytes of size first).
+python3 -c "
+import random
+random.seed(7)
+block = bytes(random.randrange(256) for _ in range(2048))
+open('$work/ring.bin', 'wb').write(block * 1536)
+"
+"$packtool" create --marker rar "$work/seeds/ring.rar" "$work/ring.bin" "$work/text.txt" 2>/dev/null
+python3 -c "
+import struct
+image = open('$work/seeds/ring.rar', 'rb').read()
+start = 7 + 13
+size, packed, unpacked = struct.unpack_from('<HII', image, start + 5)
+data = image[start + size:start + size + packed]
+open('$work/seeds/ring.raw', 'wb').write(struct.pack('<I', unpacked)[:3] + data)
+"
 
 echo "run-fuzz: decoding truncated members"
 "$work/truncated_members" "${real[@]}" "$work/seeds/solid.rar" "$work/seeds/pack.bin"
 
+if [[ -n "${VORNA_FUZZ_COVERAGE:-}" ]]; then
+    cd "$work"
+    LLVM_PROFILE_FILE="$work/coverage.profraw" "$work/fuzz_archive" -runs=0 "$work/corpus" "$work/seeds" >/dev/null 2>&1
+    llvm-profdata merge -sparse "$work/coverage.profraw" -o "$work/coverage.profdata"
+    llvm-cov report "$work/fuzz_archive" -instr-profile="$work/coverage.profdata" "${sources[@]}"
+    exit 0
+fi
 if [[ -n "${VORNA_FUZZ_SECONDS:-}" ]]; then
     budget=(-max_total_time="$VORNA_FUZZ_SECONDS")
     echo "run-fuzz: fuzzing for $VORNA_FUZZ_SECONDS s"

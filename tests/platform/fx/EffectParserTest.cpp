@@ -52,3 +52,33 @@ TEST(EffectParser, SeparatesEffectSyntaxAndKeepsLinesInPlace)
     EXPECT_EQ(t.passes[0].renderStates[0].value, 9u);
     EXPECT_EQ(t.passes[0].renderStates[1].value, 128u);
 }
+
+// State values come from effect text: a number no 32-bit state can hold is refused with the
+// state's name, never converted (that conversion is undefined and gave garbage states).
+TEST(EffectParser, StateValuesOutsideTheirRangeAreRefused)
+{
+    struct Case {
+        const char* assignment;
+        bool accepted;
+        std::uint32_t value;
+    };
+    for (const Case& c :
+         {Case{"AlphaRef = 4294967295", true, 0xFFFFFFFFu}, Case{"AlphaRef = -1", true, 0xFFFFFFFFu},
+          Case{"AlphaRef = 1e49", false, 0}, Case{"AlphaRef = -1e20", false, 0},
+          Case{"AlphaRef = 4294967296", false, 0}, Case{"AlphaRef = nan", false, 0}, Case{"PointSize = 1e39", false, 0},
+          Case{"PointSize = -inf", false, 0}, Case{"ColorWriteEnable = Red | 1e30", false, 0}}) {
+        SCOPED_TRACE(c.assignment);
+        const std::string source = std::string(
+                                       "float4 VS(float4 p : POSITION) : POSITION { return p; }\n"
+                                       "technique T { pass P { VertexShader = compile vs_2_0 VS(); "
+                                       "PixelShader = compile ps_2_0 VS(); ") +
+                                   c.assignment + "; } }\n";
+        EffectDescription d;
+        std::string error;
+        ASSERT_EQ(parseEffect(source, d, error), c.accepted) << error;
+        if (c.accepted)
+            EXPECT_EQ(d.techniques.at(0).passes.at(0).renderStates.at(0).value, c.value);
+        else
+            EXPECT_NE(error.find("bad value"), std::string::npos) << error;
+    }
+}
