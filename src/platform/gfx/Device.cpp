@@ -295,20 +295,6 @@ std::unique_ptr<Device> Device::create(const DeviceOptions& options, std::string
     return device;
 }
 
-bool Device::probeCapabilities(Capabilities& capabilities, std::string& error)
-{
-    ContextOptions options;
-    options.width = 16;
-    options.height = 16;
-    options.visible = false;
-    const std::shared_ptr<Context> context = Context::create(options, error);
-    if (!context) {
-        return false;
-    }
-    capabilities = measureCapabilities(*context);
-    return true;
-}
-
 Device::Device(std::shared_ptr<Context> context) : context_(std::move(context))
 {
     const Context::Operation operation(*context_, "Device::create");
@@ -978,17 +964,6 @@ bool Device::drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexInd
     const auto offset = static_cast<std::uintptr_t>(startIndex) * indices_->indexSize();
     glDrawElements(primitiveMode(type), static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(offset));
-    return true;
-}
-
-bool Device::drawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount)
-{
-    const Context::Operation operation(*context_, "Device::drawPrimitive");
-    if (primitiveCount == 0 || !verticesInside(startVertex, vertexCount(type, primitiveCount)) || !prepareDraw(0)) {
-        return false;
-    }
-    glDrawArrays(primitiveMode(type), static_cast<GLint>(startVertex),
-                 static_cast<GLsizei>(vertexCount(type, primitiveCount)));
     return true;
 }
 

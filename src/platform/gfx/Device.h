@@ -69,9 +69,6 @@ public:
     // A device with a window (hidden or not). Headless use: set SDL_VIDEODRIVER=offscreen
     // before creating it; no display server is needed then. Null with `error` on failure.
     static std::unique_ptr<Device> create(const DeviceOptions& options, std::string& error);
-    // What a device could do, measured on a short-lived hidden context (for setup choices
-    // made before the device exists).
-    static bool probeCapabilities(Capabilities& capabilities, std::string& error);
     ~Device();
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
@@ -108,7 +105,6 @@ public:
     SurfacePtr backBuffer() const { return backBuffer_; }
     void setViewport(const Viewport& viewport) { viewport_ = viewport; }
     const Viewport& getViewport() const { return viewport_; }
-    void setScissorRect(const Viewport& rect) { scissorRect_ = rect; }
 
     // States.
     void setRenderState(RenderState state, std::uint32_t value);
@@ -159,14 +155,11 @@ public:
     void setStreamSource(std::uint32_t stream, VertexBufferPtr buffer, std::uint32_t offset, std::uint32_t stride);
     void setIndices(IndexBufferPtr buffer);
     void setShaderProgram(ShaderProgramPtr program);
-    ShaderProgramPtr getShaderProgram() const { return program_; }
     void setConstantBuffer(ConstantBufferPtr buffer);
-    ConstantBufferPtr getConstantBuffer() const { return constants_; }
     // Direct3D's arguments: indices from startIndex, each plus baseVertexIndex; minIndex and
     // numVertices bound the vertices used. False when nothing could be drawn.
     bool drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexIndex, std::uint32_t minIndex,
                               std::uint32_t numVertices, std::uint32_t startIndex, std::uint32_t primitiveCount);
-    bool drawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount);
 
 private:
     explicit Device(std::shared_ptr<Context> context);
