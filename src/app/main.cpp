@@ -1,5 +1,4 @@
 #include "app/DisplayModes.h"
-#include "app/GlSampleCounts.h"
 #include "app/LaunchOptions.h"
 #include "app/MultisampleOptions.h"
 #include "app/RunShow.h"
@@ -9,6 +8,7 @@
 #include "app/SetupDialog.h"
 #include "app/SetupDialogModel.h"
 #include "app/Version.h"
+#include "platform/gfx/CapabilityProbe.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Display.h"
 #include "platform/os/MessageBox.h"
@@ -69,9 +69,14 @@ private:
     bool ok_;
 };
 
+// The counts a device made now would offer for its back buffer.
 std::vector<vorna::MultisampleOption> multisampleChoices()
 {
-    const std::vector<int> counts = vorna::queryGlSampleCounts();
+    std::string error;
+    const std::optional<vorna::gfx::Capabilities> capabilities = vorna::gfx::probeCapabilities(error);
+    if (!capabilities)
+        throw std::runtime_error("cannot read the multisample limits: " + error);
+    const std::vector<int> counts(capabilities->sampleCounts.begin(), capabilities->sampleCounts.end());
     return vorna::multisampleOptions(counts);
 }
 

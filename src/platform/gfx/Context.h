@@ -77,6 +77,11 @@ public:
     // The first GL error raised since the last call (GL_NO_ERROR: none), clearing them all.
     // This is how ES and WebGL, which have no debug output, find errors.
     std::uint32_t takeGlError();
+    // A factory watches its own GL calls for the error that makes it fail (out of memory): errors
+    // raised before are set aside for takeGlError, so only the factory's calls are blamed.
+    void watchErrors();
+    // The first GL error raised since watchErrors (GL_NO_ERROR: none), clearing them.
+    std::uint32_t watchedError();
 
     void swapBuffers();
     void drawableSize(int& width, int& height) const;
@@ -103,6 +108,7 @@ private:
     bool debug_ = false;
     const char* operation_ = nullptr;
     std::uint32_t errorCount_ = 0;
+    std::uint32_t setAsideError_ = 0;  // raised before a factory watched its calls
     std::set<std::string, std::less<>> reported_;
     StateCache state_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/gfx/Buffer.h"
+#include "platform/gfx/Capabilities.h"
+#include "platform/gfx/Created.h"
 #include "platform/gfx/ShaderProgram.h"
 #include "platform/gfx/States.h"
 #include "platform/gfx/Surface.h"
@@ -47,13 +49,6 @@ struct DeviceOptions {
     // device call that raised it, and errors are counted. VORNA_GL_DEBUG=1 in the environment
     // turns it on for every device.
     bool debug = false;
-};
-
-struct Capabilities {
-    std::uint32_t maxMultisample = 0;  // most samples a colour + depth back buffer can have
-    bool floatRenderTargets = false;   // A16B16G16R16F textures can be rendered into
-    bool s3tc = false;                 // DXT data is uploaded as is (else decoded on the CPU)
-    std::uint32_t maxTextureSize = 0;
 };
 
 // Measured from the top-left corner of the render target, like Direct3D's.
@@ -125,19 +120,20 @@ public:
     void setTransform(TransformState state, const math::Matrix4& matrix);
     const math::Matrix4& getTransform(TransformState state) const;
 
-    // Resources. Null on failure (bad size or format).
-    TexturePtr createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
-                             Format format);
+    // Resources, or the reason there is none (a format or size this device cannot have, the
+    // driver out of memory).
+    Created<Texture> createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
+                                   Format format);
     // A texture holding the image's levels; a single uncompressed level gets a generated chain.
-    TexturePtr createTexture(const image::Image& image);
-    VolumeTexturePtr createVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
-                                         std::uint32_t levels, std::uint32_t usage, Format format);
-    SurfacePtr createDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format,
-                                         std::uint32_t multisample = 0);
-    SurfacePtr createRenderTarget(std::uint32_t width, std::uint32_t height, Format format,
-                                  std::uint32_t multisample = 0);
-    VertexBufferPtr createVertexBuffer(std::uint32_t size, std::uint32_t usage);
-    IndexBufferPtr createIndexBuffer(std::uint32_t size, std::uint32_t usage, IndexFormat format);
+    Created<Texture> createTexture(const image::Image& image);
+    Created<VolumeTexture> createVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                               std::uint32_t levels, std::uint32_t usage, Format format);
+    Created<Surface> createDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format,
+                                               std::uint32_t multisample = 0);
+    Created<Surface> createRenderTarget(std::uint32_t width, std::uint32_t height, Format format,
+                                        std::uint32_t multisample = 0);
+    Created<VertexBuffer> createVertexBuffer(std::uint32_t size, std::uint32_t usage);
+    Created<IndexBuffer> createIndexBuffer(std::uint32_t size, std::uint32_t usage, IndexFormat format);
     VertexDeclarationPtr createVertexDeclaration(const VertexLayout& layout);
     ShaderProgramPtr createShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl,
                                          std::string& log, const ProgramBindings& bindings = {});
@@ -147,7 +143,7 @@ public:
     // dropPreparedPrograms releases those no one took.
     void prepareShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl);
     void dropPreparedPrograms();
-    ConstantBufferPtr createConstantBuffer(std::uint32_t size);
+    Created<ConstantBuffer> createConstantBuffer(std::uint32_t size);
 
     // Drawing.
     void setVertexDeclaration(VertexDeclarationPtr declaration);
@@ -163,6 +159,10 @@ public:
 
 private:
     explicit Device(std::shared_ptr<Context> context);
+
+    // What `make` made, or the GL error its calls raised.
+    template <typename T, typename Make>
+    Created<T> watched(const Make& make);
 
     struct Stream {
         VertexBufferPtr buffer;

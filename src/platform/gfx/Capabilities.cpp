@@ -1,0 +1,61 @@
+#include "platform/gfx/Capabilities.h"
+
+#include "platform/gfx/Context.h"
+#include "platform/gfx/FormatInfo.h"
+
+#include <algorithm>
+
+namespace vorna::gfx {
+
+namespace {
+
+// The sample counts the driver offers for renderbuffers of a format, highest first, as GL 4.5
+// and ES 3.0 both report them.
+std::vector<std::uint32_t> renderbufferSampleCounts(GLenum internalFormat)
+{
+    GLint count = 0;
+    glGetInternalformativ(GL_RENDERBUFFER, internalFormat, GL_NUM_SAMPLE_COUNTS, 1, &count);
+    std::vector<GLint> samples(static_cast<std::size_t>(std::max(count, 0)));
+    if (!samples.empty()) {
+        glGetInternalformativ(GL_RENDERBUFFER, internalFormat, GL_SAMPLES, count, samples.data());
+    }
+    std::vector<std::uint32_t> counts;
+    for (const GLint value : samples) {
+        if (value >= 2) {
+            counts.push_back(static_cast<std::uint32_t>(value));
+        }
+    }
+    std::sort(counts.rbegin(), counts.rend());
+    return counts;
+}
+
+std::uint32_t integer(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return static_cast<std::uint32_t>(std::max(value, 0));
+}
+
+}  // namespace
+
+Capabilities measureCapabilities(const Context& context)
+{
+    Capabilities caps;
+    // The back buffer's colour and depth buffers share one sample count.
+    const std::vector<std::uint32_t> colour = renderbufferSampleCounts(formatInfo(Format::X8R8G8B8).internalFormat);
+    const std::vector<std::uint32_t> depth = renderbufferSampleCounts(formatInfo(Format::D24S8).internalFormat);
+    for (const std::uint32_t samples : colour) {
+        if (std::find(depth.begin(), depth.end(), samples) != depth.end()) {
+            caps.sampleCounts.push_back(samples);
+        }
+    }
+    caps.maxMultisample = caps.sampleCounts.empty() ? 0 : caps.sampleCounts.front();
+    caps.floatRenderTargets = context.hasFloatTargets();
+    caps.s3tc = context.hasS3tc();
+    caps.maxTextureSize = integer(GL_MAX_TEXTURE_SIZE);
+    caps.maxVolumeTextureSize = integer(GL_MAX_3D_TEXTURE_SIZE);
+    caps.maxRenderTargetSize = integer(GL_MAX_RENDERBUFFER_SIZE);
+    return caps;
+}
+
+}  // namespace vorna::gfx
