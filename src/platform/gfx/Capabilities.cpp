@@ -4,21 +4,20 @@
 #include "platform/gfx/FormatInfo.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vorna::gfx {
 
 namespace {
 
-// The sample counts the driver offers for renderbuffers of a format, highest first, as GL 4.5
-// and ES 3.0 both report them.
+// The sample counts the driver offers for renderbuffers of a format, highest first. Read into a
+// buffer of fixed length: WebGL 2 has no GL_NUM_SAMPLE_COUNTS query (it raises INVALID_ENUM), and
+// GL fills only as many entries as there are counts.
 std::vector<std::uint32_t> renderbufferSampleCounts(GLenum internalFormat)
 {
-    GLint count = 0;
-    glGetInternalformativ(GL_RENDERBUFFER, internalFormat, GL_NUM_SAMPLE_COUNTS, 1, &count);
-    std::vector<GLint> samples(static_cast<std::size_t>(std::max(count, 0)));
-    if (!samples.empty()) {
-        glGetInternalformativ(GL_RENDERBUFFER, internalFormat, GL_SAMPLES, count, samples.data());
-    }
+    std::array<GLint, 16> samples{};
+    glGetInternalformativ(GL_RENDERBUFFER, internalFormat, GL_SAMPLES, static_cast<GLsizei>(samples.size()),
+                          samples.data());
     std::vector<std::uint32_t> counts;
     for (const GLint value : samples) {
         if (value >= 2) {
