@@ -66,19 +66,14 @@ void Context::releaseObjects()
     }
 }
 
-namespace {
-
-// The first GL error raised since the flags were last cleared, clearing them all: GL keeps one
-// flag per kind of error, so the next call sees only new ones.
-GLenum drainGlErrors()
+GLenum Context::drainGlErrors()
 {
     const GLenum first = glGetError();
+    // GL keeps one flag per kind of error: clear them all so the next call sees only new ones.
     for (int i = 0; i < 8 && first != GL_NO_ERROR && glGetError() != GL_NO_ERROR; ++i) {
     }
     return first;
 }
-
-}  // namespace
 
 std::uint32_t Context::takeGlError()
 {
@@ -91,16 +86,6 @@ std::uint32_t Context::takeGlError()
     }
     return first;
 }
-
-void Context::watchErrors()
-{
-    const GLenum earlier = drainGlErrors();
-    if (setAsideError_ == GL_NO_ERROR) {
-        setAsideError_ = earlier;
-    }
-}
-
-std::uint32_t Context::watchedError() { return drainGlErrors(); }
 
 void Context::report(GLenum type, GLenum severity, std::string_view message)
 {

@@ -78,7 +78,10 @@ public:
     // This is how ES and WebGL, which have no debug output, find errors.
     std::uint32_t takeGlError();
     // A factory watches its own GL calls for the error that makes it fail (out of memory): errors
-    // raised before are set aside for takeGlError, so only the factory's calls are blamed.
+    // raised before are set aside for takeGlError, so only the factory's calls are blamed. Not in
+    // a page: there every error query waits for the GPU process to finish all work sent so far,
+    // the shader builds started at load included, and a browser reports running out of memory by
+    // losing the context instead.
     void watchErrors();
     // The first GL error raised since watchErrors (GL_NO_ERROR: none), clearing them.
     std::uint32_t watchedError();
@@ -94,6 +97,8 @@ private:
     static void debugCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                               const GLchar* message, const void* user);
     void report(GLenum type, GLenum severity, std::string_view message);
+    // The first GL error raised since the flags were last cleared, clearing them all.
+    static GLenum drainGlErrors();
     bool useDisplayMode(const ContextOptions& options, std::string& error);
 
     SDL_Window* window_ = nullptr;
