@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with tests and runs all tests headless.
+# Installs what is missing, builds everything with tests and runs all tests headless, the GL tests
+# that hold on both backends also on the OpenGL ES 3.0 one.
 # usage: test.sh [--sanitize] [ctest options...]
 #   --sanitize  builds into build/sanitize with AddressSanitizer (leaks included) and
 #               UndefinedBehaviorSanitizer and runs the tests there; any finding fails.
@@ -35,9 +36,21 @@ if [[ $sanitize -eq 0 ]]; then
     "$root/scripts/build-web.sh" "$root/build/test-web" "$build" >/dev/null
 fi
 
+# The ES 3.0 backend (the browser's code paths) natively, on an ES context of the same driver: only
+# the GL tests that hold on both backends are built (target vorna_es_tests) and run (label "es").
+es_build="$root/build/test-es"
+if [[ $sanitize -eq 0 ]]; then
+    "$root/scripts/build.sh" --target vorna_es_tests "$es_build" "${options[@]}" -DVORNA_GLES=ON
+fi
+
 # Tests never need a display: GL runs on SDL's offscreen (EGL) driver, audio on the dummy driver.
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 cd "$build"
 ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@"
+if [[ $sanitize -eq 0 ]]; then
+    echo "The same GL tests on the OpenGL ES 3.0 backend:"
+    cd "$es_build"
+    ctest --output-on-failure --timeout 900 -j "$(nproc)" -L es "$@"
+fi

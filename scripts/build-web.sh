@@ -20,9 +20,6 @@ else
 fi
 cmake --build "$native" --target vorna_effects_gles >&2
 
-if [[ ! -f "$web/build.ninja" ]]; then
-    emcmake cmake -S "$root" -B "$web" -G Ninja -DVORNA_WEB=ON -DCMAKE_BUILD_TYPE=Release \
-        "-DVORNA_NATIVE_BUILD=$native" >&2
-fi
-cmake --build "$web" >&2
+# Configured again when the native folder changes, like any change of options.
+"$root/scripts/build.sh" --with emcmake "$web" -DVORNA_WEB=ON -DCMAKE_BUILD_TYPE=Release "-DVORNA_NATIVE_BUILD=$native"
 echo "$web"

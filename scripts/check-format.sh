@@ -26,7 +26,9 @@ if [[ -z "$base" ]]; then
 fi
 
 # Uncommitted changes count too: git clang-format compares the working tree with BASE.
-report="$(git clang-format --diff --extensions cpp,h "$base" -- src tests bench content)"
+# The effect sources (*_fx.cpp) are HLSL named as the pack names them, not C++: C++ rules would
+# rewrite their technique and pass blocks.
+report="$(git clang-format --diff --extensions cpp,h "$base" -- src tests bench content ':(exclude)*_fx.cpp')"
 if [[ "$report" == diff* ]]; then
     printf '%s\n' "$report"
     echo "check-format: the lines above, changed since $(git rev-parse --short "$base"), do not follow .clang-format;" \

@@ -1,6 +1,4 @@
 #include "app/DisplayModes.h"
-#include "app/GlFrameLimit.h"
-#include "app/GlSampleCounts.h"
 #include "app/LaunchOptions.h"
 #include "app/MultisampleOptions.h"
 #include "app/RunShow.h"
@@ -10,6 +8,7 @@
 #include "app/SetupDialog.h"
 #include "app/SetupDialogModel.h"
 #include "app/Version.h"
+#include "platform/gfx/CapabilityProbe.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Display.h"
 #include "platform/os/MessageBox.h"
@@ -18,6 +17,7 @@
 #include <SDL.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -71,10 +71,27 @@ private:
     bool ok_;
 };
 
+// The counts a device made now would offer for its back buffer.
 std::vector<vorna::MultisampleOption> multisampleChoices()
 {
-    const std::vector<int> counts = vorna::queryGlSampleCounts();
+    std::string error;
+    const std::optional<vorna::gfx::Capabilities> capabilities = vorna::gfx::probeCapabilities(error);
+    if (!capabilities)
+        throw std::runtime_error("cannot read the multisample limits: " + error);
+    const std::vector<int> counts(capabilities->sampleCounts.begin(), capabilities->sampleCounts.end());
     return vorna::multisampleOptions(counts);
+}
+
+// The largest frame side a device made now renders (the least of its texture, render-buffer and
+// viewport limits), 0 when no context can be made, so nothing is known of it.
+int deviceFrameLimit()
+{
+    std::string error;
+    const std::optional<vorna::gfx::Capabilities> capabilities = vorna::gfx::probeCapabilities(error);
+    if (!capabilities)
+        return 0;
+    return static_cast<int>(
+        std::min({capabilities->maxTextureSize, capabilities->maxRenderTargetSize, capabilities->maxViewportSize}));
 }
 
 // Needs SDL video when the options ask for multisampling (the GL driver says what it offers).
@@ -154,7 +171,7 @@ int launch(std::span<const std::string_view> args, const vorna::LaunchOptions& o
     if (!options.showsDialog()) {
         const auto multisample = saved.samples > 0 ? multisampleChoices() : vorna::multisampleOptions({});
         // Only a remembered window's size needs the driver's limit: modes come from the display.
-        const int glFrameLimit = saved.size && !saved.fullscreen ? vorna::queryGlFrameLimit() : 0;
+        const int glFrameLimit = saved.size && !saved.fullscreen ? deviceFrameLimit() : 0;
         const vorna::LaunchOptions defaults =
             vorna::launchDefaultsFrom(saved, modes, multisample, glFrameLimit, problems);
         warnAbout(settingsFile, problems);

@@ -7,8 +7,8 @@ namespace vorna {
 bool PathDrawable::createBuffers(std::uint32_t indexBytes, gfx::IndexFormat format, std::uint32_t vertexBytes,
                                  SharedDeclaration& declaration)
 {
-    gfx::IndexBufferPtr indices =
-        indexBytes > 0 ? device_.createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, format) : nullptr;
+    // A size of 0 is refused too.
+    gfx::IndexBufferPtr indices = device_.createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, format);
     if (!indices) {
         os::showMessageBox("error creating index buffer.", "");
         return false;

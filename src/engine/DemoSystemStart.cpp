@@ -101,11 +101,13 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     }
 
     const QuadVertices letterbox = letterboxQuad(settings.aspectIndex);
-    presentQuad_ = device_->createVertexBuffer(sizeof(letterbox), gfx::Usage::WriteOnly);
-    if (!presentQuad_) {
-        return fail(LoadError{LoadError::Kind::Buffer, "letterbox quad",
-                              "of " + std::to_string(sizeof(letterbox)) + " bytes could not be created", 6});
+    gfx::Created<gfx::VertexBuffer> quad = device_->createVertexBuffer(sizeof(letterbox), gfx::Usage::WriteOnly);
+    if (!quad) {
+        return fail(
+            LoadError{LoadError::Kind::Buffer, "letterbox quad",
+                      "of " + std::to_string(sizeof(letterbox)) + " bytes could not be created: " + quad.reason(), 6});
     }
+    presentQuad_ = std::move(quad);
     std::memcpy(presentQuad_->lock(), letterbox.data(), sizeof(letterbox));
     presentQuad_->unlock();
 
@@ -122,13 +124,14 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     }
     loadingStep();
 
-    volumeNoiseTexture_ = device_->createVolumeTexture(volumeNoiseSize, volumeNoiseSize, volumeNoiseSize, 1,
-                                                       gfx::Usage::Dynamic, gfx::Format::A8R8G8B8);
-    if (!volumeNoiseTexture_) {
+    gfx::Created<gfx::VolumeTexture> volume = device_->createVolumeTexture(
+        volumeNoiseSize, volumeNoiseSize, volumeNoiseSize, 1, gfx::Usage::Dynamic, gfx::Format::A8R8G8B8);
+    if (!volume) {
         const std::string side = std::to_string(volumeNoiseSize);
         return fail(LoadError{LoadError::Kind::Texture, "volume noise",
-                              "of " + side + "x" + side + "x" + side + " could not be created", 4});
+                              "of " + side + "x" + side + "x" + side + " could not be created: " + volume.reason(), 4});
     }
+    volumeNoiseTexture_ = std::move(volume);
     {
         const std::vector<std::uint8_t> texels = makeVolumeNoise(random_);
         const gfx::LockedBox box = volumeNoiseTexture_->lock(0);
@@ -190,12 +193,14 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
 
 int DemoSystem::createNoiseTextures()
 {
-    noiseTexture_ = device_->createTexture(noiseSize, noiseSize, 1, gfx::Usage::Dynamic, gfx::Format::X8R8G8B8);
-    if (!noiseTexture_) {
+    gfx::Created<gfx::Texture> noise =
+        device_->createTexture(noiseSize, noiseSize, 1, gfx::Usage::Dynamic, gfx::Format::X8R8G8B8);
+    if (!noise) {
         const std::string side = std::to_string(noiseSize);
-        return fail(
-            LoadError{LoadError::Kind::Texture, "grain noise", "of " + side + "x" + side + " could not be created", 6});
+        return fail(LoadError{LoadError::Kind::Texture, "grain noise",
+                              "of " + side + "x" + side + " could not be created: " + noise.reason(), 6});
     }
+    noiseTexture_ = std::move(noise);
     loadingStep();
     // The shared generator's first draws: the grain pattern is the same on every run.
     const std::vector<std::uint32_t> texels = makeGreyNoise(random_, noiseSize);
@@ -213,10 +218,12 @@ int DemoSystem::createNoiseTextures()
 
 int DemoSystem::createTargets(std::uint32_t width, std::uint32_t height)
 {
-    sceneTexture_ = device_->createTexture(width, height, 1, gfx::Usage::RenderTarget, targetFormat_);
-    if (!sceneTexture_) {
-        return fail(LoadError::renderTarget("scene", width, height, "could not be created", 3));
+    gfx::Created<gfx::Texture> scene =
+        device_->createTexture(width, height, 1, gfx::Usage::RenderTarget, targetFormat_);
+    if (!scene) {
+        return fail(LoadError::renderTarget("scene", width, height, "could not be created: " + scene.reason(), 3));
     }
+    sceneTexture_ = std::move(scene);
     sceneSurface_ = sceneTexture_->surfaceLevel(0);
     if (!sceneSurface_) {
         return fail(LoadError::renderTarget("scene", width, height, "gave no surface to draw into", 3));
@@ -228,10 +235,13 @@ int DemoSystem::createTargets(std::uint32_t width, std::uint32_t height)
         {width, height}, {width / 3, height / 3}, {width / 8, height / 8}, {width / 8, height / 8}}};
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::string name = "post-processing " + std::to_string(i);
-        chainTextures_[i] = device_->createTexture(sizes[i][0], sizes[i][1], 1, gfx::Usage::RenderTarget, targetFormat_);
-        if (!chainTextures_[i]) {
-            return fail(LoadError::renderTarget(name, sizes[i][0], sizes[i][1], "could not be created", 3));
+        gfx::Created<gfx::Texture> target =
+            device_->createTexture(sizes[i][0], sizes[i][1], 1, gfx::Usage::RenderTarget, targetFormat_);
+        if (!target) {
+            return fail(
+                LoadError::renderTarget(name, sizes[i][0], sizes[i][1], "could not be created: " + target.reason(), 3));
         }
+        chainTextures_[i] = std::move(target);
         chainSurfaces_[i] = chainTextures_[i]->surfaceLevel(0);
         if (!chainSurfaces_[i]) {
             return fail(LoadError::renderTarget(name, sizes[i][0], sizes[i][1], "gave no surface to draw into", 3));

@@ -25,17 +25,20 @@ std::unique_ptr<LoadingRing> LoadingRing::create(gfx::Device& device, std::strin
         {0, 16, gfx::VertexType::Color, gfx::VertexUsage::Color, 0},
     });
     const auto vertexBytes = static_cast<std::uint32_t>(vertices.size() * sizeof(RingVertex));
-    ring->vertices_ = device.createVertexBuffer(vertexBytes, gfx::Usage::Dynamic);
-    if (!ring->vertices_) {
-        error = "Error creating vertex buffer";
+    gfx::Created<gfx::VertexBuffer> ringVertices = device.createVertexBuffer(vertexBytes, gfx::Usage::Dynamic);
+    if (!ringVertices) {
+        error = "Error creating vertex buffer: " + ringVertices.reason();
         return nullptr;
     }
+    ring->vertices_ = std::move(ringVertices);
     const auto indexBytes = static_cast<std::uint32_t>(indices.size() * sizeof(std::uint16_t));
-    ring->indices_ = device.createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::IndexFormat::Index16);
-    if (!ring->indices_) {
-        error = "Error creating index buffer";
+    gfx::Created<gfx::IndexBuffer> ringIndices =
+        device.createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::IndexFormat::Index16);
+    if (!ringIndices) {
+        error = "Error creating index buffer: " + ringIndices.reason();
         return nullptr;
     }
+    ring->indices_ = std::move(ringIndices);
     std::string effectError;
     ring->effect_ = fx::Effect::create(device, loadingBarEffectText, "LoadingBar", effectError);
     if (!ring->effect_) {

@@ -84,14 +84,20 @@ mesh::MeshContainer* MeshHierarchyAllocator::createMeshContainer(const std::stri
 
     const mesh::Mesh& m = *container->mesh;
     container->declaration = device_.createVertexDeclaration(m.layout());
-    container->vertexBuffer = device_.createVertexBuffer(static_cast<std::uint32_t>(m.vertexBytes().size()), 0);
-    container->indexBuffer = device_.createIndexBuffer(
+    gfx::Created<gfx::VertexBuffer> vertices =
+        device_.createVertexBuffer(static_cast<std::uint32_t>(m.vertexBytes().size()), 0);
+    gfx::Created<gfx::IndexBuffer> indices = device_.createIndexBuffer(
         static_cast<std::uint32_t>(m.indexBytes().size()), gfx::Usage::WriteOnly,
         m.indexFormat() == mesh::IndexFormat::UInt16 ? gfx::IndexFormat::Index16 : gfx::IndexFormat::Index32);
-    if (!container->declaration || !container->vertexBuffer || !container->indexBuffer) {
+    if (!container->declaration || !vertices || !indices) {
         error = "cannot create the buffers of mesh '" + name + "'";
+        if (const std::string& why = !vertices ? vertices.reason() : indices.reason(); !why.empty()) {
+            error += ": " + why;
+        }
         return nullptr;
     }
+    container->vertexBuffer = std::move(vertices);
+    container->indexBuffer = std::move(indices);
     container->uploadVertices();
     std::memcpy(container->indexBuffer->lock(), m.indexBytes().data(), m.indexBytes().size());
     container->indexBuffer->unlock();

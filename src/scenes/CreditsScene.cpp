@@ -147,10 +147,12 @@ LoadResult CreditsScene::load(const SceneContext& context)
 LoadResult CreditsScene::createShadowTarget()
 {
     constexpr std::uint32_t size = 1024;
-    shadowTarget_ = device->createTexture(size, size, 1, gfx::Usage::RenderTarget, gfx::Format::X8R8G8B8);
-    if (!shadowTarget_) {
-        return LoadError::renderTarget("shadow map", size, size, "could not be created");
+    gfx::Created<gfx::Texture> shadow =
+        device->createTexture(size, size, 1, gfx::Usage::RenderTarget, gfx::Format::X8R8G8B8);
+    if (!shadow) {
+        return LoadError::renderTarget("shadow map", size, size, "could not be created: " + shadow.reason());
     }
+    shadowTarget_ = std::move(shadow);
     shadowSurface_ = shadowTarget_->surfaceLevel(0);
     if (!shadowSurface_) {
         return LoadError::renderTarget("shadow map", size, size, "gave no surface to draw into");

@@ -65,13 +65,18 @@ LoadResult FinaleScene::load(const SceneContext& context)
         }
     }
 
-    fadeTargetA_ = device->createTexture(width, height, 1, gfx::Usage::RenderTarget, gfx::Format::A16B16G16R16F);
-    fadeTargetB_ = device->createTexture(width, height, 1, gfx::Usage::RenderTarget, gfx::Format::A16B16G16R16F);
-    fadeSurfaceA_ = fadeTargetA_ ? fadeTargetA_->surfaceLevel(0) : nullptr;
-    fadeSurfaceB_ = fadeTargetB_ ? fadeTargetB_->surfaceLevel(0) : nullptr;
-    if (!fadeTargetA_ || !fadeTargetB_) {
-        return LoadError::renderTarget("crossfade", width, height, "could not be created");
+    gfx::Created<gfx::Texture> fadeA =
+        device->createTexture(width, height, 1, gfx::Usage::RenderTarget, gfx::Format::A16B16G16R16F);
+    gfx::Created<gfx::Texture> fadeB =
+        device->createTexture(width, height, 1, gfx::Usage::RenderTarget, gfx::Format::A16B16G16R16F);
+    if (!fadeA || !fadeB) {
+        return LoadError::renderTarget("crossfade", width, height,
+                                       "could not be created: " + (fadeA ? fadeB : fadeA).reason());
     }
+    fadeTargetA_ = std::move(fadeA);
+    fadeTargetB_ = std::move(fadeB);
+    fadeSurfaceA_ = fadeTargetA_->surfaceLevel(0);
+    fadeSurfaceB_ = fadeTargetB_->surfaceLevel(0);
     if (!fadeSurfaceA_ || !fadeSurfaceB_) {
         return LoadError::renderTarget("crossfade", width, height, "gave no surface to draw into");
     }

@@ -5,18 +5,21 @@ namespace vorna {
 LoadResult MirrorPass::create(gfx::Device& device)
 {
     device_ = &device;
-    texture_ = device.createTexture(size, size, 1, gfx::Usage::RenderTarget, gfx::Format::X8R8G8B8);
-    if (!texture_) {
-        return LoadError::renderTarget("mirror", size, size, "could not be created");
+    gfx::Created<gfx::Texture> texture =
+        device.createTexture(size, size, 1, gfx::Usage::RenderTarget, gfx::Format::X8R8G8B8);
+    if (!texture) {
+        return LoadError::renderTarget("mirror", size, size, "could not be created: " + texture.reason());
     }
+    texture_ = std::move(texture);
     surface_ = texture_->surfaceLevel(0);
     if (!surface_) {
         return LoadError::renderTarget("mirror", size, size, "gave no surface to draw into");
     }
-    depth_ = device.createDepthStencilSurface(size, size, gfx::Format::D24X8);
-    if (!depth_) {
-        return LoadError::renderTarget("mirror", size, size, "got no depth surface");
+    gfx::Created<gfx::Surface> depth = device.createDepthStencilSurface(size, size, gfx::Format::D24X8);
+    if (!depth) {
+        return LoadError::renderTarget("mirror", size, size, "got no depth surface: " + depth.reason());
     }
+    depth_ = std::move(depth);
     return {};
 }
 

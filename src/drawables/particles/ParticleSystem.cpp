@@ -53,10 +53,12 @@ LoadResult ParticleSystem::createBuffers(gfx::Device& device, RandomGenerator& r
     paramB_.assign(particles, 0.0f);
 
     const auto vertexBytes = static_cast<std::uint32_t>(particles * 4 * sizeof(ParticleVertex));
-    vertexBuffer_ = device.createVertexBuffer(vertexBytes, gfx::Usage::Dynamic);
-    if (!vertexBuffer_) {
-        return particleError("got no vertex buffer of " + std::to_string(vertexBytes) + " bytes");
+    gfx::Created<gfx::VertexBuffer> vertexBuffer = device.createVertexBuffer(vertexBytes, gfx::Usage::Dynamic);
+    if (!vertexBuffer) {
+        return particleError("got no vertex buffer of " + std::to_string(vertexBytes) +
+                             " bytes: " + vertexBuffer.reason());
     }
+    vertexBuffer_ = std::move(vertexBuffer);
     auto* vertices = static_cast<ParticleVertex*>(vertexBuffer_->lock());
     for (std::size_t i = 0; i < particles; ++i) {
         const auto seed = static_cast<float>(random.uniform() * 1024.0);
@@ -69,10 +71,13 @@ LoadResult ParticleSystem::createBuffers(gfx::Device& device, RandomGenerator& r
     vertexBuffer_->unlock();
 
     const auto indexBytes = static_cast<std::uint32_t>(particles * 6 * sizeof(std::uint32_t));
-    indexBuffer_ = device.createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::IndexFormat::Index32);
-    if (!indexBuffer_) {
-        return particleError("got no index buffer of " + std::to_string(indexBytes) + " bytes");
+    gfx::Created<gfx::IndexBuffer> indexBuffer =
+        device.createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::IndexFormat::Index32);
+    if (!indexBuffer) {
+        return particleError("got no index buffer of " + std::to_string(indexBytes) +
+                             " bytes: " + indexBuffer.reason());
     }
+    indexBuffer_ = std::move(indexBuffer);
     auto* indices = static_cast<std::uint32_t*>(indexBuffer_->lock());
     for (std::size_t i = 0; i < particles; ++i) {
         const auto base = static_cast<std::uint32_t>(i * 4);

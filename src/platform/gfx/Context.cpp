@@ -66,12 +66,20 @@ void Context::releaseObjects()
     }
 }
 
-std::uint32_t Context::takeGlError()
+GLenum Context::drainGlErrors()
 {
     const GLenum first = glGetError();
     // GL keeps one flag per kind of error: clear them all so the next call sees only new ones.
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    for (int i = 0; i < 8 && first != GL_NO_ERROR && glGetError() != GL_NO_ERROR; ++i) {
     }
+    return first;
+}
+
+std::uint32_t Context::takeGlError()
+{
+    const GLenum raised = drainGlErrors();
+    const GLenum first = setAsideError_ != GL_NO_ERROR ? setAsideError_ : raised;
+    setAsideError_ = GL_NO_ERROR;
     if (first != GL_NO_ERROR) {
         ++errorCount_;
         ++errorsInProcess;

@@ -77,6 +77,14 @@ public:
     // The first GL error raised since the last call (GL_NO_ERROR: none), clearing them all.
     // This is how ES and WebGL, which have no debug output, find errors.
     std::uint32_t takeGlError();
+    // A factory watches its own GL calls for the error that makes it fail (out of memory): errors
+    // raised before are set aside for takeGlError, so only the factory's calls are blamed. Not in
+    // a page: there every error query waits for the GPU process to finish all work sent so far,
+    // the shader builds started at load included, and a browser reports running out of memory by
+    // losing the context instead.
+    void watchErrors();
+    // The first GL error raised since watchErrors (GL_NO_ERROR: none), clearing them.
+    std::uint32_t watchedError();
 
     void swapBuffers();
     void drawableSize(int& width, int& height) const;
@@ -89,6 +97,8 @@ private:
     static void debugCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                               const GLchar* message, const void* user);
     void report(GLenum type, GLenum severity, std::string_view message);
+    // The first GL error raised since the flags were last cleared, clearing them all.
+    static GLenum drainGlErrors();
     bool useDisplayMode(const ContextOptions& options, std::string& error);
 
     SDL_Window* window_ = nullptr;
@@ -103,6 +113,7 @@ private:
     bool debug_ = false;
     const char* operation_ = nullptr;
     std::uint32_t errorCount_ = 0;
+    std::uint32_t setAsideError_ = 0;  // raised before a factory watched its calls
     std::set<std::string, std::less<>> reported_;
     StateCache state_;
 };

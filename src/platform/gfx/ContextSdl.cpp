@@ -80,6 +80,16 @@ std::shared_ptr<Context> Context::create(const ContextOptions& options, std::str
     return context;
 }
 
+void Context::watchErrors()
+{
+    const GLenum earlier = drainGlErrors();
+    if (setAsideError_ == GL_NO_ERROR) {
+        setAsideError_ = earlier;
+    }
+}
+
+std::uint32_t Context::watchedError() { return drainGlErrors(); }
+
 Context::~Context()
 {
     if (glContext_ != nullptr) {

@@ -64,6 +64,12 @@ bool Context::useDisplayMode(const ContextOptions&, std::string&)
     return true;  // the page goes full screen on its own request
 }
 
+// Nothing is watched in a page (see Context.h): a factory's failure there is the reason checked
+// before its GL calls, or a lost context.
+void Context::watchErrors() {}
+
+std::uint32_t Context::watchedError() { return GL_NO_ERROR; }
+
 void Context::swapBuffers() {}
 
 void Context::drawableSize(int& width, int& height) const

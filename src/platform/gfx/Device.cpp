@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Context.h"
 #include "platform/gfx/FormatInfo.h"
+#include "platform/gfx/Refusals.h"
 #include "platform/image/Image.h"
 
 #if !defined(__EMSCRIPTEN__)
@@ -195,20 +196,6 @@ std::uint32_t vertexCount(PrimitiveType type, std::uint32_t primitives)
     return 0;
 }
 
-Capabilities measureCapabilities(const Context& context)
-{
-    Capabilities caps;
-    GLint colourSamples = 0, depthSamples = 0, maxSize = 0;
-    glGetInternalformativ(GL_RENDERBUFFER, formatInfo(Format::X8R8G8B8).internalFormat, GL_SAMPLES, 1, &colourSamples);
-    glGetInternalformativ(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GL_SAMPLES, 1, &depthSamples);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    caps.maxMultisample = static_cast<std::uint32_t>(std::min(colourSamples, depthSamples));
-    caps.floatRenderTargets = context.hasFloatTargets();
-    caps.s3tc = context.hasS3tc();
-    caps.maxTextureSize = static_cast<std::uint32_t>(maxSize);
-    return caps;
-}
-
 Format imageFormat(image::PixelFormat format)
 {
     switch (format) {
@@ -283,20 +270,6 @@ std::unique_ptr<Device> Device::create(const DeviceOptions& options, std::string
     device->setRenderTarget(0, device->backBuffer_);
     device->setDepthStencilSurface(device->autoDepthStencil_);
     return device;
-}
-
-bool Device::probeCapabilities(Capabilities& capabilities, std::string& error)
-{
-    ContextOptions options;
-    options.width = 16;
-    options.height = 16;
-    options.visible = false;
-    const std::shared_ptr<Context> context = Context::create(options, error);
-    if (!context) {
-        return false;
-    }
-    capabilities = measureCapabilities(*context);
-    return true;
 }
 
 Device::Device(std::shared_ptr<Context> context) : context_(std::move(context))
@@ -725,85 +698,106 @@ BaseTexturePtr Device::getTexture(std::uint32_t stage) const
     return stage < samplerStages ? textures_[stage] : nullptr;
 }
 
-TexturePtr Device::createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
-                                 std::uint32_t usage, Format format)
+template <typename T, typename Make>
+Created<T> Device::watched(const Make& make)
 {
-    const Context::Operation operation(*context_, "Device::createTexture");
-    const bool renderTarget = (usage & Usage::RenderTarget) != 0;
-    if (width == 0 || height == 0 || width > capabilities_.maxTextureSize || height > capabilities_.maxTextureSize ||
-        format == Format::Unknown || isDepth(format) || (renderTarget && isCompressed(format)) ||
-        (renderTarget && format == Format::A16B16G16R16F && !capabilities_.floatRenderTargets)) {
-        return nullptr;
+    context_->watchErrors();
+    std::shared_ptr<T> object = make();
+    if (const std::uint32_t error = context_->watchedError(); error != 0) {
+        return Created<T>::refused(glErrorReason(error));
     }
-    return std::make_shared<Texture>(context_, width, height, levels, usage, format);
+    return object;
 }
 
-TexturePtr Device::createTexture(const image::Image& image)
+Created<Texture> Device::createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                                       std::uint32_t usage, Format format)
+{
+    const Context::Operation operation(*context_, "Device::createTexture");
+    if (std::string refusal = textureRefusal(capabilities_, width, height, usage, format); !refusal.empty()) {
+        return Created<Texture>::refused(std::move(refusal));
+    }
+    return watched<Texture>([&] { return std::make_shared<Texture>(context_, width, height, levels, usage, format); });
+}
+
+Created<Texture> Device::createTexture(const image::Image& image)
 {
     const Context::Operation operation(*context_, "Device::createTexture");
     const Format format = imageFormat(image.format);
     const bool generate = image.levels.size() == 1 && !isCompressed(format);
-    TexturePtr texture = createTexture(image.width(), image.height(),
-                                       generate ? 0 : static_cast<std::uint32_t>(image.levels.size()), 0, format);
+    Created<Texture> texture = createTexture(image.width(), image.height(),
+                                             generate ? 0 : static_cast<std::uint32_t>(image.levels.size()), 0, format);
     if (!texture) {
-        return nullptr;
+        return texture;
     }
     for (std::uint32_t level = 0; level < texture->levelCount() && level < image.levels.size(); ++level) {
         const image::MipLevel& mip = image.levels[level];
         if (mip.width != texture->width(level) || mip.height != texture->height(level) ||
             mip.data.size() < levelBytes(format, mip.width, mip.height)) {
-            return nullptr;
+            return Created<Texture>::refused(
+                "the image's level " + std::to_string(level) + " is not the " + std::to_string(texture->width(level)) +
+                "x" + std::to_string(texture->height(level)) + " " + formatName(format) + " level it should be");
         }
-        texture->upload(level, mip.data.data());
     }
-    if (generate) {
-        texture->generateMipmaps();
-    }
-    return texture;
+    return watched<Texture>([&] {
+        for (std::uint32_t level = 0; level < texture->levelCount() && level < image.levels.size(); ++level) {
+            texture->upload(level, image.levels[level].data.data());
+        }
+        if (generate) {
+            texture->generateMipmaps();
+        }
+        return static_cast<TexturePtr>(texture);
+    });
 }
 
-VolumeTexturePtr Device::createVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
-                                             std::uint32_t levels, std::uint32_t usage, Format format)
+Created<VolumeTexture> Device::createVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                                   std::uint32_t levels, std::uint32_t usage, Format format)
 {
     const Context::Operation operation(*context_, "Device::createVolumeTexture");
-    if (width == 0 || height == 0 || depth == 0 || format == Format::Unknown || isDepth(format) ||
-        isCompressed(format)) {
-        return nullptr;
+    if (std::string refusal = volumeTextureRefusal(capabilities_, width, height, depth, format); !refusal.empty()) {
+        return Created<VolumeTexture>::refused(std::move(refusal));
     }
-    return std::make_shared<VolumeTexture>(context_, width, height, depth, levels, usage, format);
+    return watched<VolumeTexture>(
+        [&] { return std::make_shared<VolumeTexture>(context_, width, height, depth, levels, usage, format); });
 }
 
-SurfacePtr Device::createDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format,
-                                             std::uint32_t multisample)
+Created<Surface> Device::createDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format,
+                                                   std::uint32_t multisample)
 {
     const Context::Operation operation(*context_, "Device::createDepthStencilSurface");
-    if (width == 0 || height == 0 || !isDepth(format) || multisample > capabilities_.maxMultisample) {
-        return nullptr;
+    if (std::string refusal = depthSurfaceRefusal(capabilities_, width, height, format, multisample);
+        !refusal.empty()) {
+        return Created<Surface>::refused(std::move(refusal));
     }
-    return std::make_shared<Surface>(context_, width, height, format, multisample);
+    return watched<Surface>([&] { return std::make_shared<Surface>(context_, width, height, format, multisample); });
 }
 
-SurfacePtr Device::createRenderTarget(std::uint32_t width, std::uint32_t height, Format format,
-                                      std::uint32_t multisample)
+Created<Surface> Device::createRenderTarget(std::uint32_t width, std::uint32_t height, Format format,
+                                            std::uint32_t multisample)
 {
     const Context::Operation operation(*context_, "Device::createRenderTarget");
-    if (width == 0 || height == 0 || format == Format::Unknown || isDepth(format) || isCompressed(format) ||
-        multisample > capabilities_.maxMultisample) {
-        return nullptr;
+    if (std::string refusal = renderTargetRefusal(capabilities_, width, height, format, multisample);
+        !refusal.empty()) {
+        return Created<Surface>::refused(std::move(refusal));
     }
-    return std::make_shared<Surface>(context_, width, height, format, multisample);
+    return watched<Surface>([&] { return std::make_shared<Surface>(context_, width, height, format, multisample); });
 }
 
-VertexBufferPtr Device::createVertexBuffer(std::uint32_t size, std::uint32_t usage)
+Created<VertexBuffer> Device::createVertexBuffer(std::uint32_t size, std::uint32_t usage)
 {
     const Context::Operation operation(*context_, "Device::createVertexBuffer");
-    return size == 0 ? nullptr : std::make_shared<VertexBuffer>(context_, size, usage);
+    if (std::string refusal = bufferRefusal(size); !refusal.empty()) {
+        return Created<VertexBuffer>::refused(std::move(refusal));
+    }
+    return watched<VertexBuffer>([&] { return std::make_shared<VertexBuffer>(context_, size, usage); });
 }
 
-IndexBufferPtr Device::createIndexBuffer(std::uint32_t size, std::uint32_t usage, IndexFormat format)
+Created<IndexBuffer> Device::createIndexBuffer(std::uint32_t size, std::uint32_t usage, IndexFormat format)
 {
     const Context::Operation operation(*context_, "Device::createIndexBuffer");
-    return size == 0 ? nullptr : std::make_shared<IndexBuffer>(context_, size, usage, format);
+    if (std::string refusal = bufferRefusal(size); !refusal.empty()) {
+        return Created<IndexBuffer>::refused(std::move(refusal));
+    }
+    return watched<IndexBuffer>([&] { return std::make_shared<IndexBuffer>(context_, size, usage, format); });
 }
 
 VertexDeclarationPtr Device::createVertexDeclaration(const VertexLayout& layout)
@@ -843,10 +837,13 @@ void Device::dropPreparedPrograms()
     preparedPrograms_.clear();
 }
 
-ConstantBufferPtr Device::createConstantBuffer(std::uint32_t size)
+Created<ConstantBuffer> Device::createConstantBuffer(std::uint32_t size)
 {
     const Context::Operation operation(*context_, "Device::createConstantBuffer");
-    return size == 0 ? nullptr : std::make_shared<ConstantBuffer>(context_, size);
+    if (std::string refusal = bufferRefusal(size); !refusal.empty()) {
+        return Created<ConstantBuffer>::refused(std::move(refusal));
+    }
+    return watched<ConstantBuffer>([&] { return std::make_shared<ConstantBuffer>(context_, size); });
 }
 
 void Device::setVertexDeclaration(VertexDeclarationPtr declaration)
@@ -939,17 +936,6 @@ bool Device::drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexInd
     const auto offset = static_cast<std::uintptr_t>(startIndex) * indices_->indexSize();
     glDrawElements(primitiveMode(type), static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(offset));
-    return true;
-}
-
-bool Device::drawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount)
-{
-    const Context::Operation operation(*context_, "Device::drawPrimitive");
-    if (primitiveCount == 0 || !verticesInside(startVertex, vertexCount(type, primitiveCount)) || !prepareDraw(0)) {
-        return false;
-    }
-    glDrawArrays(primitiveMode(type), static_cast<GLint>(startVertex),
-                 static_cast<GLsizei>(vertexCount(type, primitiveCount)));
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/gfx/Buffer.h"
+#include "platform/gfx/Capabilities.h"
+#include "platform/gfx/Created.h"
 #include "platform/gfx/ShaderProgram.h"
 #include "platform/gfx/States.h"
 #include "platform/gfx/Surface.h"
@@ -49,13 +51,6 @@ struct DeviceOptions {
     bool debug = false;
 };
 
-struct Capabilities {
-    std::uint32_t maxMultisample = 0;  // most samples a colour + depth back buffer can have
-    bool floatRenderTargets = false;   // A16B16G16R16F textures can be rendered into
-    bool s3tc = false;                 // DXT data is uploaded as is (else decoded on the CPU)
-    std::uint32_t maxTextureSize = 0;
-};
-
 // Measured from the top-left corner of the render target, like Direct3D's.
 struct Viewport {
     std::uint32_t x = 0, y = 0;
@@ -69,9 +64,6 @@ public:
     // A device with a window (hidden or not). Headless use: set SDL_VIDEODRIVER=offscreen
     // before creating it; no display server is needed then. Null with `error` on failure.
     static std::unique_ptr<Device> create(const DeviceOptions& options, std::string& error);
-    // What a device could do, measured on a short-lived hidden context (for setup choices
-    // made before the device exists).
-    static bool probeCapabilities(Capabilities& capabilities, std::string& error);
     ~Device();
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
@@ -106,7 +98,6 @@ public:
     SurfacePtr backBuffer() const { return backBuffer_; }
     void setViewport(const Viewport& viewport) { viewport_ = viewport; }
     const Viewport& getViewport() const { return viewport_; }
-    void setScissorRect(const Viewport& rect) { scissorRect_ = rect; }
 
     // States.
     void setRenderState(RenderState state, std::uint32_t value);
@@ -125,19 +116,20 @@ public:
     void setTexture(std::uint32_t stage, BaseTexturePtr texture);
     BaseTexturePtr getTexture(std::uint32_t stage) const;
 
-    // Resources. Null on failure (bad size or format).
-    TexturePtr createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
-                             Format format);
+    // Resources, or the reason there is none (a format or size this device cannot have, the
+    // driver out of memory).
+    Created<Texture> createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
+                                   Format format);
     // A texture holding the image's levels; a single uncompressed level gets a generated chain.
-    TexturePtr createTexture(const image::Image& image);
-    VolumeTexturePtr createVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
-                                         std::uint32_t levels, std::uint32_t usage, Format format);
-    SurfacePtr createDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format,
-                                         std::uint32_t multisample = 0);
-    SurfacePtr createRenderTarget(std::uint32_t width, std::uint32_t height, Format format,
-                                  std::uint32_t multisample = 0);
-    VertexBufferPtr createVertexBuffer(std::uint32_t size, std::uint32_t usage);
-    IndexBufferPtr createIndexBuffer(std::uint32_t size, std::uint32_t usage, IndexFormat format);
+    Created<Texture> createTexture(const image::Image& image);
+    Created<VolumeTexture> createVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                               std::uint32_t levels, std::uint32_t usage, Format format);
+    Created<Surface> createDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format,
+                                               std::uint32_t multisample = 0);
+    Created<Surface> createRenderTarget(std::uint32_t width, std::uint32_t height, Format format,
+                                        std::uint32_t multisample = 0);
+    Created<VertexBuffer> createVertexBuffer(std::uint32_t size, std::uint32_t usage);
+    Created<IndexBuffer> createIndexBuffer(std::uint32_t size, std::uint32_t usage, IndexFormat format);
     VertexDeclarationPtr createVertexDeclaration(const VertexLayout& layout);
     ShaderProgramPtr createShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl,
                                          std::string& log, const ProgramBindings& bindings = {});
@@ -147,7 +139,7 @@ public:
     // dropPreparedPrograms releases those no one took.
     void prepareShaderProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl);
     void dropPreparedPrograms();
-    ConstantBufferPtr createConstantBuffer(std::uint32_t size);
+    Created<ConstantBuffer> createConstantBuffer(std::uint32_t size);
 
     // Drawing.
     void setVertexDeclaration(VertexDeclarationPtr declaration);
@@ -155,17 +147,18 @@ public:
     void setStreamSource(std::uint32_t stream, VertexBufferPtr buffer, std::uint32_t offset, std::uint32_t stride);
     void setIndices(IndexBufferPtr buffer);
     void setShaderProgram(ShaderProgramPtr program);
-    ShaderProgramPtr getShaderProgram() const { return program_; }
     void setConstantBuffer(ConstantBufferPtr buffer);
-    ConstantBufferPtr getConstantBuffer() const { return constants_; }
     // Direct3D's arguments: indices from startIndex, each plus baseVertexIndex; minIndex and
     // numVertices bound the vertices used. False when nothing could be drawn.
     bool drawIndexedPrimitive(PrimitiveType type, std::int32_t baseVertexIndex, std::uint32_t minIndex,
                               std::uint32_t numVertices, std::uint32_t startIndex, std::uint32_t primitiveCount);
-    bool drawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount);
 
 private:
     explicit Device(std::shared_ptr<Context> context);
+
+    // What `make` made, or the GL error its calls raised.
+    template <typename T, typename Make>
+    Created<T> watched(const Make& make);
 
     struct Stream {
         VertexBufferPtr buffer;

@@ -40,9 +40,9 @@ public:
     void depthFunc(GLenum func);
     void depthMask(bool on);
     void cullFace(GLenum face);
-#if !VORNA_GL_ES
-    void polygonMode(GLenum mode);  // ES has no polygon mode: everything is drawn filled
-#endif
+    // Not defined for ES, which has no polygon mode and draws everything filled. The header is the
+    // same for every backend, so a target built without the backend's define sees the same class.
+    void polygonMode(GLenum mode);
     void blendFunc(GLenum src, GLenum dst, GLenum srcAlpha, GLenum dstAlpha);
     void blendEquation(GLenum rgb, GLenum alpha);
     void blendColor(std::uint32_t argb);
@@ -81,9 +81,7 @@ private:
     GLenum depthFunc_ = GL_LESS;
     bool depthMask_ = true;
     GLenum cullFace_ = GL_BACK;
-#if !VORNA_GL_ES
-    GLenum polygonMode_ = GL_FILL;
-#endif
+    GLenum polygonMode_ = 0;  // none set yet (GL starts filled; ES headers have no GL_FILL)
     std::array<GLenum, 4> blendFunc_{GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
     std::array<GLenum, 2> blendEquation_{GL_FUNC_ADD, GL_FUNC_ADD};
     std::uint32_t blendColor_ = 0;

@@ -315,6 +315,43 @@ TEST_F(DeviceFixture, BuffersKeepContentsAndRefuseRangesOutside)
     EXPECT_EQ(device->createVertexBuffer(0, 0), nullptr);
 }
 
+// A refused resource comes with the reason, measured against this device's own limits.
+TEST_F(DeviceFixture, FactoriesSayWhyTheyMadeNothing)
+{
+    const Capabilities& caps = device->capabilities();
+    const std::uint32_t overTexture = caps.maxTextureSize + 1, overTarget = caps.maxRenderTargetSize + 1;
+    const std::string over = " pixels is over this device's limit of ";
+    struct Case {
+        std::string reason;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {device->createTexture(overTexture, 4, 1, 0, Format::A8R8G8B8).reason(),
+         "a side of " + std::to_string(overTexture) + over + std::to_string(caps.maxTextureSize)},
+        {device->createTexture(0, 4, 1, Usage::RenderTarget, Format::X8R8G8B8).reason(),
+         "a side of 0 pixels is not allowed"},
+        {device->createTexture(4, 4, 1, Usage::RenderTarget, Format::Dxt1).reason(),
+         "DXT1 is compressed and cannot be rendered into"},
+        {device->createVolumeTexture(4, 4, caps.maxVolumeTextureSize + 1, 1, 0, Format::A8R8G8B8).reason(),
+         "a side of " + std::to_string(caps.maxVolumeTextureSize + 1) + over +
+             std::to_string(caps.maxVolumeTextureSize)},
+        {device->createRenderTarget(4, overTarget, Format::X8R8G8B8).reason(),
+         "a side of " + std::to_string(overTarget) + over + std::to_string(caps.maxRenderTargetSize)},
+        {device->createRenderTarget(4, 4, Format::X8R8G8B8, caps.maxMultisample * 2).reason(),
+         std::to_string(caps.maxMultisample * 2) + " samples are over this device's limit of " +
+             std::to_string(caps.maxMultisample)},
+        {device->createDepthStencilSurface(4, 4, Format::X8R8G8B8).reason(), "RGBX8 is not a depth format"},
+        {device->createIndexBuffer(0, 0, IndexFormat::Index16).reason(), "a buffer of 0 bytes is not allowed"},
+        {device->createConstantBuffer(0).reason(), "a buffer of 0 bytes is not allowed"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].reason, cases[i].expected) << "case " << i;
+    }
+    const Created<Texture> made = device->createTexture(4, 4, 1, Usage::RenderTarget, Format::X8R8G8B8);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(made.reason(), "");
+}
+
 TEST_F(DeviceFixture, FloatRenderTargetsFollowTheCapability)
 {
     const TexturePtr texture = device->createTexture(8, 8, 1, Usage::RenderTarget, Format::A16B16G16R16F);

@@ -1,4 +1,5 @@
 #include "platform/gfx/Context.h"
+#include "platform/gfx/Device.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,25 @@ TEST(GlDebugOutput, TheEnvironmentTurnsItOnAndItIsOffOtherwise)
     glBindTexture(0x1234, 0);
     EXPECT_EQ(context->glErrorCount(), 1u);
     unsetenv("VORNA_GL_DEBUG");
+}
+
+// A factory is blamed only for the GL errors its own calls raise: one raised before it stays for
+// takeGlError, and the resource is made.
+TEST(GlErrorWatch, AnEarlierErrorIsNotBlamedOnTheNextResource)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    vorna::gfx::DeviceOptions options;
+    options.width = 16;
+    options.height = 16;
+    options.visible = false;
+    std::string error;
+    const std::unique_ptr<vorna::gfx::Device> device = vorna::gfx::Device::create(options, error);
+    ASSERT_TRUE(device) << error;
+    ASSERT_EQ(device->takeGlError(), 0u);
+    glBindTexture(0x1234, 0);
+    const vorna::gfx::Created<vorna::gfx::Texture> texture =
+        device->createTexture(8, 8, 1, 0, vorna::gfx::Format::A8R8G8B8);
+    EXPECT_TRUE(texture) << texture.reason();
+    EXPECT_EQ(device->takeGlError(), static_cast<std::uint32_t>(GL_INVALID_ENUM));
+    EXPECT_EQ(device->takeGlError(), 0u);
 }
