@@ -8,7 +8,8 @@ namespace vorna::music {
 
 // A stretch of the song in which the same patterns loop. Patterns have one character per
 // sixteenth note and repeat from the start of the part; an empty pattern is silent.
-//  - drums, stabs and accents: 'X' accented, 'x' normal, 'o' ghost note, '.' rest;
+//  - drums and stabs: 'X' accented, 'x' normal, 'o' ghost note, '.' rest; the accent map reads
+//    the same letters as velocities, '.' as a weak step (half velocity);
 //  - bass: 'r' chord root, 'o' root an octave up, 'f' fifth, '-' holds the previous note;
 //  - arp and lead: a digit picks a chord tone counted up from the pad voicing, '-' holds.
 // A melody is written as notes: space-separated tokens "pitch:sixteenths" with the pitch in

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int blockFrames = 256;
 constexpr int busCount = 4;
-constexpr std::int64_t silenceFade = 441;  // 10 ms into a silence, so the cut does not click
+constexpr std::int64_t silenceFade = 441;  // 10 ms: into a silence, and out of one for notes begun inside
 
 struct BusMix {
     float gain;
@@ -41,6 +41,10 @@ constexpr float effectsDuckDepth = 0.4f;
 struct ActiveVoice {
     std::unique_ptr<Voice> voice;
     Routing routing;
+    // A note that starts inside a silence is heard from its end, faded in so it does not click;
+    // every other note is heard from its own first sample.
+    std::int64_t heardFrom = 0;
+    bool fadesIn = false;
 };
 
 struct Block {
@@ -63,11 +67,25 @@ struct Block {
 
     // Renders one voice from `offset` to `frames` into its bus and the effect sends; returns
     // whether it still sounds.
-    bool add(ActiveVoice& active, int offset, int frames)
+    bool add(ActiveVoice& active, std::int64_t blockStart, int offset, int frames)
     {
         std::fill_n(voiceLeft.begin(), frames, 0.0f);
         std::fill_n(voiceRight.begin(), frames, 0.0f);
         const bool alive = active.voice->render(voiceLeft.data() + offset, voiceRight.data() + offset, frames - offset);
+        const std::int64_t quietUntil = active.heardFrom + (active.fadesIn ? silenceFade : 0);
+        if (blockStart + offset < quietUntil) {
+            for (int i = offset; i < frames; ++i) {
+                const std::int64_t into = blockStart + i - active.heardFrom;
+                float gain = 1.0f;
+                if (into < 0) {
+                    gain = 0.0f;
+                } else if (active.fadesIn) {
+                    gain = std::min(1.0f, static_cast<float>(into) / static_cast<float>(silenceFade));
+                }
+                voiceLeft[i] *= gain;
+                voiceRight[i] *= gain;
+            }
+        }
         const auto bus = static_cast<std::size_t>(active.routing.bus);
         for (int i = offset; i < frames; ++i) {
             const float mono = 0.5f * (voiceLeft[i] + voiceRight[i]);
@@ -81,8 +99,9 @@ struct Block {
 };
 
 // Gain of the output at sample n given the score's silences: 0 inside one, a short fade into it.
-// Nothing fades back in after one: the renderer starts from a clean slate there, so whatever sounds
-// sets in with its own attack, and the hits the silences exist to sharpen keep their edge.
+// The output does not fade back in after one: everything sounding was cut at its start, so what
+// begins on its last sample sets in with its own attack and the hits the silences exist to
+// sharpen keep their edge (notes begun inside a silence fade in on their own).
 float silenceGain(const std::vector<std::pair<std::int64_t, std::int64_t>>& silences, std::int64_t n)
 {
     float gain = 1.0f;
@@ -118,13 +137,12 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
     std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.sample < b.sample; });
 
     std::vector<std::pair<std::int64_t, std::int64_t>> silences;
-    std::vector<std::int64_t> edges;
+    std::vector<std::int64_t> cuts;
     for (const Silence& silence : score.silences) {
         silences.emplace_back(beatToSample(silence.from), beatToSample(silence.to));
-        edges.push_back(silences.back().first);
-        edges.push_back(silences.back().second);
+        cuts.push_back(silences.back().first);
     }
-    std::sort(edges.begin(), edges.end());
+    std::sort(cuts.begin(), cuts.end());
 
     Reverb reverb(0.82f, 0.5f);
     PingPongDelay delay(beatToSample(0.75), 0.42f);
@@ -150,17 +168,16 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
     std::vector<ActiveVoice> voices;
     std::vector<int> kicks;
     std::size_t nextStart = 0;
-    std::size_t nextEdge = 0;
+    std::size_t nextCut = 0;
     std::int64_t nextReport = 0;
     const std::int64_t reportEvery = std::max<std::int64_t>(total / 50, 1);
 
     for (std::int64_t blockStart = 0; blockStart < total;) {
-        // A silence cuts everything on its first sample, and what started inside it stays cut on its
-        // last, so blocks end at both.
-        while (nextEdge < edges.size() && edges[nextEdge] < blockStart) {
-            ++nextEdge;
+        // A silence cuts everything on its first sample, so blocks end there.
+        while (nextCut < cuts.size() && cuts[nextCut] < blockStart) {
+            ++nextCut;
         }
-        if (nextEdge < edges.size() && edges[nextEdge] == blockStart) {
+        if (nextCut < cuts.size() && cuts[nextCut] == blockStart) {
             voices.clear();
             reverb.clear();
             delay.clear();
@@ -170,28 +187,34 @@ StereoBuffer SongRenderer::render(const Score& score, const Progress& progress) 
                 lowCutLeft[bus].reset();
                 lowCutRight[bus].reset();
             }
-            ++nextEdge;
+            ++nextCut;
         }
         std::int64_t blockEnd = std::min<std::int64_t>(blockStart + blockFrames, total);
-        if (nextEdge < edges.size()) {
-            blockEnd = std::min(blockEnd, edges[nextEdge]);
+        if (nextCut < cuts.size()) {
+            blockEnd = std::min(blockEnd, cuts[nextCut]);
         }
         const int frames = static_cast<int>(blockEnd - blockStart);
         block->clear();
 
         // Voices from earlier blocks first, then the ones starting inside this block, each from
         // its own sample.
-        std::erase_if(voices, [&](ActiveVoice& active) { return !block->add(active, 0, frames); });
+        std::erase_if(voices, [&](ActiveVoice& active) { return !block->add(active, blockStart, 0, frames); });
         kicks.clear();
         for (; nextStart < starts.size() && starts[nextStart].sample < blockEnd; ++nextStart) {
             const NoteEvent& event = score.notes[starts[nextStart].index];
             const int offset = static_cast<int>(std::max<std::int64_t>(starts[nextStart].sample - blockStart, 0));
             const auto seed = static_cast<std::uint32_t>(starts[nextStart].index * 2654435761u + 12345u);
-            ActiveVoice active{makeVoice(event, seed), routingFor(event.instrument)};
-            if (event.instrument == Instrument::Kick) {
+            ActiveVoice active{makeVoice(event, seed), routingFor(event.instrument), starts[nextStart].sample};
+            for (const auto& [from, to] : silences) {
+                if (active.heardFrom >= from && active.heardFrom < to) {
+                    active.heardFrom = to;
+                    active.fadesIn = true;
+                }
+            }
+            if (event.instrument == Instrument::Kick && !active.fadesIn) {
                 kicks.push_back(offset);
             }
-            if (block->add(active, offset, frames)) {
+            if (block->add(active, blockStart, offset, frames)) {
                 voices.push_back(std::move(active));
             }
         }

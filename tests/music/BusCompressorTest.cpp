@@ -1,5 +1,4 @@
 #include "BusCompressor.h"
-#include "SampleTime.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +7,16 @@
 
 using vorna::music::BusCompressor;
 
+namespace {
+
+const BusCompressor::Settings gentle = {
+    .thresholdDecibels = -10.0f, .ratio = 2.0f, .kneeDecibels = 6.0f, .attackSeconds = 0.01f, .releaseSeconds = 0.1f};
+
+}  // namespace
+
 TEST(BusCompressor, LeavesQuietSoundAloneAndTurnsLoudSoundDownByItsRatio)
 {
-    const BusCompressor compressor({.thresholdDecibels = -10.0f,
-                                    .ratio = 2.0f,
-                                    .kneeDecibels = 6.0f,
-                                    .attackSeconds = 0.01f,
-                                    .releaseSeconds = 0.1f});
+    const BusCompressor compressor(gentle);
     struct Case {
         float level;
         float reduction;
@@ -43,11 +45,7 @@ TEST(BusCompressor, LetsTheFirstMillisecondsOfAHitThrough)
 {
     // The attack is why the hits keep their edge: 1 ms into a sudden full-scale hit the gain has
     // barely moved; 50 ms in it has arrived.
-    const BusCompressor compressor({.thresholdDecibels = -10.0f,
-                                    .ratio = 2.0f,
-                                    .kneeDecibels = 6.0f,
-                                    .attackSeconds = 0.01f,
-                                    .releaseSeconds = 0.1f});
+    const BusCompressor compressor(gentle);
     std::vector<float> left(4410, 0.0f), right(4410, 0.0f);
     for (std::size_t i = 1000; i < left.size(); ++i) {
         left[i] = right[i] = 1.0f;

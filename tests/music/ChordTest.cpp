@@ -18,16 +18,18 @@ TEST(Chord, VoicesChordsCloseInThePadRegisterWithTheRootInTheBass)
         float bass;
     };
     const Case cases[] = {
-        {"Am", {57, 60, 64}, 33},      // A C E
-        {"F", {57, 60, 65}, 41},       // A C F
-        {"G", {55, 59, 62}, 43},       // G B D: the root is the register's lowest note
-        {"E7", {56, 59, 62, 64}, 40},  // G# B D E
-        {"Bb", {58, 62, 65}, 34},          {"F#m", {57, 61, 66}, 42},
-        {"Dsus4", {57, 62, 67 - 12}, 38},  {"Fmaj7", {57, 60, 64, 65}, 41},  // A C E F
-        {"Am9", {55, 57, 59, 60, 64}, 33},                                   // G A B C E
-        {"Cadd9", {55, 60, 62, 64}, 36},                                     // G C D E
-        {"Gsus2", {55, 57, 62}, 43},                                         // G A D
-        {"Dm7", {57, 60, 62, 65}, 38},                                       // A C D F
+        {"Am", {57, 60, 64}, 33},           // A C E
+        {"F", {57, 60, 65}, 41},            // A C F
+        {"G", {55, 59, 62}, 43},            // G B D: the root is the register's lowest note
+        {"E7", {56, 59, 62, 64}, 40},       // G# B D E
+        {"Bb", {58, 62, 65}, 34},           // Bb D F
+        {"F#m", {57, 61, 66}, 42},          // A C# F#
+        {"Dsus4", {57, 62, 67 - 12}, 38},   // G A D
+        {"Fmaj7", {57, 60, 64, 65}, 41},    // A C E F
+        {"Am9", {55, 57, 59, 60, 64}, 33},  // G A B C E
+        {"Cadd9", {55, 60, 62, 64}, 36},    // G C D E
+        {"Gsus2", {55, 57, 62}, 43},        // G A D
+        {"Dm7", {57, 60, 62, 65}, 38},      // A C D F
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

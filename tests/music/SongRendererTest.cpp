@@ -122,7 +122,6 @@ TEST(SongRenderer, AHitOnTheEndOfASilenceArrivesAtFullForce)
     for (float note : {57.0f, 60.0f, 64.0f}) {
         afterSilence.notes.push_back({0.0, 3.0, Instrument::Pad, note, 1.0f, 0.6f, 0.0f});
     }
-    afterSilence.notes.push_back({1.8, 0.5, Instrument::Snare, 0.0f, 1.0f, 0.6f, 0.0f});  // starts inside the silence
     afterSilence.silences.push_back({1.75, 2.0});
     const StereoBuffer reference = SongRenderer().render(alone);
     const StereoBuffer audio = SongRenderer().render(afterSilence);
@@ -137,8 +136,33 @@ TEST(SongRenderer, AHitOnTheEndOfASilenceArrivesAtFullForce)
     };
     EXPECT_GT(peak(reference), 0.3f);
     EXPECT_NEAR(peak(audio), peak(reference), 0.02f * peak(reference));
-    // What started inside the silence stays cut: the snare does not burst in when it ends.
-    for (std::size_t i = hit; i < hit + 200; ++i) {
-        ASSERT_NEAR(audio.left[i], reference.left[i], 0.02f) << "sample " << i;
+    // The pads held into the silence stay cut: what follows is the kick alone.
+    for (std::size_t i = hit; i < audio.frames(); ++i) {
+        ASSERT_NEAR(audio.left[i], reference.left[i], 1e-4f) << "sample " << i;
     }
+}
+
+TEST(SongRenderer, ANoteBegunInsideASilenceComesInSoftlyAtItsEnd)
+{
+    // A chord that starts during a silence is heard once the silence is over, faded in over a few
+    // milliseconds instead of bursting in halfway through its attack.
+    Score score;
+    score.lengthBeats = 4.0;
+    for (float note : {57.0f, 60.0f, 64.0f}) {
+        score.notes.push_back({1.5, 2.5, Instrument::Pad, note, 1.0f, 0.6f, 0.0f});
+    }
+    score.silences.push_back({1.0, 2.0});
+    const StereoBuffer audio = SongRenderer().render(score);
+    const auto end = static_cast<std::size_t>(beatToSample(2.0));
+    const auto level = [&](std::size_t from, std::size_t to) {
+        double sum = 0.0;
+        for (std::size_t i = from; i < to; ++i) {
+            sum += audio.left[i] * audio.left[i] + audio.right[i] * audio.right[i];
+        }
+        return std::sqrt(sum / (2.0 * static_cast<double>(to - from)));
+    };
+    EXPECT_EQ(level(end - 1000, end), 0.0);
+    EXPECT_LT(std::fabs(audio.left[end]) + std::fabs(audio.right[end]), 1e-3f);
+    EXPECT_LT(level(end, end + 44), 0.3 * level(end + 441, end + 882));  // the first millisecond is soft
+    EXPECT_GT(level(end + 4410, end + 8820), 0.01);                      // and the chord then sounds
 }
