@@ -85,7 +85,7 @@ TEST(ArchiveCatalog, ABlockRunningPastTheEndIsAnError)
 {
     RawArchive archive(rarMarker);
     archive.member("kept.txt", "kept").block(0x7A, std::string(100, 'x'));
-    archive.bytes.resize(archive.bytes.size() - 40);
+    archive.bytes.erase(archive.bytes.end() - 40, archive.bytes.end());  // the block's data cut short
     std::string error;
     EXPECT_FALSE(ArchiveCatalog::open(archive.bytes, error));
     EXPECT_NE(error.find("block of type 0x7a at offset 64 runs past the end"), std::string::npos) << error;
