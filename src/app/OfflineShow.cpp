@@ -6,6 +6,7 @@
 #include "engine/DemoSystem.h"
 #include "platform/image/PngWriter.h"
 #include "platform/os/EmbeddedResource.h"
+#include "platform/os/StopSignals.h"
 #include "scenes/SceneFactory.h"
 #include "platform/video/ProgressReporter.h"
 #include "platform/video/VideoWriter.h"
@@ -74,6 +75,11 @@ int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
     FrameStepper& stepper = run.stepper();
     std::vector<std::uint8_t> rgba;
     for (const ScreenshotRequest& shot : shots) {
+        if (const int signal = os::stopSignal(); signal != 0) {
+            std::fprintf(stderr, "vorna: stopped by %s before the screenshot at beat %g (%s not written)\n",
+                         os::stopSignalName(signal).data(), static_cast<double>(shot.beat), shot.file.c_str());
+            return os::exitCodeForSignal(signal);
+        }
         if (shot.beat < options.startBeat || shot.beat >= timeline::endOfShow) {
             std::fprintf(stderr, "vorna: beat %g is outside the show (%g to %g); %s not written\n",
                          static_cast<double>(shot.beat), static_cast<double>(options.startBeat),
@@ -141,6 +147,8 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
     format.audio = music != nullptr;
     format.sampleRate = music != nullptr ? music->sampleRate() : 44100;
     format.lossless = request.lossless;
+    format.crf = request.crf;
+    format.preset = request.preset;
     video::VideoWriter writer(request.file, format);
 
     os::SteadyClock wallClock;
@@ -151,7 +159,13 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
     const auto sampleAt = [&](std::int64_t frame) { return frame * format.sampleRate / request.fps; };
     std::vector<float> chunk;
     EncodeQueue queue(writer);
-    for (std::int64_t frame = frames.first; frame < frames.end; ++frame) {
+    int stoppedBy = 0;
+    std::int64_t frame = frames.first;
+    for (; frame < frames.end; ++frame) {
+        // A stop request still finishes the file: what was drawn so far plays, with its sound.
+        if (stoppedBy = os::stopSignal(); stoppedBy != 0) {
+            break;
+        }
         stepper.runAt(stepper.frameTime(frame), true);
         if (run.finished() || !run.readFrame(rgba)) {
             break;
@@ -169,6 +183,13 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
     }
     queue.finish();
     progress.finish();
+    if (stoppedBy != 0) {
+        const double beat = static_cast<double>(frame) / request.fps * timeline::tempo / 60.0;
+        std::fprintf(stderr, "vorna: stopped by %s at frame %lld (beat %.2f): %lld frames written to %s\n",
+                     os::stopSignalName(stoppedBy).data(), static_cast<long long>(frame), beat,
+                     static_cast<long long>(writer.framesWritten()), request.file.c_str());
+        return os::exitCodeForSignal(stoppedBy);
+    }
     std::fprintf(stderr, "vorna: %lld frames written to %s\n", static_cast<long long>(writer.framesWritten()),
                  request.file.c_str());
     return 0;
@@ -178,6 +199,7 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
 
 int renderOffline(const LaunchOptions& options, const SetupSettings& settings)
 {
+    const os::StopSignals stopSignals;
     try {
         return options.render ? renderVideo(options, settings) : takeScreenshots(options, settings);
     } catch (const std::exception& error) {

@@ -75,10 +75,11 @@ LaunchOptions launchDefaultsFrom(const SavedSettings& saved, const DisplayModes&
     options.windowed = !saved.fullscreen;
     options.music = saved.music;
     options.floatTargets = saved.floatTargets;
-    options.aspectIndex = saved.aspectIndex;
-    // A window may have any size; full screen needs a mode the display offers.
+    // A window may have any size; full screen needs a mode the display offers. The aspect was
+    // chosen for that size, so it comes only with it.
     if (saved.size && (!saved.fullscreen || findMode(displayModes, *saved.size, saved.refreshRate) >= 0)) {
         options.size = saved.size;
+        options.aspectIndex = saved.aspectIndex;
     } else if (saved.size) {
         problems.push_back("size=" + sizeText(*saved.size) + " is not a full-screen mode of this display, used the default mode");
     }

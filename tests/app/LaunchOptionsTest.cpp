@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using vorna::FrameSize;
@@ -78,6 +79,24 @@ TEST(LaunchOptions, RenderTakesAFrameRangeForOneChunk)
     EXPECT_TRUE(parsed.options.render->lossless);
 }
 
+TEST(LaunchOptions, RenderQualityAtTheEdgesOfItsRanges)
+{
+    const auto defaults = parse({"--render", "c.mp4"});
+    ASSERT_TRUE(defaults.ok()) << defaults.error;
+    EXPECT_FALSE(defaults.options.render->crf);
+    EXPECT_FALSE(defaults.options.render->preset);
+    for (const auto& [crf, preset] : {std::pair{"0", "ultrafast"}, {"51", "placebo"}}) {
+        const auto parsed = parse({"--render", "c.mp4", "--crf", crf, "--preset", preset});
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_EQ(parsed.options.render->crf, std::stoi(crf));
+        EXPECT_EQ(parsed.options.render->preset, preset);
+    }
+    // One frame is a range too.
+    const auto one = parse({"--render", "c.mp4", "--frames", "7:7"});
+    ASSERT_TRUE(one.ok()) << one.error;
+    EXPECT_EQ(one.options.render->frames, (vorna::FrameRange{7, 7}));
+}
+
 TEST(LaunchOptions, ScreenshotsStepFramesAtTheGivenRate)
 {
     const auto parsed = parse({"--screenshot", "20=a.png", "--fps", "30"});
@@ -121,6 +140,15 @@ TEST(LaunchOptions, UsageErrorsSayWhatIsWrong)
         {{"--frames", "0:9"}, "--frames only applies to --render"},
         {{"--no-audio"}, "--no-audio only applies to --render"},
         {{"--lossless"}, "--lossless only applies to --render"},
+        {{"--crf", "20"}, "--crf only applies to --render"},
+        {{"--preset", "slow"}, "--preset only applies to --render"},
+        {{"--render", "a.mp4", "--crf", "52"}, "--crf expects a quality from 0 (best) to 51, got '52'"},
+        {{"--render", "a.mp4", "--crf", "-1"}, "--crf expects a quality from 0 (best) to 51, got '-1'"},
+        {{"--render", "a.mp4", "--preset", "Slow"},
+         "--preset expects an x264 preset: ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, "
+         "veryslow or placebo, got 'Slow'"},
+        {{"--render", "a.mp4", "--lossless", "--crf", "0"}, "--crf cannot be combined with --lossless"},
+        {{"--render", "a.mp4", "--preset", "slow", "--lossless"}, "--preset cannot be combined with --lossless"},
         {{"--render", "a.mp4", "--frames", "9:3"}, "--frames expects FIRST:LAST, frame numbers with FIRST <= LAST, got '9:3'"},
         {{"--render", "a.mp4", "--frames", "-1:3"}, "--frames expects FIRST:LAST, frame numbers with FIRST <= LAST, got '-1:3'"},
         {{"--render", "a.mp4", "--frames", "3"}, "--frames expects FIRST:LAST, frame numbers with FIRST <= LAST, got '3'"},
@@ -155,7 +183,7 @@ TEST(LaunchOptions, HelpDescribesEveryOption)
     const std::string_view help = vorna::usageText();
     for (const char* option : {"--no-dialog", "--windowed", "--size", "--aspect", "--msaa", "--no-music",
                                "--no-float-targets", "--start", "--screenshot", "--render", "--fps", "--end", "--frames",
-                               "--no-audio", "--lossless", "--loop", "--help", "--fullscreen", "--music",
+                               "--no-audio", "--lossless", "--crf", "--preset", "--loop", "--help", "--fullscreen", "--music",
                                "--float-targets", "--reset-settings", "--version"})
         EXPECT_NE(help.find(option), std::string_view::npos) << option;
     EXPECT_NE(help.find("start the show at this beat (0 to 534, default 0)"), std::string_view::npos);
