@@ -224,7 +224,8 @@ TEST(LaunchOptions, CommandLineOverridesTheDefaultsItNames)
     ASSERT_TRUE(over.ok()) << over.error;
     EXPECT_FALSE(over.options.windowed);
     EXPECT_EQ(over.options.size, (FrameSize{800, 600}));
-    EXPECT_EQ(over.options.aspectIndex, 2);
+    // The remembered aspect belonged to the remembered size: the new size takes its nearest.
+    EXPECT_FALSE(over.options.aspectIndex.has_value());
     EXPECT_EQ(over.options.msaa, 4);
     EXPECT_TRUE(over.options.music);
     EXPECT_TRUE(over.options.floatTargets);

@@ -31,8 +31,8 @@ struct VideoFormat {
     bool lossless = false;
     // libx264's constant rate factor (0 best to 51 smallest) and speed preset ("ultrafast" to
     // "placebo"); absent, 18 and "superfast". Other H.264 encoders take neither.
-    std::optional<int> crf;
-    std::optional<std::string> preset;
+    std::optional<int> crf{};
+    std::optional<std::string> preset{};
 };
 
 class VideoWriter {
