@@ -75,11 +75,6 @@ int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
     FrameStepper& stepper = run.stepper();
     std::vector<std::uint8_t> rgba;
     for (const ScreenshotRequest& shot : shots) {
-        if (const int signal = os::stopSignal(); signal != 0) {
-            std::fprintf(stderr, "vorna: stopped by %s before the screenshot at beat %g (%s not written)\n",
-                         os::stopSignalName(signal).data(), static_cast<double>(shot.beat), shot.file.c_str());
-            return os::exitCodeForSignal(signal);
-        }
         if (shot.beat < options.startBeat || shot.beat >= timeline::endOfShow) {
             std::fprintf(stderr, "vorna: beat %g is outside the show (%g to %g); %s not written\n",
                          static_cast<double>(shot.beat), static_cast<double>(options.startBeat),
@@ -87,6 +82,12 @@ int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
             return 1;
         }
         stepper.runAt(stepper.timeOfBeat(shot.beat), true);
+        // Stepping to a late beat takes about a second at most, so the request is seen in time.
+        if (const int signal = os::stopSignal(); signal != 0) {
+            std::fprintf(stderr, "vorna: stopped by %s before the screenshot at beat %g (%s not written)\n",
+                         os::stopSignalName(signal).data(), static_cast<double>(shot.beat), shot.file.c_str());
+            return os::exitCodeForSignal(signal);
+        }
         std::string error;
         if (!run.readFrame(rgba) ||
             !image::writePng(shot.file, static_cast<std::uint32_t>(settings.width),

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks that a video's sound is the soundtrack from a given second on: cross-correlates the
 first seconds of both (mono, 44.1 kHz, decoded by FFmpeg) and fails unless they match at a lag
 under a millisecond.
