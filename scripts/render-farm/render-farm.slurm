@@ -16,7 +16,7 @@
 # for lossless chunks, FARM (these scripts; default share/vorna/render-farm beside the program).
 #
 # What the cluster needs: each task asks for 2 cores and 2 GiB. A 1920x1080 chunk of the finale
-# peaks at about 1.1 GB with Mesa's llvmpipe on 15 rasteriser threads and less with fewer, so
+# peaks at about 1.1 GB with Mesa's llvmpipe (as much with 2 rasteriser threads as with 15), so
 # --mem=2G fits any chunk; with memory enforced (SelectTypeParameters=CR_Core_Memory) every
 # node needs RealMemory set in slurm.conf at or above 2048 per task it runs at once. llvmpipe
 # starts one rasteriser thread per core it sees unless told otherwise, so this script sets
