@@ -33,6 +33,7 @@ public:
           stepper_(system_, fps, [this](std::int64_t nanoseconds) { clock_.set(nanoseconds); })
     {
         system_.setSceneFactory(createScene);
+        stepper_.setStopCheck([] { return os::stopSignal() != 0; });
         if (settings.music) {
             music_ = std::make_unique<OfflineMusic>();
             system_.setSpectrumSource(
@@ -81,8 +82,8 @@ int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
                          static_cast<double>(timeline::endOfShow), shot.file.c_str());
             return 1;
         }
+        // Stepping stops early on a stop request too (see OfflineRun).
         stepper.runAt(stepper.timeOfBeat(shot.beat), true);
-        // Stepping to a late beat takes about a second at most, so the request is seen in time.
         if (const int signal = os::stopSignal(); signal != 0) {
             std::fprintf(stderr, "vorna: stopped by %s before the screenshot at beat %g (%s not written)\n",
                          os::stopSignalName(signal).data(), static_cast<double>(shot.beat), shot.file.c_str());
@@ -164,10 +165,10 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
     std::int64_t frame = frames.first;
     for (; frame < frames.end; ++frame) {
         // A stop request still finishes the file: what was drawn so far plays, with its sound.
-        if (stoppedBy = os::stopSignal(); stoppedBy != 0) {
+        if (!stepper.runAt(stepper.frameTime(frame), true) || os::stopSignal() != 0) {
+            stoppedBy = os::stopSignal();
             break;
         }
-        stepper.runAt(stepper.frameTime(frame), true);
         if (run.finished() || !run.readFrame(rgba)) {
             break;
         }

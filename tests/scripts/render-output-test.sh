@@ -54,7 +54,7 @@ for pair in INT:130 TERM:143; do
     file=$work/stopped-$signal.mp4
     interrupt "$signal" "frame" "$work/$signal.log" --render "$file" --size 64x48 --fps 30 --end 120
     [ "$code" -eq "$expected" ] || fail "SIG$signal: exit code $code, not $expected"
-    awk -v t="$took" 'BEGIN { exit !(t < 1.5) }' || fail "SIG$signal: stopping took $took s"
+    awk -v t="$took" 'BEGIN { exit !(t < 1.0) }' || fail "SIG$signal: stopping took $took s"
     grep -q "stopped by SIG$signal at frame" "$work/$signal.log" || fail "SIG$signal: no word of where it stopped"
     errors=$(ffmpeg -nostdin -v error -i "$file" -f null - 2>&1 || echo "ffmpeg failed")
     [ -z "$errors" ] || fail "SIG$signal: the stopped render does not decode: $errors"
@@ -65,10 +65,11 @@ for pair in INT:130 TERM:143; do
     echo "SIG$signal: exit $code after $took s; picture ${video} s, sound ${audio} s"
 done
 
-# Screenshots: the signal arrives while the second is being stepped to; it is never written.
-interrupt INT "written" "$work/shots.log" --screenshot 10="$work/a.png" --screenshot 530="$work/b.png" --size 64x48
+# Screenshots: the signal arrives while the second is being stepped to (some 60000 frames at
+# 240 per second, seconds of work); stepping stops at once and the picture is never written.
+interrupt INT "written" "$work/shots.log" --screenshot 10="$work/a.png" --screenshot 530="$work/b.png" --size 64x48 --fps 240
 [ "$code" -eq 130 ] || fail "screenshots: exit code $code after SIGINT, not 130"
-awk -v t="$took" 'BEGIN { exit !(t < 1.5) }' || fail "screenshots: stopping took $took s"
+awk -v t="$took" 'BEGIN { exit !(t < 1.0) }' || fail "screenshots: stopping took $took s"
 [ ! -e "$work/b.png" ] || fail "screenshots: the one after the signal was written"
 echo "screenshots: exit $code after $took s"
 
