@@ -157,7 +157,7 @@ std::optional<int> parseCrf(std::string_view text)
 // libx264's presets, fastest first.
 std::optional<std::string> parsePreset(std::string_view text)
 {
-    constexpr std::string_view names[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+    constexpr std::string_view names[] = {"ultrafast", "superfast", "veryfast", "faster",   "fast",
                                           "medium",    "slow",      "slower",   "veryslow", "placebo"};
     if (std::find(std::begin(names), std::end(names), text) == std::end(names))
         return std::nullopt;
@@ -367,9 +367,12 @@ private:
         if (options_.render && !options_.screenshots.empty())
             throw Error{"--render and --screenshot cannot be combined"};
         if (!options_.render) {
-            for (const auto& [given, name] : {std::pair{end_.has_value(), "--end"}, {frames_.has_value(), "--frames"},
-                                              {noAudio_, "--no-audio"}, {lossless_, "--lossless"},
-                                              {crf_.has_value(), "--crf"}, {preset_.has_value(), "--preset"}}) {
+            for (const auto& [given, name] : {std::pair{end_.has_value(), "--end"},
+                                              {frames_.has_value(), "--frames"},
+                                              {noAudio_, "--no-audio"},
+                                              {lossless_, "--lossless"},
+                                              {crf_.has_value(), "--crf"},
+                                              {preset_.has_value(), "--preset"}}) {
                 if (given)
                     throw Error{concat(name, " only applies to --render")};
             }

@@ -7,10 +7,10 @@
 #include "platform/image/PngWriter.h"
 #include "platform/os/EmbeddedResource.h"
 #include "platform/os/StopSignals.h"
-#include "scenes/SceneFactory.h"
 #include "platform/video/ProgressReporter.h"
 #include "platform/video/VideoWriter.h"
 #include "scene/Timeline.h"
+#include "scenes/SceneFactory.h"
 #include "timing/music/MusicPlayer.h"
 #include "timing/music/OfflineMusic.h"
 

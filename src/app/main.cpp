@@ -172,7 +172,8 @@ int launch(std::span<const std::string_view> args, const vorna::LaunchOptions& o
         const vorna::os::StopSignals stopSignals;
         outcome = dialog.run();
         if (const int signal = vorna::os::stopSignal(); signal != 0) {
-            std::fprintf(stderr, "vorna: stopped by %s in the setup dialog\n", vorna::os::stopSignalName(signal).data());
+            std::fprintf(stderr, "vorna: stopped by %s in the setup dialog\n",
+                         vorna::os::stopSignalName(signal).data());
             return vorna::os::exitCodeForSignal(signal);
         }
     }

@@ -95,6 +95,25 @@ TEST(LaunchOptions, RenderQualityAtTheEdgesOfItsRanges)
     const auto one = parse({"--render", "c.mp4", "--frames", "7:7"});
     ASSERT_TRUE(one.ok()) << one.error;
     EXPECT_EQ(one.options.render->frames, (vorna::FrameRange{7, 7}));
+
+    const struct {
+        std::vector<std::string_view> args;
+        std::string error;
+    } refused[] = {
+        {{"--crf", "20"}, "--crf only applies to --render"},
+        {{"--preset", "slow"}, "--preset only applies to --render"},
+        {{"--render", "a.mp4", "--crf", "52"}, "--crf expects a quality from 0 (best) to 51, got '52'"},
+        {{"--render", "a.mp4", "--crf", "-1"}, "--crf expects a quality from 0 (best) to 51, got '-1'"},
+        {{"--render", "a.mp4", "--preset", "Slow"},
+         "--preset expects an x264 preset: ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, "
+         "veryslow or placebo, got 'Slow'"},
+        {{"--render", "a.mp4", "--lossless", "--crf", "0"}, "--crf cannot be combined with --lossless"},
+        {{"--render", "a.mp4", "--preset", "slow", "--lossless"}, "--preset cannot be combined with --lossless"},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
+    for (const char* option : {"--crf N", "--preset NAME"})
+        EXPECT_NE(vorna::usageText().find(option), std::string_view::npos) << option;
 }
 
 TEST(LaunchOptions, ScreenshotsStepFramesAtTheGivenRate)
@@ -140,15 +159,6 @@ TEST(LaunchOptions, UsageErrorsSayWhatIsWrong)
         {{"--frames", "0:9"}, "--frames only applies to --render"},
         {{"--no-audio"}, "--no-audio only applies to --render"},
         {{"--lossless"}, "--lossless only applies to --render"},
-        {{"--crf", "20"}, "--crf only applies to --render"},
-        {{"--preset", "slow"}, "--preset only applies to --render"},
-        {{"--render", "a.mp4", "--crf", "52"}, "--crf expects a quality from 0 (best) to 51, got '52'"},
-        {{"--render", "a.mp4", "--crf", "-1"}, "--crf expects a quality from 0 (best) to 51, got '-1'"},
-        {{"--render", "a.mp4", "--preset", "Slow"},
-         "--preset expects an x264 preset: ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, "
-         "veryslow or placebo, got 'Slow'"},
-        {{"--render", "a.mp4", "--lossless", "--crf", "0"}, "--crf cannot be combined with --lossless"},
-        {{"--render", "a.mp4", "--preset", "slow", "--lossless"}, "--preset cannot be combined with --lossless"},
         {{"--render", "a.mp4", "--frames", "9:3"}, "--frames expects FIRST:LAST, frame numbers with FIRST <= LAST, got '9:3'"},
         {{"--render", "a.mp4", "--frames", "-1:3"}, "--frames expects FIRST:LAST, frame numbers with FIRST <= LAST, got '-1:3'"},
         {{"--render", "a.mp4", "--frames", "3"}, "--frames expects FIRST:LAST, frame numbers with FIRST <= LAST, got '3'"},
@@ -183,7 +193,7 @@ TEST(LaunchOptions, HelpDescribesEveryOption)
     const std::string_view help = vorna::usageText();
     for (const char* option : {"--no-dialog", "--windowed", "--size", "--aspect", "--msaa", "--no-music",
                                "--no-float-targets", "--start", "--screenshot", "--render", "--fps", "--end", "--frames",
-                               "--no-audio", "--lossless", "--crf", "--preset", "--loop", "--help", "--fullscreen", "--music",
+                               "--no-audio", "--lossless", "--loop", "--help", "--fullscreen", "--music",
                                "--float-targets", "--reset-settings", "--version"})
         EXPECT_NE(help.find(option), std::string_view::npos) << option;
     EXPECT_NE(help.find("start the show at this beat (0 to 534, default 0)"), std::string_view::npos);

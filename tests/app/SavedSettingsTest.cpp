@@ -186,8 +186,12 @@ TEST(SavedSettings, EdgesOfEveryRangeRoundTrip)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " msaa " +
                      std::to_string(c.samples));
-        const SavedSettings saved{.fullscreen = c.fullscreen, .size = c.size, .refreshRate = c.refreshRate,
-                                  .aspectIndex = c.aspectIndex, .samples = c.samples, .music = c.music,
+        const SavedSettings saved{.fullscreen = c.fullscreen,
+                                  .size = c.size,
+                                  .refreshRate = c.refreshRate,
+                                  .aspectIndex = c.aspectIndex,
+                                  .samples = c.samples,
+                                  .music = c.music,
                                   .floatTargets = c.floatTargets};
         const auto parsed = vorna::parseSavedSettings(vorna::formatSavedSettings(saved));
         EXPECT_TRUE(parsed.problems.empty()) << joined(parsed.problems);

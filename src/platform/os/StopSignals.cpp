@@ -39,12 +39,9 @@ int stopSignal() { return received; }
 std::string_view stopSignalName(int signal)
 {
     switch (signal) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-    default:
-        return "a signal";
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "a signal";
     }
 }
 
