@@ -1,24 +1,27 @@
 #include "platform/os/StopSignals.h"
 
 #include <array>
+#include <atomic>
 #include <csignal>
 
 namespace vorna::os {
 
 namespace {
 
-volatile std::sig_atomic_t received = 0;
+// Written by the handler on whichever thread the signal reaches, read by the work on its own.
+std::atomic<int> received{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
 constexpr std::array<int, 2> caught = {SIGINT, SIGTERM};
 std::array<struct sigaction, caught.size()> previous{};
 
-extern "C" void onStopSignal(int signal) { received = signal; }
+void onStopSignal(int signal) { received.store(signal); }
 
 }  // namespace
 
 StopSignals::StopSignals()
 {
-    received = 0;
+    received.store(0);
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
@@ -34,7 +37,7 @@ StopSignals::~StopSignals()
         sigaction(caught[i], &previous[i], nullptr);
 }
 
-int stopSignal() { return received; }
+int stopSignal() { return received.load(); }
 
 std::string_view stopSignalName(int signal)
 {
