@@ -50,9 +50,10 @@ chroot "$root" useradd --create-home player
 chroot "$root" runuser -u player -- env -i HOME=/home/player PATH=/usr/games:/usr/bin:/bin sh -c '
     set -eu
     cd
+    run() { "$@" > run.log 2>&1 || { cat run.log; exit 1; }; tail -n 1 run.log; }
     vorna --version | head -n 1
-    vorna --screenshot 20=shot.png --size 64x36 2>&1 | tail -n 1
-    vorna --render two.mp4 --end 2 --size 64x48 --fps 10 2>&1 | tail -n 1
+    run vorna --screenshot 20=shot.png --size 64x36
+    run vorna --render two.mp4 --end 2 --size 64x48 --fps 10
 ' || { echo "FAIL: the installed package did not run as a plain user"; exit 1; }
 [ -s "$root/home/player/shot.png" ] || { echo "FAIL: no screenshot"; exit 1; }
 streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$root/home/player/two.mp4" | sort | xargs)
