@@ -20,7 +20,7 @@ if [[ "${1:-}" == "--web" ]]; then
         esac
     done
     [[ "$port" =~ ^[0-9]+$ ]] || { echo "run.sh: --port needs a number, not '$port'" >&2; exit 2; }
-    "$root/scripts/install-deps.sh"
+    "$root/scripts/install-deps.sh" web
     "$root/scripts/build-web.sh" >/dev/null
     # Served from a folder of the page's files alone (the list the browser build writes), never
     # from the build tree with its caches and absolute paths.
@@ -36,9 +36,10 @@ if [[ "${1:-}" == "--web" ]]; then
     exec python3 "$root/scripts/serve-web.py" "$site" --port "$port"
 fi
 
-"$root/scripts/install-deps.sh"
 if [[ "${1:-}" == "--package" ]]; then
+    "$root/scripts/install-deps.sh" package
     exec "$root/scripts/package.sh"
 fi
+"$root/scripts/install-deps.sh" build
 "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DVORNA_TESTS=OFF
 exec "$root/build/release/bin/vorna" "$@"

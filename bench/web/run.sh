@@ -16,4 +16,5 @@ for beat in 20 70 150; do
     native_ms+=("$ms")
 done
 IFS=, ; joined="${native_ms[*]}"; unset IFS
+"$root/scripts/install-node-deps.sh"
 exec node "$root/bench/web/budgets.mjs" --web "$web" --size "$size" --native "$joined"

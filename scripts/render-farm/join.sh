@@ -46,7 +46,12 @@ for chunk in "$@"; do
     fi
     # The concat list quotes names in single quotes; a quote inside becomes '\''.
     path=$(realpath "$chunk" | sed "s/'/'\\\\''/g")
-    printf "file '%s'\n" "$path" >> "$list"
+    # Each chunk lasts exactly its frames: left to itself the demuxer takes a chunk's length from
+    # its container, a fraction of a millisecond off, and the error adds up join by join.
+    count=$(ffprobe -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets \
+            -of csv=p=0 "$chunk")
+    length=$(awk -v n="$count" -v r="$fps" 'BEGIN { printf "%.9f", n / r }')
+    printf "file '%s'\nduration %s\n" "$path" "$length" >> "$list"
 done
 
 ffmpeg -nostdin -v error -y -f concat -safe 0 -i "$list" -c copy "$work/video.mp4"

@@ -12,14 +12,29 @@
 #     --jobs N            chunks rendered at once per host (default: parallel's, one per core)
 #     --sshlogin LOGIN    render on this host too (repeatable; ":" is this machine); vorna must
 #                         be installed at the same path there
-#     --program PATH      the vorna program (default: the release build beside this script)
-#     --soundtrack FILE   vorna.mp3 (default: beside the program)
+#     --program PATH      the vorna program (default: the one installed beside this script,
+#                         or in a source tree the release build)
+#     --soundtrack FILE   vorna.mp3 (default: the program's, beside it or in its share/vorna)
 #     --keep DIR          keep the chunks in DIR instead of a temporary folder
+#
+# Each job's software GL (Mesa llvmpipe) gets its share of the host's cores (LP_NUM_THREADS),
+# so the jobs do not start more rasteriser threads than there are cores. A failed join keeps
+# the chunks and says where they are.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-program=$root/build/release/bin/vorna
+# Installed, this script is bin/vorna-render-farm and its helpers are in share/vorna/render-farm;
+# in the source tree they are beside it.
+if [ -f "$here/chunks.sh" ]; then
+    farm=$here
+    program=$(cd "$here/../.." && pwd)/build/release/bin/vorna
+else
+    farm=$(cd "$here/../share/vorna/render-farm" 2> /dev/null && pwd) || {
+        echo "render-farm.sh: the farm's scripts are not in $here/../share/vorna/render-farm" >&2
+        exit 2
+    }
+    program=$here/vorna
+fi
 soundtrack= chunks= fps=60 size=1280x720 frames= lossless= audio=yes jobs= keep=
 sshlogins=
 
@@ -41,7 +56,7 @@ while [ $# -gt 0 ]; do
         --program) program=${2:?}; shift 2 ;;
         --soundtrack) soundtrack=${2:?}; shift 2 ;;
         --keep) keep=${2:?}; shift 2 ;;
-        -h|--help) sed -n '2,19s/^# \{0,1\}//p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,24s/^# \{0,1\}//p' "$0"; exit 0 ;;
         -*) fail "unknown option '$1'" ;;
         *) break ;;
     esac
@@ -51,9 +66,16 @@ out=$1
 command -v parallel > /dev/null || fail "GNU parallel is not installed (apt-get install parallel)"
 [ -x "$program" ] || fail "no vorna program at '$program' (build it with ./run.sh, or give --program)"
 program=$(realpath "$program")
-[ -n "$soundtrack" ] || soundtrack=$(dirname "$program")/vorna.mp3
+# The build tree has the soundtrack beside the program, an install in its share/vorna.
+if [ -z "$soundtrack" ]; then
+    soundtrack=$(dirname "$program")/vorna.mp3
+    [ -f "$soundtrack" ] || soundtrack=$(dirname "$program")/../share/vorna/vorna.mp3
+fi
+if [ "$audio" = yes ] && [ ! -f "$soundtrack" ]; then
+    fail "no soundtrack at '$soundtrack' (give --soundtrack FILE, or --no-audio)"
+fi
 
-showFrames=$("$here/show-frames.sh" "$fps")
+showFrames=$("$farm/show-frames.sh" "$fps")
 if [ -n "$frames" ]; then
     first=${frames%%:*}
     last=${frames#*:}
@@ -77,11 +99,12 @@ else
     work=$(mktemp -d "${TMPDIR:-/tmp}/vorna-farm.XXXXXX")
     trap 'rm -rf "$work"' EXIT
 fi
+case $out in /*) ;; *) out=$(pwd)/$out ;; esac
 
 i=0
 : > "$work/ranges.txt"
 while [ "$i" -lt "$chunks" ]; do
-    echo "$i $("$here/chunks.sh" "$first" "$count" "$chunks" "$i")" >> "$work/ranges.txt"
+    echo "$i $("$farm/chunks.sh" "$first" "$count" "$chunks" "$i")" >> "$work/ranges.txt"
     i=$((i + 1))
 done
 
@@ -90,10 +113,14 @@ echo "render-farm.sh: frames $first to $last at $fps per second in $chunks chunk
 remote= bar=
 [ -z "$sshlogins" ] || remote="--return chunk-{1}.mp4 --cleanup"
 [ ! -t 2 ] || bar=--bar
+# One rasteriser thread per core a job has: with parallel's default of a job per core that is
+# one; with --jobs N it is the host's cores over N, worked out on each host.
+threads=1
+[ -z "$jobs" ] || threads="\$(( \$(nproc) / $jobs > 0 ? \$(nproc) / $jobs : 1 ))"
 # shellcheck disable=SC2086  # the ssh logins and the job, bar and return options are separate words
 (cd "$work" && parallel --colsep ' ' --halt now,fail=1 $bar ${jobs:+--jobs "$jobs"} $sshlogins $remote \
-    "$program" --render chunk-{1}.mp4 --frames {2} --fps "$fps" --size "$size" --no-audio $lossless \
-    '> chunk-{1}.log 2>&1 || { cat chunk-{1}.log >&2; exit 1; }' \
+    LP_NUM_THREADS="$threads" "$program" --render chunk-{1}.mp4 --frames {2} --fps "$fps" --size "$size" \
+    --no-audio $lossless '> chunk-{1}.log 2>&1 || { cat chunk-{1}.log >&2; exit 1; }' \
     :::: ranges.txt)
 
 set --
@@ -103,7 +130,14 @@ while [ "$i" -lt "$chunks" ]; do
     i=$((i + 1))
 done
 if [ "$audio" = yes ]; then
-    "$here/join.sh" --soundtrack "$soundtrack" --fps "$fps" --first "$first" "$out" "$@"
+    set -- --soundtrack "$soundtrack" --fps "$fps" --first "$first" "$out" "$@"
 else
-    "$here/join.sh" --no-audio --fps "$fps" --first "$first" "$out" "$@"
+    set -- --no-audio --fps "$fps" --first "$first" "$out" "$@"
+fi
+if ! "$farm/join.sh" "$@"; then
+    # Hours of rendering are not thrown away for a join that can be run again.
+    trap - EXIT
+    echo "render-farm.sh: the join failed; the $chunks chunks are kept in $work" >&2
+    echo "render-farm.sh: join them again with: $farm/join.sh $*" >&2
+    exit 1
 fi

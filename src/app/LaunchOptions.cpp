@@ -48,7 +48,13 @@ constexpr std::string_view usageTail =
     "      --frames FIRST:LAST    render only frames FIRST to LAST of the show (both\n"
     "                             included; frame 0 is beat 0), e.g. one chunk of many\n"
     "      --no-audio             leave the soundtrack out of the --render file\n"
-    "      --lossless             encode --render losslessly (H.264 at quantiser 0)\n"
+    "      --lossless             encode --render losslessly (H.264 at quantiser 0, after\n"
+    "                             the conversion to 4:2:0 colour)\n"
+    "      --crf N                H.264 quality of --render, 0 (best, largest) to 51\n"
+    "                             (smallest); 18 by default, about 6 more halves the size\n"
+    "      --preset NAME          H.264 encoder speed of --render: ultrafast, superfast,\n"
+    "                             veryfast, faster, fast, medium, slow, slower, veryslow or\n"
+    "                             placebo; slower ones make smaller files (default superfast)\n"
     "      --loop                 play the show again from the start at its end\n"
     "\n"
     "      --reset-settings       forget the remembered settings and exit\n"
@@ -59,7 +65,8 @@ constexpr std::string_view usageTail =
     "Options taking a value accept it as the next argument or after '='.\n"
     "The settings are remembered in $XDG_CONFIG_HOME/vorna/settings.ini (~/.config/vorna/).\n"
     "During the show: Space pauses and resumes, Page Down and Page Up skip 8 beats\n"
-    "forward and back, Home starts over, Escape quits. Exit status: 0 success, 1 failure, 2 usage error.\n"
+    "forward and back, Home starts over, Escape quits. Exit status: 0 success, 1 failure, 2 usage error,\n"
+    "130 or 143 stopped by Ctrl-C or SIGTERM (a --render still finishes its file).\n"
     "With VORNA_GL_DEBUG=1 in the environment every GL error is reported once with the\n"
     "device call that raised it, and any GL error makes the exit status 1. A name set on\n"
     "an effect that does not declare it is reported once too, with the effect's file.\n";
@@ -136,6 +143,24 @@ std::optional<int> parseFps(std::string_view text)
 std::optional<std::string> parseFileName(std::string_view text, std::string_view extension)
 {
     if (text.size() <= extension.size() || !endsWithNoCase(text, extension))
+        return std::nullopt;
+    return std::string(text);
+}
+
+std::optional<int> parseCrf(std::string_view text)
+{
+    const auto crf = parseNumber<int>(text);
+    if (!crf || *crf < 0 || *crf > 51)
+        return std::nullopt;
+    return crf;
+}
+
+// libx264's presets, fastest first.
+std::optional<std::string> parsePreset(std::string_view text)
+{
+    constexpr std::string_view names[] = {"ultrafast", "superfast", "veryfast", "faster",   "fast",
+                                          "medium",    "slow",      "slower",   "veryslow", "placebo"};
+    if (std::find(std::begin(names), std::end(names), text) == std::end(names))
         return std::nullopt;
     return std::string(text);
 }
@@ -242,6 +267,10 @@ private:
             noAudio_ = flagValue();
         } else if (arg == "--lossless") {
             lossless_ = flagValue();
+        } else if (arg == "--crf") {
+            crf_ = crfValue();
+        } else if (arg == "--preset") {
+            preset_ = presetValue();
         } else if (arg == "--loop") {
             options_.loop = flagValue();
         } else {
@@ -314,6 +343,13 @@ private:
     int msaaValue() { return checkedValue("0 or a sample count from 2 to 16", parseSamples); }
     int fpsValue() { return checkedValue("a frame rate from 1 to 240", parseFps); }
     FrameRange framesValue() { return checkedValue("FIRST:LAST, frame numbers with FIRST <= LAST", parseFrames); }
+    int crfValue() { return checkedValue("a quality from 0 (best) to 51", parseCrf); }
+    std::string presetValue()
+    {
+        return checkedValue(
+            "an x264 preset: ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow or placebo",
+            parsePreset);
+    }
     float beatValue() { return checkedValue(concat("a beat from 0 to ", lastBeat()), parseBeat); }
     ScreenshotRequest screenshotValue()
     {
@@ -332,8 +368,12 @@ private:
         if (options_.render && !options_.screenshots.empty())
             throw Error{"--render and --screenshot cannot be combined"};
         if (!options_.render) {
-            for (const auto& [given, name] : {std::pair{end_.has_value(), "--end"}, {frames_.has_value(), "--frames"},
-                                              {noAudio_, "--no-audio"}, {lossless_, "--lossless"}}) {
+            for (const auto& [given, name] : {std::pair{end_.has_value(), "--end"},
+                                              {frames_.has_value(), "--frames"},
+                                              {noAudio_, "--no-audio"},
+                                              {lossless_, "--lossless"},
+                                              {crf_.has_value(), "--crf"},
+                                              {preset_.has_value(), "--preset"}}) {
                 if (given)
                     throw Error{concat(name, " only applies to --render")};
             }
@@ -343,6 +383,10 @@ private:
         if (options_.loop && options_.headless())
             throw Error{"--loop only applies to the live show"};
         options_.screenshotFps = fps_.value_or(60);
+        // A remembered aspect was chosen for the remembered size: another size takes the aspect
+        // nearest to it unless --aspect names one.
+        if (seen_.contains("--size") && !seen_.contains("--aspect"))
+            options_.aspectIndex.reset();
         if (!firstSetting_.empty() && options_.showsDialog())
             throw Error{concat(firstSetting_, " replaces the setup dialog: add --no-dialog")};
         for (const auto& shot : options_.screenshots) {
@@ -356,6 +400,10 @@ private:
             options_.render->frames = frames_;
             options_.render->audio = !noAudio_;
             options_.render->lossless = lossless_;
+            options_.render->crf = crf_;
+            options_.render->preset = preset_;
+            if (lossless_ && (crf_ || preset_))
+                throw Error{concat(crf_ ? "--crf" : "--preset", " cannot be combined with --lossless")};
             if (frames_ && (end_ || options_.startBeat != 0.0f))
                 throw Error{"--frames replaces --start and --end"};
             if (end_ && *end_ <= options_.startBeat)
@@ -377,6 +425,8 @@ private:
     std::optional<FrameRange> frames_;
     bool noAudio_ = false;
     bool lossless_ = false;
+    std::optional<int> crf_;
+    std::optional<std::string> preset_;
     LaunchOptions options_;
 };
 

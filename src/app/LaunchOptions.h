@@ -38,6 +38,8 @@ struct RenderRequest {
     std::optional<FrameRange> frames;  // instead of --start and --end
     bool audio = true;     // the soundtrack in the file; the picture follows the music either way
     bool lossless = false;
+    std::optional<int> crf{};             // H.264 quality; the encoder's default when absent
+    std::optional<std::string> preset{};  // H.264 speed against size
     bool operator==(const RenderRequest&) const = default;
 };
 

@@ -6,10 +6,11 @@
 #include "engine/DemoSystem.h"
 #include "platform/image/PngWriter.h"
 #include "platform/os/EmbeddedResource.h"
-#include "scenes/SceneFactory.h"
+#include "platform/os/StopSignals.h"
 #include "platform/video/ProgressReporter.h"
 #include "platform/video/VideoWriter.h"
 #include "scene/Timeline.h"
+#include "scenes/SceneFactory.h"
 #include "timing/music/MusicPlayer.h"
 #include "timing/music/OfflineMusic.h"
 
@@ -32,6 +33,7 @@ public:
           stepper_(system_, fps, [this](std::int64_t nanoseconds) { clock_.set(nanoseconds); })
     {
         system_.setSceneFactory(createScene);
+        stepper_.setStopCheck([] { return os::stopSignal() != 0; });
         if (settings.music) {
             music_ = std::make_unique<OfflineMusic>();
             system_.setSpectrumSource(
@@ -80,7 +82,13 @@ int takeScreenshots(const LaunchOptions& options, const SetupSettings& settings)
                          static_cast<double>(timeline::endOfShow), shot.file.c_str());
             return 1;
         }
+        // Stepping stops early on a stop request too (see OfflineRun).
         stepper.runAt(stepper.timeOfBeat(shot.beat), true);
+        if (const int signal = os::stopSignal(); signal != 0) {
+            std::fprintf(stderr, "vorna: stopped by %s before the screenshot at beat %g (%s not written)\n",
+                         os::stopSignalName(signal).data(), static_cast<double>(shot.beat), shot.file.c_str());
+            return os::exitCodeForSignal(signal);
+        }
         std::string error;
         if (!run.readFrame(rgba) ||
             !image::writePng(shot.file, static_cast<std::uint32_t>(settings.width),
@@ -141,6 +149,8 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
     format.audio = music != nullptr;
     format.sampleRate = music != nullptr ? music->sampleRate() : 44100;
     format.lossless = request.lossless;
+    format.crf = request.crf;
+    format.preset = request.preset;
     video::VideoWriter writer(request.file, format);
 
     os::SteadyClock wallClock;
@@ -151,8 +161,14 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
     const auto sampleAt = [&](std::int64_t frame) { return frame * format.sampleRate / request.fps; };
     std::vector<float> chunk;
     EncodeQueue queue(writer);
-    for (std::int64_t frame = frames.first; frame < frames.end; ++frame) {
-        stepper.runAt(stepper.frameTime(frame), true);
+    int stoppedBy = 0;
+    std::int64_t frame = frames.first;
+    for (; frame < frames.end; ++frame) {
+        // A stop request still finishes the file: what was drawn so far plays, with its sound.
+        if (!stepper.runAt(stepper.frameTime(frame), true) || os::stopSignal() != 0) {
+            stoppedBy = os::stopSignal();
+            break;
+        }
         if (run.finished() || !run.readFrame(rgba)) {
             break;
         }
@@ -169,6 +185,13 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
     }
     queue.finish();
     progress.finish();
+    if (stoppedBy != 0) {
+        const double beat = static_cast<double>(frame) / request.fps * timeline::tempo / 60.0;
+        std::fprintf(stderr, "vorna: stopped by %s at frame %lld (beat %.2f): %lld frames written to %s\n",
+                     os::stopSignalName(stoppedBy).data(), static_cast<long long>(frame), beat,
+                     static_cast<long long>(writer.framesWritten()), request.file.c_str());
+        return os::exitCodeForSignal(stoppedBy);
+    }
     std::fprintf(stderr, "vorna: %lld frames written to %s\n", static_cast<long long>(writer.framesWritten()),
                  request.file.c_str());
     return 0;
@@ -178,6 +201,7 @@ int renderVideo(const LaunchOptions& options, const SetupSettings& settings)
 
 int renderOffline(const LaunchOptions& options, const SetupSettings& settings)
 {
+    const os::StopSignals stopSignals;
     try {
         return options.render ? renderVideo(options, settings) : takeScreenshots(options, settings);
     } catch (const std::exception& error) {

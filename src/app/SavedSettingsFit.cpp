@@ -91,16 +91,18 @@ LaunchOptions launchDefaultsFrom(const SavedSettings& saved, const DisplayModes&
     options.windowed = !saved.fullscreen;
     options.music = saved.music;
     options.floatTargets = saved.floatTargets;
-    options.aspectIndex = saved.aspectIndex;
     // A window may have any size the screen and the driver take; full screen needs a mode the
-    // display offers.
+    // display offers. The aspect was chosen for that size, so it comes only with it.
     if (saved.size && !saved.fullscreen) {
-        if (const auto tooLarge = windowTooLarge(*saved.size, displayModes.desktop, glFrameLimit))
+        if (const auto tooLarge = windowTooLarge(*saved.size, displayModes.desktop, glFrameLimit)) {
             problems.push_back("size=" + sizeText(*saved.size) + " " + *tooLarge + ", used the default size");
-        else
+        } else {
             options.size = saved.size;
+            options.aspectIndex = saved.aspectIndex;
+        }
     } else if (saved.size && findMode(displayModes, *saved.size, saved.refreshRate) >= 0) {
         options.size = saved.size;
+        options.aspectIndex = saved.aspectIndex;
     } else if (saved.size) {
         problems.push_back("size=" + sizeText(*saved.size) + " is not a full-screen mode of this display, used the default mode");
     }

@@ -1,5 +1,7 @@
 #include "app/SetupDialog.h"
 
+#include "platform/os/StopSignals.h"
+
 #include <gtk/gtk.h>
 
 #include <string>
@@ -151,6 +153,11 @@ bool SetupDialog::onKey(unsigned keyval)
 
 bool SetupDialog::onTick()
 {
+    // Ctrl-C or SIGTERM closes the dialog at once, without a fade: the program is being ended.
+    if (os::stopSignal() != 0) {
+        g_main_loop_quit(loop_);
+        return false;
+    }
     const bool done = model_.tick();
     gtk_widget_set_opacity(window_, model_.opacity());
     if (done)
@@ -173,7 +180,7 @@ SetupOutcome SetupDialog::run()
     // Let the window really disappear before the show's own window opens.
     while (gtk_events_pending())
         gtk_main_iteration();
-    return *model_.outcome();
+    return model_.outcome().value_or(SetupOutcome::Exit);
 }
 
 }  // namespace vorna

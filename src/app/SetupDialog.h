@@ -20,7 +20,8 @@ public:
     SetupDialog& operator=(const SetupDialog&) = delete;
 
     // Shows the dialog and returns once its fade-out has finished. The model then holds the
-    // outcome and, after Start, the settings.
+    // outcome and, after Start, the settings. A stop signal (os::StopSignals, caught by the
+    // caller) closes it at once as Exit.
     SetupOutcome run();
 
 private:

@@ -12,6 +12,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/os/Display.h"
 #include "platform/os/MessageBox.h"
+#include "platform/os/StopSignals.h"
 #include "scene/Timeline.h"
 
 #include <SDL.h>
@@ -188,7 +189,17 @@ int launch(std::span<const std::string_view> args, const vorna::LaunchOptions& o
     model.choices = vorna::dialogChoicesFrom(saved, modes, multisample, problems);
     warnAbout(settingsFile, problems);
     vorna::SetupDialog dialog(model);
-    if (dialog.run() == vorna::SetupOutcome::Exit)
+    vorna::SetupOutcome outcome = vorna::SetupOutcome::Exit;
+    {
+        const vorna::os::StopSignals stopSignals;
+        outcome = dialog.run();
+        if (const int signal = vorna::os::stopSignal(); signal != 0) {
+            std::fprintf(stderr, "vorna: stopped by %s in the setup dialog\n",
+                         vorna::os::stopSignalName(signal).data());
+            return vorna::os::exitCodeForSignal(signal);
+        }
+    }
+    if (outcome == vorna::SetupOutcome::Exit)
         return 0;
     saveSettings(settingsFile, model.settings());
     return vorna::runShow(options, model.settings());
@@ -209,7 +220,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (parsed.options.version) {
-        std::printf("vorna %.*s\n", static_cast<int>(vorna::programVersion().size()), vorna::programVersion().data());
+        std::printf("vorna %.*s\n%s", static_cast<int>(vorna::programVersion().size()), vorna::programVersion().data(),
+                    "Copyright 2026 the Vorna authors. MIT licence: free to use, copy, change and share.\n"
+                    "Contains glslang (BSD-3-Clause and others) and SPIRV-Tools (Apache-2.0) under\n"
+                    "their own licences; the copyright file beside the README lists them all.\n");
         return 0;
     }
     if (parsed.options.listScenes) {

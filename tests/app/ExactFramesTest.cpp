@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vorna;
@@ -36,6 +37,12 @@ TEST(ExactFrames, AFrameIsTheSameHoweverTheShowGotThere)
         const char* what;
         float beat;
     };
+    struct Reached {
+        const char* what;
+        std::int64_t frame;
+        std::vector<std::uint8_t> pixels;
+    };
+    std::vector<Reached> reached;
     for (const Target& target : {Target{"credits flicker", 46.0f}, Target{"tube shake", 176.0f},
                                  Target{"greetings stars", 240.0f}, Target{"finale crossfade", 440.0f}}) {
         SCOPED_TRACE(target.what);
@@ -67,5 +74,18 @@ TEST(ExactFrames, AFrameIsTheSameHoweverTheShowGotThere)
         std::vector<std::uint8_t> stepped;
         ASSERT_TRUE(system.device()->readBackBuffer(stepped));
         EXPECT_EQ(test::differingBytes(drawn, stepped), 0u);
+        reached.push_back({target.what, frame, std::move(sought)});
+    }
+
+    // Every way above went through a saved state. The show run straight from its start, never
+    // going back, must reach the same frames.
+    system.restart();
+    FrameStepper straight(system, stepper.fps(), [&frameClock](std::int64_t time) { frameClock.set(time); });
+    for (const Reached& seek : reached) {
+        SCOPED_TRACE(std::string("straight run, ") + seek.what);
+        straight.runAt(straight.frameTime(seek.frame), true);
+        std::vector<std::uint8_t> pixels;
+        ASSERT_TRUE(system.device()->readBackBuffer(pixels));
+        EXPECT_EQ(test::differingBytes(pixels, seek.pixels), 0u);
     }
 }

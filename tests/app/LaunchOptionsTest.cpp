@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using vorna::FrameSize;
@@ -76,6 +77,43 @@ TEST(LaunchOptions, RenderTakesAFrameRangeForOneChunk)
     EXPECT_EQ(parsed.options.render->frames, (vorna::FrameRange{120, 239}));
     EXPECT_FALSE(parsed.options.render->audio);
     EXPECT_TRUE(parsed.options.render->lossless);
+}
+
+TEST(LaunchOptions, RenderQualityAtTheEdgesOfItsRanges)
+{
+    const auto defaults = parse({"--render", "c.mp4"});
+    ASSERT_TRUE(defaults.ok()) << defaults.error;
+    EXPECT_FALSE(defaults.options.render->crf);
+    EXPECT_FALSE(defaults.options.render->preset);
+    for (const auto& [crf, preset] : {std::pair{"0", "ultrafast"}, {"51", "placebo"}}) {
+        const auto parsed = parse({"--render", "c.mp4", "--crf", crf, "--preset", preset});
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_EQ(parsed.options.render->crf, std::stoi(crf));
+        EXPECT_EQ(parsed.options.render->preset, preset);
+    }
+    // One frame is a range too.
+    const auto one = parse({"--render", "c.mp4", "--frames", "7:7"});
+    ASSERT_TRUE(one.ok()) << one.error;
+    EXPECT_EQ(one.options.render->frames, (vorna::FrameRange{7, 7}));
+
+    const struct {
+        std::vector<std::string_view> args;
+        std::string error;
+    } refused[] = {
+        {{"--crf", "20"}, "--crf only applies to --render"},
+        {{"--preset", "slow"}, "--preset only applies to --render"},
+        {{"--render", "a.mp4", "--crf", "52"}, "--crf expects a quality from 0 (best) to 51, got '52'"},
+        {{"--render", "a.mp4", "--crf", "-1"}, "--crf expects a quality from 0 (best) to 51, got '-1'"},
+        {{"--render", "a.mp4", "--preset", "Slow"},
+         "--preset expects an x264 preset: ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, "
+         "veryslow or placebo, got 'Slow'"},
+        {{"--render", "a.mp4", "--lossless", "--crf", "0"}, "--crf cannot be combined with --lossless"},
+        {{"--render", "a.mp4", "--preset", "slow", "--lossless"}, "--preset cannot be combined with --lossless"},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(parse(c.args).error, c.error) << c.args.back();
+    for (const char* option : {"--crf N", "--preset NAME"})
+        EXPECT_NE(vorna::usageText().find(option), std::string_view::npos) << option;
 }
 
 TEST(LaunchOptions, ScreenshotsStepFramesAtTheGivenRate)
@@ -196,7 +234,8 @@ TEST(LaunchOptions, CommandLineOverridesTheDefaultsItNames)
     ASSERT_TRUE(over.ok()) << over.error;
     EXPECT_FALSE(over.options.windowed);
     EXPECT_EQ(over.options.size, (FrameSize{800, 600}));
-    EXPECT_EQ(over.options.aspectIndex, 2);
+    // The remembered aspect belonged to the remembered size: the new size takes its nearest.
+    EXPECT_FALSE(over.options.aspectIndex.has_value());
     EXPECT_EQ(over.options.msaa, 4);
     EXPECT_TRUE(over.options.music);
     EXPECT_TRUE(over.options.floatTargets);

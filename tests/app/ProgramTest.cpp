@@ -90,11 +90,13 @@ TEST(Program, OfflineWorkNeedsNoDisplay)
     EXPECT_EQ(bigEndian(20), 360u);
 }
 
-TEST(Program, VersionNamesTheProgram)
+TEST(Program, VersionNamesTheProgramAndItsLicences)
 {
     const ProgramRun run = runHeadless("--version");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out.rfind("vorna 0.", 0), 0u) << run.out;
+    for (const char* licence : {"MIT licence", "glslang (BSD-3-Clause", "SPIRV-Tools (Apache-2.0)"})
+        EXPECT_NE(run.out.find(licence), std::string::npos) << licence;
     EXPECT_EQ(run.out.back(), '\n');
     EXPECT_EQ(run.err, "");
 }

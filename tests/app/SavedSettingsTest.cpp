@@ -1,9 +1,12 @@
 #include "app/SavedSettings.h"
 #include "app/SavedSettingsFit.h"
+#include "app/SettingsFromOptions.h"
+#include "app/SetupDialogModel.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using vorna::DisplayModes;
@@ -185,4 +188,91 @@ TEST(SavedSettingsFit, StartInTheDialogRemembersItsChoices)
     EXPECT_EQ(saved.samples, 4);
     EXPECT_FALSE(saved.music);
     EXPECT_TRUE(saved.floatTargets);
+}
+
+// Every setting at both ends of its range comes back as it was: through the file's text, and
+// through the dialog that preselects it and the Start that remembers it again.
+TEST(SavedSettings, EdgesOfEveryRangeRoundTrip)
+{
+    struct Case {
+        FrameSize size;
+        int refreshRate;
+        int aspectIndex;
+        int samples;
+        bool fullscreen, music, floatTargets;
+    };
+    const Case cases[] = {
+        {{16, 16}, 0, 0, 0, true, true, true},
+        {{16384, 16384}, 1000, 2, 16, false, false, false},
+        {{16, 16384}, 1, 1, 2, true, false, true},
+        {{16384, 16}, 999, 2, 16, true, true, false},
+    };
+    const std::vector<int> everyCount = {2, 4, 8, 16};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " msaa " +
+                     std::to_string(c.samples));
+        const SavedSettings saved{.fullscreen = c.fullscreen,
+                                  .size = c.size,
+                                  .refreshRate = c.refreshRate,
+                                  .aspectIndex = c.aspectIndex,
+                                  .samples = c.samples,
+                                  .music = c.music,
+                                  .floatTargets = c.floatTargets};
+        const auto parsed = vorna::parseSavedSettings(vorna::formatSavedSettings(saved));
+        EXPECT_TRUE(parsed.problems.empty()) << joined(parsed.problems);
+        EXPECT_EQ(parsed.settings, saved);
+
+        const auto width = static_cast<std::uint32_t>(c.size.width);
+        const auto height = static_cast<std::uint32_t>(c.size.height);
+        const auto rate = static_cast<std::uint32_t>(c.refreshRate);
+        const DisplayModes modes{{{640, 480, 60, rgb888}, {width, height, rate, rgb888}}, {640, 480, 60, rgb888}};
+        const auto multisample = vorna::multisampleOptions(everyCount);
+        std::vector<std::string> problems;
+        vorna::SetupDialogModel model(modes, multisample);
+        model.choices = vorna::dialogChoicesFrom(parsed.settings, modes, multisample, problems);
+        EXPECT_TRUE(problems.empty()) << joined(problems);
+        ASSERT_TRUE(model.start());
+        SavedSettings again = vorna::savedFrom(model.settings());
+        // A window has no refresh rate of its own to remember.
+        if (!c.fullscreen)
+            again.refreshRate = saved.refreshRate;
+        EXPECT_EQ(again, saved);
+    }
+}
+
+// --no-dialog as main() runs it: the command line over the remembered settings, then resolved.
+TEST(SavedSettingsFit, RememberedAspectComesOnlyWithTheRememberedSize)
+{
+    SavedSettings windowed800x600at16to10;
+    windowed800x600at16to10.fullscreen = false;
+    windowed800x600at16to10.size = FrameSize{800, 600};
+    windowed800x600at16to10.aspectIndex = 1;
+    SavedSettings fullscreenGoneAt16to9 = windowed800x600at16to10;
+    fullscreenGoneAt16to9.fullscreen = true;
+    fullscreenGoneAt16to9.size = FrameSize{1920, 1200};  // not a mode of screen()
+    fullscreenGoneAt16to9.aspectIndex = 2;
+    struct Case {
+        const char* what;
+        SavedSettings saved;
+        std::vector<std::string_view> args;
+        int aspectIndex;
+    };
+    const Case cases[] = {
+        {"nothing remembered", SavedSettings{}, {"--no-dialog", "--windowed", "--size", "1280x720"}, 2},
+        {"remembered size and aspect", windowed800x600at16to10, {"--no-dialog"}, 1},
+        {"another size", windowed800x600at16to10, {"--no-dialog", "--size=1280x720"}, 2},
+        {"another size and an aspect", windowed800x600at16to10, {"--no-dialog", "--size=1280x720", "--aspect=4:3"}, 0},
+        {"the remembered mode is gone", fullscreenGoneAt16to9, {"--no-dialog"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> problems;
+        const auto multisample = vorna::multisampleOptions({});
+        const auto defaults = vorna::launchDefaultsFrom(c.saved, screen(), multisample, 0, problems);
+        const auto parsed = vorna::parseCommandLine(c.args, defaults);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        const auto resolved = vorna::settingsFromOptions(parsed.options, screen(), multisample);
+        ASSERT_TRUE(resolved.ok()) << resolved.error;
+        EXPECT_EQ(resolved.settings.aspectIndex, c.aspectIndex);
+    }
 }

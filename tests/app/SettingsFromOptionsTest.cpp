@@ -82,7 +82,8 @@ TEST(SettingsFromOptions, WindowedAndOfflineTakeAnySize)
     EXPECT_EQ(resolved.settings.aspectIndex, 2);
 
     LaunchOptions offline;
-    offline.render = vorna::RenderRequest{"out.mp4", 60, {}, {}, true, false};
+    offline.render.emplace();
+    offline.render->file = "out.mp4";
     offline.aspectIndex = 1;
     offline.floatTargets = false;
     resolved = settingsFromOptions(offline, DisplayModes{}, vorna::multisampleOptions({}));

@@ -21,7 +21,9 @@ for file in bin/vorna bin/vorna-packtool share/vorna/vorna.mp3 share/application
             share/man/man6/vorna.6.gz share/man/man1/vorna-packtool.1.gz share/doc/vorna/README.md \
             share/doc/vorna/copyright share/doc/vorna/changelog.gz \
             share/icons/hicolor/48x48/apps/vorna.png share/icons/hicolor/128x128/apps/vorna.png \
-            share/icons/hicolor/256x256/apps/vorna.png; do
+            share/icons/hicolor/256x256/apps/vorna.png bin/vorna-render-farm share/man/man1/vorna-render-farm.1.gz \
+            share/vorna/render-farm/chunks.sh share/vorna/render-farm/join.sh share/vorna/render-farm/show-frames.sh \
+            share/vorna/render-farm/render-farm.slurm share/vorna/render-farm/render-farm-job.yaml; do
     [[ -f "$root/$file" ]] || fail "not installed: $file"
 done
 metainfo=("$root"/share/metainfo/*.metainfo.xml)
@@ -56,6 +58,30 @@ mv "$work/dest/usr" "$work/moved"
 run_screenshot "$work/moved/bin/vorna" moved
 mv "$work/moved" "$work/dest/usr"
 
+# The installed render farm, from a folder of its own: it finds the program, its scripts and the
+# soundtrack in the install tree. A join that fails keeps the chunks and says where.
+if command -v parallel >/dev/null && command -v ffmpeg >/dev/null; then
+    mkdir -p "$work/farm"
+    export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+    if (cd "$work/farm" && TMPDIR="$work/farm" "$root/bin/vorna-render-farm" --chunks 2 --jobs 2 --fps 10 \
+            --size 64x48 --frames 40:45 farm.mp4 >farm.log 2>&1); then
+        streams="$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$work/farm/farm.mp4" | sort | xargs)"
+        [[ "$streams" == "audio video" ]] || fail "the installed render farm wrote streams '$streams'"
+    else
+        fail "the installed render farm failed: $(cat "$work/farm/farm.log")"
+    fi
+    if (cd "$work/farm" && TMPDIR="$work/farm" "$root/bin/vorna-render-farm" --chunks 2 --jobs 2 --fps 10 \
+            --size 64x48 --frames 40:45 "$work/no-such-folder/farm.mp4" >failed.log 2>&1); then
+        fail "a join into a missing folder succeeded"
+    fi
+    kept="$(sed -n 's/^render-farm.sh: the join failed; the 2 chunks are kept in //p' "$work/farm/failed.log")"
+    if [[ -z "$kept" || ! -s "$kept/chunk-0.mp4" || ! -s "$kept/chunk-1.mp4" ]]; then
+        fail "a failed join did not keep its chunks: $(cat "$work/farm/failed.log")"
+    fi
+else
+    echo "skipped: the installed render farm (GNU parallel or FFmpeg is not installed)"
+fi
+
 if command -v desktop-file-validate >/dev/null; then
     out="$(desktop-file-validate "$root/share/applications/vorna.desktop" 2>&1)" || fail "desktop-file-validate: $out"
     [[ -z "$out" ]] || fail "desktop-file-validate: $out"
@@ -69,7 +95,7 @@ else
     echo "skipped: appstreamcli is not installed (Debian package appstream)"
 fi
 if command -v man >/dev/null && command -v groff >/dev/null; then
-    for page in man6/vorna.6.gz man1/vorna-packtool.1.gz; do
+    for page in man6/vorna.6.gz man1/vorna-packtool.1.gz man1/vorna-render-farm.1.gz; do
         warnings="$(MANWIDTH=80 man --warnings -l "$root/share/man/$page" 2>&1 >/dev/null)" ||
             fail "man -l $page failed: $warnings"
         [[ -z "$warnings" ]] || fail "man -l $page warns: $warnings"

@@ -74,7 +74,7 @@ void FrameStepper::runGridFrame(bool draw)
     ++nextFrame_;
 }
 
-void FrameStepper::runAt(std::int64_t nanoseconds, bool draw)
+bool FrameStepper::runAt(std::int64_t nanoseconds, bool draw)
 {
     const std::int64_t frame = frameAtOrAfter(nanoseconds);
     if (nextFrame_ < 0 || nextFrame_ > frame) {
@@ -86,6 +86,9 @@ void FrameStepper::runAt(std::int64_t nanoseconds, bool draw)
         goBackTo(frame);
     }
     while (nextFrame_ < frame) {
+        if (stopRequested_ && stopRequested_()) {
+            return false;
+        }
         runGridFrame(false);
     }
     if (nanoseconds == frameTime(frame)) {
@@ -95,6 +98,7 @@ void FrameStepper::runAt(std::int64_t nanoseconds, bool draw)
         system_.frame(draw);
         nextFrame_ = -1;
     }
+    return true;
 }
 
 }  // namespace vorna

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/DemoSystem.h"
@@ -31,7 +32,12 @@ public:
     // it that has not run yet. A time the show has passed, or any time after a frame off the grid
     // (a live frame, a screenshot between frames), goes back first to the latest saved frame
     // before it (one is kept every savedFrameSpacing grid frames as they run), or to the start.
-    void runAt(std::int64_t nanoseconds, bool draw);
+    // Returns false, without running that frame, when the stop check (if set) asked to stop
+    // while stepping towards it; the frames stepped so far stay valid.
+    bool runAt(std::int64_t nanoseconds, bool draw);
+    // Asked before each stepped frame: long steps (a screenshot near the end of the show, a late
+    // chunk's first frame) can then be cut short.
+    void setStopCheck(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
     // A frame that ran at a time of its own choosing (the live show): the next runAt starts over.
     void leftGrid() { nextFrame_ = -1; }
     int fps() const { return fps_; }
@@ -50,6 +56,7 @@ private:
     DemoSystem& system_;
     int fps_;
     std::function<void(std::int64_t)> setClock_;
+    std::function<bool()> stopRequested_;
     std::int64_t nextFrame_ = 0;  // the next grid frame to run; -1 once off the grid
     // Entry i: the state after grid frame i * savedFrameSpacing.
     std::vector<DemoSystem::FrameState> saved_;

@@ -151,14 +151,16 @@ struct VideoWriter::State {
         const bool x264 = std::string(videoCodec->name) == "libx264";
         if (format.lossless && !x264)
             fail("lossless video needs the libx264 encoder, which this FFmpeg build lacks");
+        if ((format.crf || format.preset) && !x264)
+            fail("a CRF or preset needs the libx264 encoder, which this FFmpeg build lacks");
         if (format.lossless) {
             av_dict_set(&options, "preset", "ultrafast", 0);
             av_dict_set(&options, "qp", "0", 0);
         } else if (x264) {
             // The encoder shares the cores with software rendering: superfast spends less time than
             // veryfast at the same quality target, for a somewhat larger file.
-            av_dict_set(&options, "preset", "superfast", 0);
-            av_dict_set(&options, "crf", "18", 0);
+            av_dict_set(&options, "preset", format.preset.value_or("superfast").c_str(), 0);
+            av_dict_set(&options, "crf", std::to_string(format.crf.value_or(18)).c_str(), 0);
         } else {
             video->bit_rate = static_cast<std::int64_t>(format.width) * format.height * format.fps / 4;
         }

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 // Writes an MP4 file: H.264 video from RGBA frames at a fixed frame rate, and optionally AAC
 // audio from interleaved float stereo samples. Frames and samples may arrive in any mix; the
@@ -27,6 +29,10 @@ struct VideoFormat {
     // Every decoded frame equals the converted input (H.264 at quantiser 0, libx264 only), so
     // files rendered in pieces can be compared exactly with one rendered whole.
     bool lossless = false;
+    // libx264's constant rate factor (0 best to 51 smallest) and speed preset ("ultrafast" to
+    // "placebo"); absent, 18 and "superfast". Other H.264 encoders take neither.
+    std::optional<int> crf{};
+    std::optional<std::string> preset{};
 };
 
 class VideoWriter {
