@@ -94,6 +94,8 @@ public:
     bool beginScene();
     bool endScene();
     void present();
+    // Waits until the GPU has finished every command given so far (for timing what they cost).
+    void finish();
     // The back buffer as RGBA bytes, top row first.
     bool readBackBuffer(std::vector<std::uint8_t>& rgba);
     // Any surface as RGBA bytes, top row first (multisampled ones resolved).
