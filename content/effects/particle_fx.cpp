@@ -14,6 +14,9 @@ float fogEnd = 200000.0;
 float4 fogColor = float4(0.0, 0.0, 0.0, 0.0);
 // x: contrast of the cloud shading, y: depth of the twinkle.
 float4 hack = float4(0.35, 0.1, 0.0, 0.0);
+// The quad's side as a fraction of the particle's square: the quad is cut down to the part of
+// the sprite that can show, and its texture coordinates with it.
+float spriteSide = 1.0;
 
 texture BaseTexture;
 texture GradientTexture;
@@ -38,7 +41,8 @@ struct ParticleOut
 // Corners 0..3 are right-top, left-top, right-bottom, left-bottom.
 float2 CornerUV(float corner)
 {
-    return float2(fmod(corner + 1.0, 2.0), corner >= 2.0 ? 1.0 : 0.0);
+    float2 full = float2(fmod(corner + 1.0, 2.0), corner >= 2.0 ? 1.0 : 0.0);
+    return (full - 0.5) * spriteSide + 0.5;
 }
 
 // Turns the sprite's texture about its centre so that identical puffs do not line up.

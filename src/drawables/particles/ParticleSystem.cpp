@@ -1,5 +1,6 @@
 #include "drawables/particles/ParticleSystem.h"
 
+#include "drawables/particles/SpriteFit.h"
 #include "engine/PackAssets.h"
 #include "scene/RandomGenerator.h"
 
@@ -13,6 +14,21 @@ namespace {
 LoadError particleError(std::string detail)
 {
     return {LoadError::Kind::Particles, "", std::move(detail), LoadError::resourceFailed};
+}
+
+// The leaves' technique discards fragments whose alpha is at most 8/255; the others draw every
+// fragment, a zero alpha adding nothing.
+constexpr int alphaTestedMode = 5;
+constexpr std::uint8_t alphaTestReference = 8;
+
+// Sprites drawn smaller than this many pixels sample coarser levels, whose blurred rims reach
+// further out; those few faint pixels are not worth keeping the whole square for.
+constexpr std::uint32_t smallestFittedLevel = 16;
+
+SpriteTurn turnOfMode(int mode)
+{
+    // Blend (0) and combine (3) keep their sprites upright; the fog, cloud and leaf modes spin them.
+    return mode == 0 || mode == 3 ? SpriteTurn::Upright : SpriteTurn::Spinning;
 }
 
 }  // namespace
@@ -33,7 +49,22 @@ LoadResult ParticleSystem::create(gfx::Device& device, EffectSet& effects, int c
         named.name = textureName;
         return named;
     }
+    fitQuadsToSprite();
     return result;
+}
+
+void ParticleSystem::fitQuadsToSprite()
+{
+    const SpriteTurn turn = turnOfMode(mode_);
+    fittedSideAnyAlpha_ = fittedQuadSide(*texture_, 0, turn, smallestFittedLevel);
+    fittedSide_ = mode_ == alphaTestedMode ? fittedQuadSide(*texture_, alphaTestReference, turn, smallestFittedLevel)
+                                           : fittedSideAnyAlpha_;
+}
+
+float ParticleSystem::quadSide() const
+{
+    // Only an opacity above 1 can lift an alpha the test would discard above its reference.
+    return mode_ == alphaTestedMode && amplitude_.w > 1.0f ? fittedSideAnyAlpha_ : fittedSide_;
 }
 
 LoadResult ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects, int capacity, gfx::TexturePtr texture,
@@ -43,6 +74,8 @@ LoadResult ParticleSystem::createBuffers(gfx::Device& device, EffectSet& effects
     effects_ = &effects;
     texture_ = std::move(texture);
     mode_ = mode;
+    fittedSide_ = 1.0f;
+    fittedSideAnyAlpha_ = 1.0f;
     capacity_ = std::max(capacity, 0);
     activeCount_ = capacity_;
     hack_ = {0.35f, 0.1f, 0.0f, 0.0f};
@@ -121,6 +154,7 @@ void ParticleSystem::buildBillboards(const math::Matrix4& m, float)
     const math::Vector3 right{m(0, 0), m(1, 0), m(2, 0)};
     const math::Vector3 up{m(0, 1), m(1, 1), m(2, 1)};
     const math::Vector3 offsets[4] = {right + up, up - right, right - up, -(right + up)};
+    const float side = quadSide();
 
     const auto active = static_cast<std::size_t>(activeCount_);
     auto* vertices = static_cast<ParticleVertex*>(
@@ -129,7 +163,7 @@ void ParticleSystem::buildBillboards(const math::Matrix4& m, float)
         const math::Vector3 centre{centres_[i * 4], centres_[i * 4 + 1], centres_[i * 4 + 2]};
         for (std::size_t k = 0; k < 4; ++k) {
             ParticleVertex& v = vertices[i * 4 + k];
-            const math::Vector3 corner = centre + offsets[k] * sizes_[i];
+            const math::Vector3 corner = centre + offsets[k] * (sizes_[i] * side);
             v.position[0] = corner.x;
             v.position[1] = corner.y;
             v.position[2] = corner.z;
@@ -172,6 +206,7 @@ void ParticleSystem::render(float time, const math::Matrix4& viewProjection, boo
         effect->setFloat("fogEnd", fogEnd_);
         effect->setVector("fogColor", fogColor_);
         effect->setVector("hack", hack_);
+        effect->setFloat("spriteSide", quadSide());
         if (mode_ == 5) {
             effect->setTexture("GradientTexture", gradientTexture_);
         }

@@ -22,12 +22,14 @@ public:
     // coloured from a gradient.
     static constexpr int modeCount = 6;
 
-    // Loads the texture through the pack, then createBuffers. Fails when the texture is missing or
+    // Loads the texture through the pack, then createBuffers, and fits the quads to the part of
+    // the sprite that the mode's technique can draw. Fails when the texture is missing or
     // anything below fails, with an error of kind particles named after the texture.
     LoadResult create(gfx::Device& device, EffectSet& effects, int capacity, const std::string& textureName, int mode);
     // Draws seed and spread of every particle from the shared random generator (seed, then
     // spread, particle by particle), builds the buffers and adds its own copy of the effect. Its
-    // errors leave the name to the caller, who knows the sprite.
+    // errors leave the name to the caller, who knows the sprite. The quads keep their full size:
+    // the caller may change the texture later.
     LoadResult createBuffers(gfx::Device& device, EffectSet& effects, int capacity, gfx::TexturePtr texture, int mode);
 
     // Each copies as many entries as there are active particles.
@@ -53,11 +55,14 @@ public:
     void render(float time, const math::Matrix4& viewProjection, bool reflection);
 
     int capacity() const { return capacity_; }
+    // The quads' side as a fraction of the particle's full square (1 unless fitted to its sprite).
+    float quadSide() const;
     int count() const { return activeCount_; }
     const gfx::VertexBufferPtr& vertexBuffer() const { return vertexBuffer_; }
 
 private:
     const char* technique(bool reflection) const;
+    void fitQuadsToSprite();
 
     gfx::Device* device_ = nullptr;
     EffectSet* effects_ = nullptr;
@@ -80,6 +85,10 @@ private:
     float fogEnd_ = 200000.0f;
     math::Vector4 hack_{0.35f, 0.1f, 0.0f, 0.0f};
     math::Vector4 fogColor_{};
+    // Quad sides fitted to the sprite: for what the mode's technique can draw at an opacity up
+    // to 1, and for any texel with alpha at all (what a brighter amplitude can bring out).
+    float fittedSide_ = 1.0f;
+    float fittedSideAnyAlpha_ = 1.0f;
 };
 
 // One corner of a particle quad as the vertex buffer holds it.
