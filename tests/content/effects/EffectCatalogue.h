@@ -28,9 +28,8 @@ inline const std::vector<EffectNeeds>& effectCatalogue()
     using enum Kind;
     static const std::vector<EffectNeeds> catalogue = {
         {"BrightPass_fx.cpp",
-         {"BrightPass", "DownSample", "BlurHor", "BlurVer", "PostProcess1"},
-         {{"fTime", Float}, {"texScene", Texture}, {"matWorldViewProj", Matrix},
-          {"tcDownSampleOffsets", VectorArray, 16}, {"HBloomWeights", FloatArray, 9},
+         {"DownSample", "BlurHor", "BlurVer", "PostProcess1"},
+         {{"fTime", Float}, {"texScene", Texture}, {"tcDownSampleOffsets", VectorArray, 16}, {"HBloomWeights", FloatArray, 9},
           {"HBloomOffsets", FloatArray, 9}, {"VBloomWeights", FloatArray, 9},
           {"VBloomOffsets", FloatArray, 9}, {"texBloom", Texture}, {"texNoise", Texture},
           {"GradientRandomTexture", Texture}, {"Intensity", Float}, {"GlobalAmplitudeMul", Float},
