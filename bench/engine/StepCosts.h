@@ -27,7 +27,8 @@ public:
     void techniqueBegins(const std::string& effect, const std::string& technique) override;
     void techniqueEnds() override;
 
-    // One line per step, the costliest first: milliseconds per frame and share of the frame.
+    // One line per step, the costliest first: milliseconds per frame (wall clock, and CPU time of
+    // every thread of the process, which a busy machine inflates far less), share of the frame.
     void print(std::FILE* out) const;
 
 private:
@@ -38,9 +39,12 @@ private:
     gfx::Device& device_;
     std::vector<std::string> open_;
     std::map<std::string, double> milliseconds_;
+    std::map<std::string, double> cpuMilliseconds_;
     std::map<std::string, int> draws_;
     Clock::time_point last_{};
+    double lastCpu_ = 0.0;
     double total_ = 0.0;
+    double totalCpu_ = 0.0;
     int frames_ = 0;
 };
 
