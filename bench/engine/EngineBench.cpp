@@ -46,13 +46,14 @@ double millisecondsSince(Clock::time_point start)
 
 int usage()
 {
-    std::puts("usage: engine_bench [--size WxH] [--beat B] [--frames N] [--steps]\n"
-              "Starts the show off screen from the built pack, then draws N frames from beat B\n"
-              "(default 800x600, beat 20, 60 frames) and prints start-up, frame and memory costs.\n"
-              "--steps prints instead what each drawing step (effect and technique) costs per frame\n"
-              "and its share of the frame, the GPU finished at each step's start and end.\n"
-              "Every scene loads, so every effect file of the pack is compiled.\n"
-              "Set MESA_SHADER_CACHE_DISABLE=true to measure a cold shader cache.");
+    std::puts(
+        "usage: engine_bench [--size WxH] [--beat B] [--frames N] [--steps]\n"
+        "Starts the show off screen from the built pack, then draws N frames from beat B\n"
+        "(default 800x600, beat 20, 60 frames) and prints start-up, frame and memory costs.\n"
+        "--steps prints instead what each drawing step (effect and technique) costs per frame\n"
+        "and its share of the frame, the GPU finished at each step's start and end.\n"
+        "Every scene loads, so every effect file of the pack is compiled.\n"
+        "Set MESA_SHADER_CACHE_DISABLE=true to measure a cold shader cache.");
     return 0;
 }
 
@@ -120,8 +121,8 @@ int main(int argc, char** argv)
             costs.endFrame();
         }
         vorna::fx::observeTechniques(nullptr);
-        std::printf("size %ux%u, beat %g, %d frames, time per drawing step\n", width, height,
-                    static_cast<double>(beat), frames);
+        std::printf("size %ux%u, beat %g, %d frames, time per drawing step\n", width, height, static_cast<double>(beat),
+                    frames);
         costs.print(stdout);
         return 0;
     }

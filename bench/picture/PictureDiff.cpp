@@ -48,10 +48,11 @@ std::optional<vorna::image::Image> readPicture(const char* path)
 int main(int argc, char** argv)
 {
     if (argc < 3 || argc > 4 || std::string(argv[1]) == "--help") {
-        std::puts("usage: picture_diff BEFORE.png AFTER.png [WHERE.png]\n"
-                  "Prints the mean absolute difference (in 1/255), the PSNR over the colour channels,\n"
-                  "the share of pixels that differ and the largest difference; WHERE.png shows the\n"
-                  "differing pixels on black.");
+        std::puts(
+            "usage: picture_diff BEFORE.png AFTER.png [WHERE.png]\n"
+            "Prints the mean absolute difference (in 1/255), the PSNR over the colour channels,\n"
+            "the share of pixels that differ and the largest difference; WHERE.png shows the\n"
+            "differing pixels on black.");
         return argc < 3 ? 2 : 0;
     }
     const std::optional<vorna::image::Image> before = readPicture(argv[1]);

@@ -30,7 +30,9 @@ texture texNoise;
 texture GradientRandomTexture;
 
 sampler2D SceneSampler = sampler_state { Texture = <texScene>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
+// clang-format off
 sampler2D ScenePointSampler = sampler_state { Texture = <texScene>; MinFilter = Point; MagFilter = Point; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
+// clang-format on
 sampler2D BloomSampler = sampler_state { Texture = <texBloom>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
 sampler2D NoiseSampler = sampler_state { Texture = <texNoise>; MinFilter = Point; MagFilter = Point; MipFilter = None; AddressU = Wrap; AddressV = Wrap; };
 sampler2D GradeSampler = sampler_state { Texture = <GradientRandomTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Wrap; AddressV = Clamp; };

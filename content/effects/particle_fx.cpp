@@ -14,9 +14,10 @@ float fogEnd = 200000.0;
 float4 fogColor = float4(0.0, 0.0, 0.0, 0.0);
 // x: contrast of the cloud shading, y: depth of the twinkle.
 float4 hack = float4(0.35, 0.1, 0.0, 0.0);
-// The quad's side as a fraction of the particle's square: the quad is cut down to the part of
-// the sprite that can show, and its texture coordinates with it.
-float spriteSide = 1.0;
+// The quad is cut down to the part of the sprite that can show, and its texture coordinates
+// with it: x, y its width and height as fractions of the particle's square; z 1 where the shader
+// turns the sprite inside its quad, 0 where the quad comes already turned with the sprite.
+float4 spriteQuad = float4(1.0, 1.0, 1.0, 0.0);
 
 texture BaseTexture;
 texture GradientTexture;
@@ -42,7 +43,7 @@ struct ParticleOut
 float2 CornerUV(float corner)
 {
     float2 full = float2(fmod(corner + 1.0, 2.0), corner >= 2.0 ? 1.0 : 0.0);
-    return (full - 0.5) * spriteSide + 0.5;
+    return (full - 0.5) * spriteQuad.xy + 0.5;
 }
 
 // Turns the sprite's texture about its centre so that identical puffs do not line up.
@@ -69,10 +70,7 @@ ParticleOut SpriteVS(ParticleVertex v)
     return Project(v, 0.0);
 }
 
-ParticleOut SpinVS(ParticleVertex v)
-{
-    return Project(v, v.data.x + fTime * v.data.y);
-}
+ParticleOut SpinVS(ParticleVertex v) { return Project(v, spriteQuad.z * (v.data.x + fTime * v.data.y)); }
 
 float Twinkle(float4 data)
 {

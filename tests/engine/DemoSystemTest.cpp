@@ -225,7 +225,8 @@ TEST_F(DemoSystemTest, BrokenPostProcessingEffectFailsWithCodeFive)
 {
     DemoSystem system(clock, 0.0f);
     withoutScenes(system);
-    const auto pack = makePack({{"BrightPass_fx.cpp", "technique DownSample { pass P0 { VertexShader = nonsense; } }"}});
+    const auto pack =
+        makePack({{"BrightPass_fx.cpp", "technique DownSample { pass P0 { VertexShader = nonsense; } }"}});
     EXPECT_EQ(system.startEngine(smallOffscreen(), pack), 5);
     EXPECT_EQ(system.lastError().rfind("effect \"BrightPass_fx.cpp\" failed to compile: ", 0), 0u)
         << system.lastError();

@@ -6,9 +6,10 @@
 
 namespace vorna {
 
-float fittedQuadSide(std::span<const SpriteLevel> levels, std::uint8_t alphaAbove, SpriteTurn turn)
+QuadFit fitQuad(std::span<const SpriteLevel> levels, std::uint8_t alphaAbove, SpriteTurn turn)
 {
-    double reach = 0.0;  // farthest distance from the centre, in texture coordinates
+    // Farthest reach from the centre in texture coordinates: across, down and in any direction.
+    double reachU = 0.0, reachV = 0.0, reach = 0.0;
     bool seen = false;
     for (const SpriteLevel& level : levels) {
         const double w = level.width, h = level.height;
@@ -19,26 +20,32 @@ float fittedQuadSide(std::span<const SpriteLevel> levels, std::uint8_t alphaAbov
                     continue;
                 }
                 if (x == 0 || y == 0 || x + 1 == level.width || y + 1 == level.height) {
-                    return 1.0f;
+                    return {};
                 }
                 seen = true;
                 // Bilinear lookups see the texel from anywhere within one texel of its centre.
                 const double du = std::max(std::abs((x - 0.5) / w - 0.5), std::abs((x + 1.5) / w - 0.5));
                 const double dv = std::max(std::abs((y - 0.5) / h - 0.5), std::abs((y + 1.5) / h - 0.5));
-                reach = std::max(reach, turn == SpriteTurn::Spinning ? std::hypot(du, dv) : std::max(du, dv));
+                reachU = std::max(reachU, du);
+                reachV = std::max(reachV, dv);
+                reach = std::max(reach, std::hypot(du, dv));
             }
         }
     }
     if (!seen) {
-        return 1.0f;
+        return {};
     }
-    return static_cast<float>(std::min(1.0, 2.0 * reach));
+    const auto side = [](double r) { return static_cast<float>(std::min(1.0, 2.0 * r)); };
+    if (turn == SpriteTurn::Spinning) {
+        return {side(reach), side(reach)};
+    }
+    return {side(reachU), side(reachV)};
 }
 
-float fittedQuadSide(gfx::Texture& texture, std::uint8_t alphaAbove, SpriteTurn turn, std::uint32_t smallestSide)
+QuadFit fitQuad(gfx::Texture& texture, std::uint8_t alphaAbove, SpriteTurn turn, std::uint32_t smallestSide)
 {
     if (texture.format() != gfx::Format::A8R8G8B8) {
-        return 1.0f;
+        return {};
     }
     std::vector<std::vector<std::uint8_t>> copies;
     std::vector<SpriteLevel> levels;
@@ -49,7 +56,7 @@ float fittedQuadSide(gfx::Texture& texture, std::uint8_t alphaAbove, SpriteTurn 
         }
         const gfx::LockedRect rect = texture.lock(level);
         if (rect.bits == nullptr) {
-            return 1.0f;
+            return {};
         }
         std::vector<std::uint8_t>& copy = copies.emplace_back(static_cast<std::size_t>(w) * h * 4);
         for (std::uint32_t y = 0; y < h; ++y) {
@@ -62,7 +69,7 @@ float fittedQuadSide(gfx::Texture& texture, std::uint8_t alphaAbove, SpriteTurn 
         const auto level = static_cast<std::uint32_t>(i);
         levels.push_back({texture.width(level), texture.height(level), copies[i]});
     }
-    return levels.empty() ? 1.0f : fittedQuadSide(levels, alphaAbove, turn);
+    return levels.empty() ? QuadFit{} : fitQuad(levels, alphaAbove, turn);
 }
 
 }  // namespace vorna

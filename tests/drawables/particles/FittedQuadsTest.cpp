@@ -106,8 +106,11 @@ TEST_P(FittedQuadsTest, QuadsCutToTheSpriteDrawTheSamePixels)
     RandomGenerator::instance() = before;
     ParticleSystem full;
     ASSERT_TRUE(full.createBuffers(*device, *effects, 3, loadPackTexture(*device, "blob.png"), mode).ok());
-    EXPECT_LT(fitted.quadSide(), 0.8f);
-    EXPECT_EQ(full.quadSide(), 1.0f);
+    EXPECT_LT(fitted.quadFit().width, 0.8f);
+    EXPECT_LT(fitted.quadFit().height, 0.8f);
+    EXPECT_FALSE(full.quadFit().cut());
+    EXPECT_EQ(fitted.turnsQuads(), mode == 5);
+    EXPECT_FALSE(full.turnsQuads());
 
     const std::vector<std::uint8_t> expected = draw(full);
     const std::vector<std::uint8_t> actual = draw(fitted);
@@ -118,8 +121,8 @@ TEST_P(FittedQuadsTest, QuadsCutToTheSpriteDrawTheSamePixels)
             differing += std::abs(int{expected[p + c]} - int{actual[p + c]}) > 1;
         }
     }
-    EXPECT_GT(lit, 100);        // the sprites were drawn at all
-    EXPECT_LE(differing, 2);    // at most a rounding flip on an edge
+    EXPECT_GT(lit, 100);      // the sprites were drawn at all
+    EXPECT_LE(differing, 2);  // at most a rounding flip on an edge
 }
 
 // Upright additive, spinning blended, spinning alpha-tested leaves.

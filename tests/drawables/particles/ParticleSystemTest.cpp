@@ -15,7 +15,7 @@ namespace {
 // Additive white sprites, as bright as param A; only the blend technique draws.
 constexpr const char* particleEffect = R"(
 float4x4 ViewProj;
-float spriteSide = 1.0;
+float4 spriteQuad;
 struct Out { float4 pos : POSITION; float4 data : TEXCOORD0; };
 Out VS(float4 pos : POSITION, float4 data : TEXCOORD0)
 {

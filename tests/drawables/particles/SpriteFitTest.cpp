@@ -26,33 +26,35 @@ struct Texels {
 
 TEST(SpriteFitTest, QuadHoldsEverySeenTexelAndItsBilinearReach)
 {
-    // Texel 5 of 16 has its centre at 5.5/16; lookups see it from 4.5/16 to 6.5/16, so the farthest
-    // reach from the centre is 0.5 - 4.5/16 = 3.5/16 and the quad's side twice that.
+    // Texel 5 of 16 has its centre at 5.5/16; lookups see it from 4.5/16 to 6.5/16, so its farthest
+    // reach from the centre is 0.5 - 4.5/16 = 3.5/16. Texel 8 reaches 9.5/16, 1.5/16 past the centre.
     const Texels off(Texels(16).set(5, 8, 255));
     const Texels diagonal(Texels(16).set(5, 5, 255));
     struct Case {
         const Texels& texels;
         SpriteTurn turn;
-        double side;
+        double width, height;
     };
-    const double reach = 3.5 / 16;
-    for (const Case c : {Case{off, SpriteTurn::Upright, 2 * reach}, Case{diagonal, SpriteTurn::Upright, 2 * reach},
-                         Case{diagonal, SpriteTurn::Spinning, 2 * std::hypot(reach, reach)},
-                         // Texel 8's reach on the other axis, 7.5/16 .. 9.5/16, is 1.5/16 from the centre.
-                         Case{off, SpriteTurn::Spinning, 2 * std::hypot(reach, 1.5 / 16)}}) {
+    const double far = 3.5 / 16, near = 1.5 / 16;
+    const double round = 2 * std::hypot(far, far), roundOff = 2 * std::hypot(far, near);
+    for (const Case c :
+         {Case{off, SpriteTurn::Upright, 2 * far, 2 * near}, Case{diagonal, SpriteTurn::Upright, 2 * far, 2 * far},
+          Case{diagonal, SpriteTurn::Spinning, round, round}, Case{off, SpriteTurn::Spinning, roundOff, roundOff}}) {
         const SpriteLevel levels[] = {c.texels.level()};
-        EXPECT_NEAR(fittedQuadSide(levels, 0, c.turn), c.side, 1e-6) << static_cast<int>(c.turn);
+        const QuadFit fit = fitQuad(levels, 0, c.turn);
+        EXPECT_NEAR(fit.width, c.width, 1e-6) << static_cast<int>(c.turn);
+        EXPECT_NEAR(fit.height, c.height, 1e-6) << static_cast<int>(c.turn);
     }
 }
 
 TEST(SpriteFitTest, KeepsTheFullQuadWhenNothingCanBeCut)
 {
     const Texels border(Texels(16).set(0, 7, 1));  // clamped lookups beyond the edge see it
-    const Texels empty(16);                       // nothing to fit to: the texture may fill later
-    const Texels wide(Texels(16).set(1, 1, 255)); // its circle reaches past the square
+    const Texels empty(16);                        // nothing to fit to: the texture may fill later
+    const Texels wide(Texels(16).set(1, 1, 255));  // its circle reaches past the square
     for (const Texels* texels : {&border, &empty, &wide}) {
         const SpriteLevel levels[] = {texels->level()};
-        EXPECT_EQ(fittedQuadSide(levels, 0, SpriteTurn::Spinning), 1.0f);
+        EXPECT_FALSE(fitQuad(levels, 0, SpriteTurn::Spinning).cut());
     }
 }
 
@@ -60,13 +62,13 @@ TEST(SpriteFitTest, TexelsAtOrBelowTheAlphaLimitAreNotSeenAndEveryLevelCounts)
 {
     const Texels faint(Texels(16).set(2, 8, 8).set(7, 8, 9));
     const SpriteLevel faintOnly[] = {faint.level()};
-    // Texel 7 reaches 0.5 - 6.5/16; texel 2 would reach 0.5 - 1.5/16.
-    EXPECT_NEAR(fittedQuadSide(faintOnly, 8, SpriteTurn::Upright), 2 * 1.5 / 16, 1e-6);
-    EXPECT_NEAR(fittedQuadSide(faintOnly, 7, SpriteTurn::Upright), 2 * 6.5 / 16, 1e-6);
+    // Texel 7 reaches 0.5 - 6.5/16 across; texel 2 would reach 0.5 - 1.5/16.
+    EXPECT_NEAR(fitQuad(faintOnly, 8, SpriteTurn::Upright).width, 2 * 1.5 / 16, 1e-6);
+    EXPECT_NEAR(fitQuad(faintOnly, 7, SpriteTurn::Upright).width, 2 * 6.5 / 16, 1e-6);
 
     // A coarser level whose blurred rim reaches further widens the quad.
     const Texels fine(Texels(16).set(7, 8, 255));
     const Texels coarse(Texels(8).set(2, 4, 40));
     const SpriteLevel both[] = {fine.level(), coarse.level()};
-    EXPECT_NEAR(fittedQuadSide(both, 0, SpriteTurn::Upright), 2 * (0.5 - 1.5 / 8), 1e-6);
+    EXPECT_NEAR(fitQuad(both, 0, SpriteTurn::Upright).width, 2 * (0.5 - 1.5 / 8), 1e-6);
 }
