@@ -104,15 +104,35 @@ float4 BlendFogPS(ParticleOut i) : COLOR
     return float4(c, a * (1.0 - i.fog));
 }
 
-float4 CloudPS(ParticleOut i) : COLOR
+struct CloudOut
+{
+    float4 pos : POSITION;
+    float2 uv : TEXCOORD0;
+    float4 base : TEXCOORD1;   // rgb: colour where the texel is black; a: opacity of a full texel
+    float3 scale : TEXCOORD2;  // what a white texel adds to the colour
+};
+
+// Everything of the cloud's colour but the texel is affine in the corner's values (the light in
+// the texture's v, the fade and fog per particle and corner), so the vertices work it out and the
+// interpolation hands each pixel the same numbers.
+CloudOut CloudVS(ParticleVertex v)
+{
+    ParticleOut p = SpinVS(v);
+    CloudOut o;
+    o.pos = p.pos;
+    o.uv = p.uv;
+    // Moonlight from above: tops of the puffs brighter, bellies in shade.
+    float light = lerp(1.0 + hack.x, 1.0 - hack.x, p.uv.y) * (0.85 + 0.3 * p.data.z);
+    // Moonlit, not sunlit: the puffs stay well below white so the night keeps its depth.
+    o.base = float4(amplitude.rgb * light * 0.45, saturate(p.data.w) * 0.6 * amplitude.a * (1.0 - p.fog));
+    o.scale = amplitude.rgb * light * 0.15;
+    return o;
+}
+
+float4 CloudPS(CloudOut i) : COLOR
 {
     float4 t = tex2D(BaseSampler, i.uv);
-    // Moonlight from above: tops of the puffs brighter, bellies in shade.
-    float light = lerp(1.0 + hack.x, 1.0 - hack.x, i.uv.y) * (0.85 + 0.3 * i.data.z);
-    float fade = saturate(i.data.w);
-    float a = Coverage(t) * fade * 0.6 * amplitude.a * (1.0 - i.fog);
-    // Moonlit, not sunlit: the puffs stay well below white so the night keeps its depth.
-    return float4(amplitude.rgb * light * (0.45 + 0.15 * t.rgb), a);
+    return float4(i.base.rgb + i.scale * t.rgb, Coverage(t) * i.base.a);
 }
 
 float4 Cloud2PS(ParticleOut i) : COLOR
@@ -183,7 +203,7 @@ technique ParticlesCloud
     {
         CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
         AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; BlendOp = Add;
-        VertexShader = compile vs_3_0 SpinVS();
+        VertexShader = compile vs_3_0 CloudVS();
         PixelShader = compile ps_3_0 CloudPS();
     }
 }
