@@ -142,12 +142,30 @@ float4 Cloud2PS(ParticleOut i) : COLOR
     return float4(amplitude.rgb * (0.8 + 0.4 * i.data.z) * k, 1.0);
 }
 
-float4 LeafPS(ParticleOut i) : COLOR
+struct LeafOut
+{
+    float4 pos : POSITION;
+    float2 uv : TEXCOORD0;
+    float4 tint : TEXCOORD1;  // rgb: the leaf's colour; a: opacity of a full texel
+};
+
+// A leaf's colour is one place in the gradient for the whole leaf, so the vertices look it up
+// (at the top level, as a lookup at one place in a pixel shader does) rather than every pixel.
+LeafOut LeafVS(ParticleVertex v)
+{
+    ParticleOut p = SpinVS(v);
+    LeafOut o;
+    o.pos = p.pos;
+    o.uv = p.uv;
+    float3 tint = tex2Dlod(GradientSampler, float4(saturate(p.data.z), 0.5, 0.0, 0.0)).rgb;
+    o.tint = float4(tint * amplitude.rgb * 1.4, saturate(p.data.w) * amplitude.a * (1.0 - p.fog));
+    return o;
+}
+
+float4 LeafPS(LeafOut i) : COLOR
 {
     float4 t = tex2D(BaseSampler, i.uv);
-    float3 tint = tex2D(GradientSampler, float2(saturate(i.data.z), 0.5)).rgb;
-    float a = t.a * saturate(i.data.w) * amplitude.a * (1.0 - i.fog);
-    return float4(t.rgb * tint * amplitude.rgb * 1.4, a);
+    return float4(t.rgb * i.tint.rgb, t.a * i.tint.a);
 }
 
 float4 CombinePS(ParticleOut i) : COLOR
@@ -226,7 +244,7 @@ technique ParticlesCloud3
         CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
         AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; BlendOp = Add;
         AlphaTestEnable = true; AlphaFunc = Greater; AlphaRef = 8;
-        VertexShader = compile vs_3_0 SpinVS();
+        VertexShader = compile vs_3_0 LeafVS();
         PixelShader = compile ps_3_0 LeafPS();
     }
 }
