@@ -104,8 +104,7 @@ float4 BlendFogPS(ParticleOut i) : COLOR
     return float4(c, a * (1.0 - i.fog));
 }
 
-struct CloudOut
-{
+struct CloudOut {
     float4 pos : POSITION;
     float2 uv : TEXCOORD0;
     float4 base : TEXCOORD1;   // rgb: colour where the texel is black; a: opacity of a full texel
@@ -142,8 +141,7 @@ float4 Cloud2PS(ParticleOut i) : COLOR
     return float4(amplitude.rgb * (0.8 + 0.4 * i.data.z) * k, 1.0);
 }
 
-struct LeafOut
-{
+struct LeafOut {
     float4 pos : POSITION;
     float2 uv : TEXCOORD0;
     float4 tint : TEXCOORD1;  // rgb: the leaf's colour; a: opacity of a full texel
