@@ -1,12 +1,11 @@
-// Post-processing: 4x4 down-sample of the scene's highlights, separable 9-tap blur and the final
-// combine with bloom, film grain and the show's fade/flash envelopes. Every pass draws a quad that
-// is already in clip space.
+// Post-processing: bright pass, 4x4 down-sample, separable 9-tap blur and the final combine with
+// bloom, film grain and the show's fade/flash envelopes. Every pass draws a quad that is already
+// in clip space.
 
+float4x4 matWorldViewProj;
 float fTime = 0.0;
 
 float4 tcDownSampleOffsets[16];
-// The scene's width and height in texels, and one texel in texture coordinates.
-float4 sceneSize = float4(1.0, 1.0, 1.0, 1.0);
 float HBloomWeights[9];
 float HBloomOffsets[9];
 float VBloomWeights[9];
@@ -30,9 +29,6 @@ texture texNoise;
 texture GradientRandomTexture;
 
 sampler2D SceneSampler = sampler_state { Texture = <texScene>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
-// clang-format off
-sampler2D ScenePointSampler = sampler_state { Texture = <texScene>; MinFilter = Point; MagFilter = Point; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
-// clang-format on
 sampler2D BloomSampler = sampler_state { Texture = <texBloom>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
 sampler2D NoiseSampler = sampler_state { Texture = <texNoise>; MinFilter = Point; MagFilter = Point; MipFilter = None; AddressU = Wrap; AddressV = Wrap; };
 sampler2D GradeSampler = sampler_state { Texture = <GradientRandomTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Wrap; AddressV = Clamp; };
@@ -57,44 +53,34 @@ QuadOut QuadVS(QuadVertex v)
     return o;
 }
 
+QuadOut BrightVS(QuadVertex v)
+{
+    QuadOut o;
+    o.pos = mul(v.pos, matWorldViewProj);
+    o.tc = v.tc.xy;
+    return o;
+}
+
 float Luminance(float3 c)
 {
     return dot(c, float3(0.2126, 0.7152, 0.0722));
 }
 
-// What of a scene colour blooms: the highlights, with a soft knee below the threshold.
-float3 Bright(float3 scene)
+float4 BrightPS(QuadOut i) : COLOR
 {
-    float3 c = max(scene, 0.0);
+    float3 c = max(tex2D(SceneSampler, i.tc).rgb, 0.0);
     float l = Luminance(c);
     float soft = clamp(l - BloomThreshold + BloomKnee, 0.0, 2.0 * BloomKnee);
     soft = soft * soft / (4.0 * BloomKnee + 1e-4);
     float weight = max(soft, l - BloomThreshold) / max(l, 1e-4);
-    return c * weight;
-}
-
-// The highlights are taken texel by texel inside each tap rather than in a full-size pass of
-// their own: a ninth of the pixels to shade and no full-size target to fill. Each tap filters
-// the four texels around it as the bilinear lookup of a highlights target would.
-float3 BrightTap(float2 tc)
-{
-    float2 p = tc * sceneSize.xy - 0.5;
-    float2 base = floor(p);
-    float2 f = p - base;
-    float2 t0 = (base + 0.5) * sceneSize.zw;
-    float2 t1 = t0 + sceneSize.zw;
-    float3 c00 = Bright(tex2D(ScenePointSampler, t0).rgb);
-    float3 c10 = Bright(tex2D(ScenePointSampler, float2(t1.x, t0.y)).rgb);
-    float3 c01 = Bright(tex2D(ScenePointSampler, float2(t0.x, t1.y)).rgb);
-    float3 c11 = Bright(tex2D(ScenePointSampler, t1).rgb);
-    return lerp(lerp(c00, c10, f.x), lerp(c01, c11, f.x), f.y);
+    return float4(c * weight, 1.0);
 }
 
 float4 DownSamplePS(QuadOut i) : COLOR
 {
     float3 sum = 0.0;
     for (int k = 0; k < 16; k++)
-        sum += BrightTap(i.tc + tcDownSampleOffsets[k].xy);
+        sum += tex2D(SceneSampler, i.tc + tcDownSampleOffsets[k].xy).rgb;
     return float4(sum * (1.0 / 16.0), 1.0);
 }
 
@@ -145,6 +131,16 @@ float4 PostProcessPS(QuadOut i) : COLOR
     // Sub-LSB dither so the dark gradients of the sky do not band on 8-bit output.
     float dither = tex2D(NoiseSampler, i.tc * float2(1.0, 0.75) + trans.yx + 0.37).r - 0.5;
     return float4(saturate(c + dither / 255.0), 1.0);
+}
+
+technique BrightPass
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = false; ZWriteEnable = false; AlphaBlendEnable = false;
+        VertexShader = compile vs_3_0 BrightVS();
+        PixelShader = compile ps_3_0 BrightPS();
+    }
 }
 
 technique DownSample

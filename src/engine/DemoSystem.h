@@ -179,8 +179,8 @@ private:
     gfx::SurfacePtr depthSurface_;
     gfx::TexturePtr sceneTexture_;
     gfx::SurfacePtr sceneSurface_;
-    std::array<gfx::TexturePtr, 3> chainTextures_;
-    std::array<gfx::SurfacePtr, 3> chainSurfaces_;
+    std::array<gfx::TexturePtr, 4> chainTextures_;
+    std::array<gfx::SurfacePtr, 4> chainSurfaces_;
     gfx::TexturePtr noiseTexture_;
     gfx::TexturePtr gradientTexture_;
     gfx::VolumeTexturePtr volumeNoiseTexture_;

@@ -112,9 +112,10 @@ void DemoSystem::postProcess(float t)
     };
     const gfx::VertexBufferPtr& fullScreen = ScreenQuad::instance()->vertexBuffer();
     const Pass passes[] = {
-        {"DownSample", chainSurfaces_[0], sceneTexture_, &fullScreen},
-        {"BlurHor", chainSurfaces_[1], chainTextures_[0], &fullScreen},
-        {"BlurVer", chainSurfaces_[2], chainTextures_[1], &fullScreen},
+        {"BrightPass", chainSurfaces_[0], sceneTexture_, &fullScreen},
+        {"DownSample", chainSurfaces_[1], chainTextures_[0], &fullScreen},
+        {"BlurHor", chainSurfaces_[2], chainTextures_[1], &fullScreen},
+        {"BlurVer", chainSurfaces_[3], chainTextures_[2], &fullScreen},
         {"PostProcess1", backBuffer_, sceneTexture_, &presentQuad_},
     };
     for (std::size_t p = 0; p < std::size(passes); ++p) {
@@ -131,24 +132,19 @@ void DemoSystem::postProcess(float t)
                 effect.setTexture("texScene", pass.source);
                 effect.setFloat("fTime", t);
                 switch (p) {
-                case 0: {
-                    const auto w = static_cast<float>(sceneTexture_->width());
-                    const auto h = static_cast<float>(sceneTexture_->height());
-                    effect.setVectorArray("tcDownSampleOffsets", blur_.downSampleOffsets.data(), 16);
-                    effect.setVector("sceneSize", {w, h, 1.0f / w, 1.0f / h});
-                    break;
-                }
-                case 1:
+                case 0: effect.setMatrix("matWorldViewProj", math::Matrix4::identity()); break;
+                case 1: effect.setVectorArray("tcDownSampleOffsets", blur_.downSampleOffsets.data(), 16); break;
+                case 2:
                     effect.setFloatArray("HBloomWeights", blur_.weightsH.data(), 9);
                     effect.setFloatArray("HBloomOffsets", blur_.offsetsH.data(), 9);
                     break;
-                case 2:
+                case 3:
                     effect.setFloatArray("VBloomWeights", blur_.weightsV.data(), 9);
                     effect.setFloatArray("VBloomOffsets", blur_.offsetsV.data(), 9);
                     break;
                 default: {
                     const auto [r1, r2] = drawGrainOffsets();
-                    effect.setTexture("texBloom", chainTextures_[2]);
+                    effect.setTexture("texBloom", chainTextures_[3]);
                     effect.setTexture("texNoise", noiseTexture_);
                     effect.setTexture("GradientRandomTexture", gradientTexture_);
                     effect.setFloat("Intensity", spectrumLevel_);

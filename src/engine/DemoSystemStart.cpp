@@ -169,8 +169,8 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
     }
     running_ = true;
     gradientTexture_ = loadPackTexture(*device_, "gradientrandom.png");
-    blur_ = makeBlurTables(chainTextures_[0]->width(), chainTextures_[0]->height(), chainTextures_[1]->width(),
-                           chainTextures_[2]->height());
+    blur_ = makeBlurTables(chainTextures_[1]->width(), chainTextures_[1]->height(), chainTextures_[2]->width(),
+                           chainTextures_[3]->height());
     pretranslation_.reset();
     assetPrefetch_.reset();
     device_->dropPreparedPrograms();
@@ -220,9 +220,8 @@ int DemoSystem::createTargets(std::uint32_t width, std::uint32_t height)
     loadingStep();
     loadingStep();
 
-    // The down-sampled highlights, then the two halves of the blur.
-    const std::array<std::array<std::uint32_t, 2>, 3> sizes = {
-        {{width / 3, height / 3}, {width / 8, height / 8}, {width / 8, height / 8}}};
+    const std::array<std::array<std::uint32_t, 2>, 4> sizes = {{
+        {width, height}, {width / 3, height / 3}, {width / 8, height / 8}, {width / 8, height / 8}}};
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::string name = "post-processing " + std::to_string(i);
         chainTextures_[i] = device_->createTexture(sizes[i][0], sizes[i][1], 1, gfx::Usage::RenderTarget, targetFormat_);

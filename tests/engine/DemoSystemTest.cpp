@@ -23,6 +23,7 @@ namespace {
 // The post-processing file reduced to what the tests can see: every pass copies, the final one
 // applies the brightness envelope.
 constexpr const char* copyingBrightPass = R"(
+float4x4 matWorldViewProj;
 float fTime;
 float GlobalAmplitudeMul = 1;
 float GlobalAmplitudeAdd = 0;
@@ -42,6 +43,7 @@ float4 Final(float2 uv : TEXCOORD0) : COLOR
 {
     return tex2D(sceneSampler, uv) * GlobalAmplitudeMul + GlobalAmplitudeAdd;
 }
+technique BrightPass { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 Copy(); ZEnable = False; } }
 technique DownSample { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 Copy(); ZEnable = False; } }
 technique BlurHor { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 Copy(); ZEnable = False; } }
 technique BlurVer { pass P0 { VertexShader = compile vs_3_0 VS(); PixelShader = compile ps_3_0 Copy(); ZEnable = False; } }
@@ -225,8 +227,7 @@ TEST_F(DemoSystemTest, BrokenPostProcessingEffectFailsWithCodeFive)
 {
     DemoSystem system(clock, 0.0f);
     withoutScenes(system);
-    const auto pack =
-        makePack({{"BrightPass_fx.cpp", "technique DownSample { pass P0 { VertexShader = nonsense; } }"}});
+    const auto pack = makePack({{"BrightPass_fx.cpp", "technique BrightPass { pass P0 { VertexShader = nonsense; } }"}});
     EXPECT_EQ(system.startEngine(smallOffscreen(), pack), 5);
     EXPECT_EQ(system.lastError().rfind("effect \"BrightPass_fx.cpp\" failed to compile: ", 0), 0u)
         << system.lastError();
@@ -239,8 +240,8 @@ TEST_F(DemoSystemTest, StartsAndCountsItsLoadingSteps)
     ASSERT_EQ(system.startEngine(smallOffscreen(), makePack({{"BrightPass_fx.cpp", copyingBrightPass}})), 0)
         << system.lastError();
     EXPECT_TRUE(system.running());
-    // Un-scrambling 3, noise 3, scene target 2, chain 3, music 1, the post-processing effect 1.
-    EXPECT_EQ(system.loadingSteps(), 13);
+    // Un-scrambling 3, noise 3, scene target 2, chain 4, music 1, the post-processing effect 1.
+    EXPECT_EQ(system.loadingSteps(), 14);
     // 160 x 120 gives chain targets 53 x 40 and 20 x 15.
     const BlurTables& blur = system.blurTables();
     EXPECT_FLOAT_EQ(blur.downSampleOffsets[0].x, -1.5f / 53.0f);

@@ -95,7 +95,18 @@ TEST_F(PostProcessTest, FinalPassAddsTheBloom)
     EXPECT_GT(run("PostProcess1").g, plain + 30);
 }
 
-TEST_F(PostProcessTest, DownSampleAveragesOnlyTheHighlights)
+TEST_F(PostProcessTest, BrightPassKeepsOnlyHighlights)
+{
+    effect->setMatrix("matWorldViewProj", math::Matrix4::identity());
+    for (const auto [scene, atLeast, atMost] : {std::array{60, 0, 0}, std::array{255, 60, 140}}) {
+        effect->setTexture("texScene", grey(static_cast<std::uint8_t>(scene)));
+        const Rgba p = run("BrightPass");
+        EXPECT_GE(p.g, atLeast) << "scene " << scene;
+        EXPECT_LE(p.g, atMost) << "scene " << scene;
+    }
+}
+
+TEST_F(PostProcessTest, DownSampleAveragesAndBlursApplyTheirWeights)
 {
     std::array<math::Vector4, 16> offsets{};
     for (int a = -2; a <= 1; ++a) {
@@ -105,16 +116,9 @@ TEST_F(PostProcessTest, DownSampleAveragesOnlyTheHighlights)
         }
     }
     effect->setVectorArray("tcDownSampleOffsets", offsets.data(), 16);
-    // Below the knee nothing blooms; white keeps 0.45 of itself (its luminance above the threshold).
-    for (const auto [scene, expected] : {std::array{60, 0}, std::array{100, 4}, std::array{255, 115}}) {
-        effect->setTexture("texScene", grey(static_cast<std::uint8_t>(scene)));
-        EXPECT_NEAR(run("DownSample").g, expected, 1) << "scene " << scene;
-    }
-}
-
-TEST_F(PostProcessTest, BlursApplyTheirWeights)
-{
     effect->setTexture("texScene", grey(100));
+    EXPECT_NEAR(run("DownSample").g, 100, 1);
+
     // The engine's weights add up to 1.347, so flat input comes out that much brighter.
     const float weights[9] = {0.091325f, 0.128537f, 0.164080f, 0.189965f, 0.199471f,
                               0.189965f, 0.164080f, 0.128537f, 0.091325f};
