@@ -1,7 +1,9 @@
 // Start-up and frame costs of the show on this machine: time from launch to the first frame,
 // time per drawn frame at a given size, the CPU part of a frame (clock, envelopes, scene
-// updates, billboards) and the peak memory of the run.
+// updates, billboards) and the peak memory of the run. With --steps it times each drawing step
+// (technique) of the frames instead, the GPU finished at every boundary.
 
+#include "StepCosts.h"
 #include "engine/DemoSystem.h"
 #include "scenes/SceneFactory.h"
 
@@ -44,11 +46,14 @@ double millisecondsSince(Clock::time_point start)
 
 int usage()
 {
-    std::puts("usage: engine_bench [--size WxH] [--beat B] [--frames N]\n"
-              "Starts the show off screen from the built pack, then draws N frames from beat B\n"
-              "(default 800x600, beat 20, 60 frames) and prints start-up, frame and memory costs.\n"
-              "Every scene loads, so every effect file of the pack is compiled.\n"
-              "Set MESA_SHADER_CACHE_DISABLE=true to measure a cold shader cache.");
+    std::puts(
+        "usage: engine_bench [--size WxH] [--beat B] [--frames N] [--steps]\n"
+        "Starts the show off screen from the built pack, then draws N frames from beat B\n"
+        "(default 800x600, beat 20, 60 frames) and prints start-up, frame and memory costs.\n"
+        "--steps prints instead what each drawing step (effect and technique) costs per frame\n"
+        "and its share of the frame, the GPU finished at each step's start and end.\n"
+        "Every scene loads, so every effect file of the pack is compiled.\n"
+        "Set MESA_SHADER_CACHE_DISABLE=true to measure a cold shader cache.");
     return 0;
 }
 
@@ -59,6 +64,7 @@ int main(int argc, char** argv)
     unsigned width = 800, height = 600;
     float beat = 20.0f;
     int frames = 60;
+    bool steps = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             return usage();
@@ -68,6 +74,8 @@ int main(int argc, char** argv)
             beat = std::strtof(argv[++i], nullptr);
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--steps") == 0) {
+            steps = true;
         } else {
             std::fprintf(stderr, "engine_bench: unknown argument '%s' (try --help)\n", argv[i]);
             return 2;
@@ -103,6 +111,21 @@ int main(int argc, char** argv)
     const double firstFrameMainCpu = threadCpuMilliseconds() - launchMainCpu;
 
     const double step = 1.0 / 60.0;
+    if (steps) {
+        vorna::bench::StepCosts costs(*system.device());
+        vorna::fx::observeTechniques(&costs);
+        for (int i = 0; i < frames; ++i) {
+            clock.advanceSeconds(step);
+            costs.startFrame();
+            system.frame();
+            costs.endFrame();
+        }
+        vorna::fx::observeTechniques(nullptr);
+        std::printf("size %ux%u, beat %g, %d frames, time per drawing step\n", width, height, static_cast<double>(beat),
+                    frames);
+        costs.print(stdout);
+        return 0;
+    }
     Clock::time_point start = Clock::now();
     const double cpuStart = threadCpuMilliseconds();
     for (int i = 0; i < frames; ++i) {

@@ -8,7 +8,9 @@
 #   bench/render/run.sh [VORNA...]     (default: build/release/bin/vorna)
 #
 # BEATS=N renders N beats per scene instead of 4, SCENES="credits finale" only those scenes
-# (the estimate then weighs only them): quicker looks on a busy machine.
+# (the estimate then weighs only them): quicker looks on a busy machine. ROUNDS=N renders every
+# scene N times with each program, the programs taking turns, and takes each one's median: on a
+# machine others load too, one render can take twice as long as the next.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 programs=("$@")
@@ -22,7 +24,7 @@ trap 'rm -rf "$work"' EXIT
 mapfile -t scenes < <("${programs[0]}" --list-scenes | awk '{ print $1 ":" $2 ":" $3 }')
 [ ${#scenes[@]} -gt 0 ] ||
     { echo "render bench: '${programs[0]} --list-scenes' listed no scenes (name a program that has it first)" >&2; exit 1; }
-beats=${BEATS:-4} fps=30 size=1280x720
+beats=${BEATS:-4} fps=30 size=1280x720 rounds=${ROUNDS:-1}
 if [ -n "${SCENES:-}" ]; then
     chosen=()
     for scene in "${scenes[@]}"; do
@@ -35,17 +37,23 @@ declare -A factor memory
 for scene in "${scenes[@]}"; do
     IFS=: read -r name start end <<< "$scene"
     from=$(( (start + end - beats) / 2 ))
+    for ((round = 0; round < rounds; ++round)); do
+        for p in "${!programs[@]}"; do
+            log=$work/$name-$p.log
+            /usr/bin/time -f "peak %M KB" "${programs[$p]}" --render "$work/out.mp4" --start "$from" \
+                --end $((from + beats)) --fps $fps --size $size --no-audio > "$log" 2>&1 ||
+                { cat "$log" >&2; exit 1; }
+            # The progress line's frames and wall time ("58/58 frames ... done in 1:02").
+            factor[$name,$p]="${factor[$name,$p]:-} $(grep 'done in' "$log" | tail -1 | awk -v f=$fps '{
+                split($0, a, "/"); n = a[1]; sub(/.* /, "", n)
+                t = $NF; split(t, c, ":"); s = 0; for (i = 1; i in c; ++i) s = s * 60 + c[i]
+                printf "%.2f", s / (n / f) }')"
+            memory[$name,$p]=$(awk '/^peak/ { printf "%d", $2 / 1024 }' "$log")
+        done
+    done
     for p in "${!programs[@]}"; do
-        log=$work/$name-$p.log
-        /usr/bin/time -f "peak %M KB" "${programs[$p]}" --render "$work/out.mp4" --start "$from" \
-            --end $((from + beats)) --fps $fps --size $size --no-audio > "$log" 2>&1 ||
-            { cat "$log" >&2; exit 1; }
-        # The progress line's frames and wall time ("58/58 frames ... done in 1:02").
-        factor[$name,$p]=$(grep 'done in' "$log" | tail -1 | awk -v f=$fps '{
-            split($0, a, "/"); n = a[1]; sub(/.* /, "", n)
-            t = $NF; split(t, c, ":"); s = 0; for (i = 1; i in c; ++i) s = s * 60 + c[i]
-            printf "%.2f", s / (n / f) }')
-        memory[$name,$p]=$(awk '/^peak/ { printf "%d", $2 / 1024 }' "$log")
+        factor[$name,$p]=$(tr ' ' '\n' <<< "${factor[$name,$p]}" | grep . | sort -g |
+            awk '{ v[NR] = $1 } END { printf "%.2f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
     done
 done
 

@@ -14,6 +14,10 @@ float fogEnd = 200000.0;
 float4 fogColor = float4(0.0, 0.0, 0.0, 0.0);
 // x: contrast of the cloud shading, y: depth of the twinkle.
 float4 hack = float4(0.35, 0.1, 0.0, 0.0);
+// The quad is cut down to the part of the sprite that can show, and its texture coordinates
+// with it: x, y its width and height as fractions of the particle's square; z 1 where the shader
+// turns the sprite inside its quad, 0 where the quad comes already turned with the sprite.
+float4 spriteQuad = float4(1.0, 1.0, 1.0, 0.0);
 
 texture BaseTexture;
 texture GradientTexture;
@@ -38,7 +42,8 @@ struct ParticleOut
 // Corners 0..3 are right-top, left-top, right-bottom, left-bottom.
 float2 CornerUV(float corner)
 {
-    return float2(fmod(corner + 1.0, 2.0), corner >= 2.0 ? 1.0 : 0.0);
+    float2 full = float2(fmod(corner + 1.0, 2.0), corner >= 2.0 ? 1.0 : 0.0);
+    return (full - 0.5) * spriteQuad.xy + 0.5;
 }
 
 // Turns the sprite's texture about its centre so that identical puffs do not line up.
@@ -65,10 +70,7 @@ ParticleOut SpriteVS(ParticleVertex v)
     return Project(v, 0.0);
 }
 
-ParticleOut SpinVS(ParticleVertex v)
-{
-    return Project(v, v.data.x + fTime * v.data.y);
-}
+ParticleOut SpinVS(ParticleVertex v) { return Project(v, spriteQuad.z * (v.data.x + fTime * v.data.y)); }
 
 float Twinkle(float4 data)
 {
@@ -102,15 +104,34 @@ float4 BlendFogPS(ParticleOut i) : COLOR
     return float4(c, a * (1.0 - i.fog));
 }
 
-float4 CloudPS(ParticleOut i) : COLOR
+struct CloudOut {
+    float4 pos : POSITION;
+    float2 uv : TEXCOORD0;
+    float4 base : TEXCOORD1;   // rgb: colour where the texel is black; a: opacity of a full texel
+    float3 scale : TEXCOORD2;  // what a white texel adds to the colour
+};
+
+// Everything of the cloud's colour but the texel is affine in the corner's values (the light in
+// the texture's v, the fade and fog per particle and corner), so the vertices work it out and the
+// interpolation hands each pixel the same numbers.
+CloudOut CloudVS(ParticleVertex v)
+{
+    ParticleOut p = SpinVS(v);
+    CloudOut o;
+    o.pos = p.pos;
+    o.uv = p.uv;
+    // Moonlight from above: tops of the puffs brighter, bellies in shade.
+    float light = lerp(1.0 + hack.x, 1.0 - hack.x, p.uv.y) * (0.85 + 0.3 * p.data.z);
+    // Moonlit, not sunlit: the puffs stay well below white so the night keeps its depth.
+    o.base = float4(amplitude.rgb * light * 0.45, saturate(p.data.w) * 0.6 * amplitude.a * (1.0 - p.fog));
+    o.scale = amplitude.rgb * light * 0.15;
+    return o;
+}
+
+float4 CloudPS(CloudOut i) : COLOR
 {
     float4 t = tex2D(BaseSampler, i.uv);
-    // Moonlight from above: tops of the puffs brighter, bellies in shade.
-    float light = lerp(1.0 + hack.x, 1.0 - hack.x, i.uv.y) * (0.85 + 0.3 * i.data.z);
-    float fade = saturate(i.data.w);
-    float a = Coverage(t) * fade * 0.6 * amplitude.a * (1.0 - i.fog);
-    // Moonlit, not sunlit: the puffs stay well below white so the night keeps its depth.
-    return float4(amplitude.rgb * light * (0.45 + 0.15 * t.rgb), a);
+    return float4(i.base.rgb + i.scale * t.rgb, Coverage(t) * i.base.a);
 }
 
 float4 Cloud2PS(ParticleOut i) : COLOR
@@ -120,12 +141,29 @@ float4 Cloud2PS(ParticleOut i) : COLOR
     return float4(amplitude.rgb * (0.8 + 0.4 * i.data.z) * k, 1.0);
 }
 
-float4 LeafPS(ParticleOut i) : COLOR
+struct LeafOut {
+    float4 pos : POSITION;
+    float2 uv : TEXCOORD0;
+    float4 tint : TEXCOORD1;  // rgb: the leaf's colour; a: opacity of a full texel
+};
+
+// A leaf's colour is one place in the gradient for the whole leaf, so the vertices look it up
+// (at the top level, as a lookup at one place in a pixel shader does) rather than every pixel.
+LeafOut LeafVS(ParticleVertex v)
+{
+    ParticleOut p = SpinVS(v);
+    LeafOut o;
+    o.pos = p.pos;
+    o.uv = p.uv;
+    float3 tint = tex2Dlod(GradientSampler, float4(saturate(p.data.z), 0.5, 0.0, 0.0)).rgb;
+    o.tint = float4(tint * amplitude.rgb * 1.4, saturate(p.data.w) * amplitude.a * (1.0 - p.fog));
+    return o;
+}
+
+float4 LeafPS(LeafOut i) : COLOR
 {
     float4 t = tex2D(BaseSampler, i.uv);
-    float3 tint = tex2D(GradientSampler, float2(saturate(i.data.z), 0.5)).rgb;
-    float a = t.a * saturate(i.data.w) * amplitude.a * (1.0 - i.fog);
-    return float4(t.rgb * tint * amplitude.rgb * 1.4, a);
+    return float4(t.rgb * i.tint.rgb, t.a * i.tint.a);
 }
 
 float4 CombinePS(ParticleOut i) : COLOR
@@ -181,7 +219,7 @@ technique ParticlesCloud
     {
         CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
         AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; BlendOp = Add;
-        VertexShader = compile vs_3_0 SpinVS();
+        VertexShader = compile vs_3_0 CloudVS();
         PixelShader = compile ps_3_0 CloudPS();
     }
 }
@@ -204,7 +242,7 @@ technique ParticlesCloud3
         CullMode = None; ZEnable = true; ZWriteEnable = false; ZFunc = LessEqual;
         AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha; BlendOp = Add;
         AlphaTestEnable = true; AlphaFunc = Greater; AlphaRef = 8;
-        VertexShader = compile vs_3_0 SpinVS();
+        VertexShader = compile vs_3_0 LeafVS();
         PixelShader = compile ps_3_0 LeafPS();
     }
 }

@@ -1,6 +1,7 @@
 // Night sky dome: a colour gradient from horizon to zenith, stars, and two cloud layers that
-// turn with the sky ("World"). The dome is drawn around the camera without depth writes, so
-// everything drawn later lies in front of it. World up is -z.
+// turn with the sky ("World"). The dome lies at the far end of the depth range and writes no
+// depth: drawn after the opaque ground it shades only the pixels still left, and whatever is
+// drawn later lies in front of it. World up is -z.
 
 float4x4 World;
 float4x4 WorldViewProj;
@@ -37,6 +38,8 @@ SkyOut SkyVS(MeshVertex v)
 {
     SkyOut o;
     o.pos = mul(v.pos, WorldViewProj);
+    // Just short of the far plane, where nothing the scenes draw reaches, so no clipping eats it.
+    o.pos.z = o.pos.w * 0.9999999;
     o.dir = mul(float4(v.pos.xyz, 0.0), World).xyz;
     o.tc = v.tc.xy;
     return o;

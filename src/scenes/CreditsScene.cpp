@@ -261,8 +261,10 @@ void CreditsScene::render(const SceneContext& context, float, float, float time)
     device->clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0xFF000000U, 1.0f, 0);
 
     drawCreditLights(t, context.random);
-    drawSky(t, view, projection);
     drawTerrain(t, view, projection);
+    // Behind the opaque ground, which leaves it only the pixels it shows; before the glowing
+    // credits, which add onto it.
+    drawSky(t, view, projection);
     drawCredits(t, view, projection);
     drawTrees(t, view, projection);
     drawTubes(view, projection);

@@ -34,11 +34,12 @@ void FinaleScene::drawSubScene(const SceneContext& context, float t, int subScen
 
     const bool landscape = t < finale::titleAloneFrom;
     if (landscape) {
-        drawSky(t, view, projection);
         drawTerrain(t, subScene, view, projection);
         drawTrees(context.random, t, view, projection);
         drawManta(t, view, projection, eye);
         drawRocks(t, view, projection);
+        // Behind all of the opaque land, which leaves it only the pixels it shows.
+        drawSky(t, view, projection);
     }
     if (subScene >= finale::firstTitleSubScene) {
         drawTitle(t, view, projection);

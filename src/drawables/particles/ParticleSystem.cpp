@@ -1,9 +1,11 @@
 #include "drawables/particles/ParticleSystem.h"
 
+#include "drawables/particles/SpriteFit.h"
 #include "engine/PackAssets.h"
 #include "scene/RandomGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vorna {
@@ -13,6 +15,21 @@ namespace {
 LoadError particleError(std::string detail)
 {
     return {LoadError::Kind::Particles, "", std::move(detail), LoadError::resourceFailed};
+}
+
+// The leaves' technique discards fragments whose alpha is at most 8/255; the others draw every
+// fragment, a zero alpha adding nothing.
+constexpr int alphaTestedMode = 5;
+constexpr std::uint8_t alphaTestReference = 8;
+
+// Sprites drawn smaller than this many pixels sample coarser levels, whose blurred rims reach
+// further out; those few faint pixels are not worth keeping the whole square for.
+constexpr std::uint32_t smallestFittedLevel = 16;
+
+bool spins(int mode)
+{
+    // Blend (0) and combine (3) keep their sprites upright; the fog, cloud and leaf modes spin them.
+    return mode != 0 && mode != 3;
 }
 
 }  // namespace
@@ -33,7 +50,35 @@ LoadResult ParticleSystem::create(const SceneContext& context, EffectSet& effect
         named.name = textureName;
         return named;
     }
+    fitQuadsToSprite();
     return result;
+}
+
+void ParticleSystem::fitQuadsToSprite()
+{
+    // A leaf's quad turns with the leaf (see buildBillboards), so it can be cut to the leaf's own
+    // box; other spinning sprites turn inside their quad, which must hold them at any angle.
+    const std::uint8_t drawnAbove = mode_ == alphaTestedMode ? alphaTestReference : 0;
+    if (mode_ == alphaTestedMode) {
+        const QuadFit box = fitQuad(*texture_, drawnAbove, SpriteTurn::Upright, smallestFittedLevel);
+        const QuadFit anyAlpha = fitQuad(*texture_, 0, SpriteTurn::Upright, smallestFittedLevel);
+        // A sprite seen up to its border keeps the full quad and the turn in the shader, which
+        // also draws what clamped lookups beyond the texture see in the corners.
+        if (box.cut() && anyAlpha.cut()) {
+            fit_ = box;
+            fitAnyAlpha_ = anyAlpha;
+            turnsQuads_ = true;
+        }
+        return;
+    }
+    fit_ = fitAnyAlpha_ =
+        fitQuad(*texture_, drawnAbove, spins(mode_) ? SpriteTurn::Spinning : SpriteTurn::Upright, smallestFittedLevel);
+}
+
+QuadFit ParticleSystem::quadFit() const
+{
+    // Only an opacity above 1 can lift an alpha the test would discard above its reference.
+    return mode_ == alphaTestedMode && amplitude_.w > 1.0f ? fitAnyAlpha_ : fit_;
 }
 
 LoadResult ParticleSystem::createBuffers(gfx::Device& device, RandomGenerator& random, EffectSet& effects, int capacity,
@@ -43,6 +88,8 @@ LoadResult ParticleSystem::createBuffers(gfx::Device& device, RandomGenerator& r
     effects_ = &effects;
     texture_ = std::move(texture);
     mode_ = mode;
+    fit_ = fitAnyAlpha_ = {};
+    turnsQuads_ = false;
     capacity_ = std::max(capacity, 0);
     activeCount_ = capacity_;
     hack_ = {0.35f, 0.1f, 0.0f, 0.0f};
@@ -51,6 +98,8 @@ LoadResult ParticleSystem::createBuffers(gfx::Device& device, RandomGenerator& r
     sizes_.assign(particles, 1.0f);
     paramA_.assign(particles, 0.0f);
     paramB_.assign(particles, 0.0f);
+    seeds_.assign(particles, 0.0f);
+    spreads_.assign(particles, 0.0f);
 
     const auto vertexBytes = static_cast<std::uint32_t>(particles * 4 * sizeof(ParticleVertex));
     gfx::Created<gfx::VertexBuffer> vertexBuffer = device.createVertexBuffer(vertexBytes, gfx::Usage::Dynamic);
@@ -63,6 +112,8 @@ LoadResult ParticleSystem::createBuffers(gfx::Device& device, RandomGenerator& r
     for (std::size_t i = 0; i < particles; ++i) {
         const auto seed = static_cast<float>(random.uniform() * 1024.0);
         const auto spread = static_cast<float>(random.uniformSigned() * 0.3);
+        seeds_[i] = seed;
+        spreads_[i] = spread;
         for (int corner = 0; corner < 4; ++corner) {
             vertices[i * 4 + static_cast<std::size_t>(corner)] = {{0.0f, 0.0f, 0.0f, static_cast<float>(corner)},
                                                                   {seed, spread, 0.0f, 0.0f}};
@@ -117,7 +168,7 @@ void ParticleSystem::setFogRange(float start, float end)
     fogEnd_ = end;
 }
 
-void ParticleSystem::buildBillboards(const math::Matrix4& m, float)
+void ParticleSystem::buildBillboards(const math::Matrix4& m, float time)
 {
     if (activeCount_ == 0 || !vertexBuffer_) {
         return;
@@ -125,18 +176,43 @@ void ParticleSystem::buildBillboards(const math::Matrix4& m, float)
     const math::Vector3 right{m(0, 0), m(1, 0), m(2, 0)};
     const math::Vector3 up{m(0, 1), m(1, 1), m(2, 1)};
     const math::Vector3 offsets[4] = {right + up, up - right, right - up, -(right + up)};
+    const QuadFit fit = quadFit();
 
     const auto active = static_cast<std::size_t>(activeCount_);
     auto* vertices = static_cast<ParticleVertex*>(
         vertexBuffer_->lock(0, static_cast<std::uint32_t>(active * 4 * sizeof(ParticleVertex))));
     for (std::size_t i = 0; i < active; ++i) {
         const math::Vector3 centre{centres_[i * 4], centres_[i * 4 + 1], centres_[i * 4 + 2]};
+        math::Vector3 corners[4];
+        if (turnsQuads_) {
+            // The shader would turn the texture by this angle inside an upright square; turning the
+            // quad the other way round its fitted box maps the same texel to every pixel.
+            const float angle = seeds_[i] + time * spreads_[i];
+            const float c = std::cos(angle), sn = std::sin(angle);
+            for (std::size_t k = 0; k < 4; ++k) {
+                // The corner's place in the texture about the centre, then on the full square.
+                const float du = (k % 2 == 0 ? 0.5f : -0.5f) * fit.width;
+                const float dv = (k < 2 ? -0.5f : 0.5f) * fit.height;
+                const float x = 2.0f * (c * du + sn * dv);
+                const float y = -2.0f * (c * dv - sn * du);
+                corners[k] = centre + (right * x + up * y) * sizes_[i];
+            }
+        } else if (fit.width == fit.height) {
+            for (std::size_t k = 0; k < 4; ++k) {
+                corners[k] = centre + offsets[k] * (sizes_[i] * fit.width);
+            }
+        } else {
+            for (std::size_t k = 0; k < 4; ++k) {
+                const float x = k % 2 == 0 ? fit.width : -fit.width;
+                const float y = k < 2 ? fit.height : -fit.height;
+                corners[k] = centre + (right * x + up * y) * sizes_[i];
+            }
+        }
         for (std::size_t k = 0; k < 4; ++k) {
             ParticleVertex& v = vertices[i * 4 + k];
-            const math::Vector3 corner = centre + offsets[k] * sizes_[i];
-            v.position[0] = corner.x;
-            v.position[1] = corner.y;
-            v.position[2] = corner.z;
+            v.position[0] = corners[k].x;
+            v.position[1] = corners[k].y;
+            v.position[2] = corners[k].z;
             v.data[2] = paramA_[i];
             v.data[3] = paramB_[i];
         }
@@ -176,6 +252,8 @@ void ParticleSystem::render(float time, const math::Matrix4& viewProjection, boo
         effect->setFloat("fogEnd", fogEnd_);
         effect->setVector("fogColor", fogColor_);
         effect->setVector("hack", hack_);
+        const QuadFit fit = quadFit();
+        effect->setVector("spriteQuad", {fit.width, fit.height, turnsQuads_ ? 0.0f : 1.0f, 0.0f});
         if (mode_ == 5) {
             effect->setTexture("GradientTexture", gradientTexture_);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/fx/CompiledEffect.h"
 #include "platform/fx/NameCheck.h"
+#include "platform/fx/TechniqueObserver.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,6 +95,9 @@ std::uint32_t Effect::begin()
         }
     }
     begun_ = true;
+    if (TechniqueObserver* observer = techniqueObserver()) [[unlikely]] {
+        observer->techniqueBegins(name_, technique.name);
+    }
     return static_cast<std::uint32_t>(technique.passes.size());
 }
 
@@ -144,6 +148,9 @@ void Effect::end()
     }
     begun_ = false;
     pass_ = -1;
+    if (TechniqueObserver* observer = techniqueObserver()) [[unlikely]] {
+        observer->techniqueEnds();
+    }
 }
 
 void Effect::applyParameters()

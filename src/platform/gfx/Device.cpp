@@ -429,6 +429,12 @@ void Device::present()
     context_->swapBuffers();
 }
 
+void Device::finish()
+{
+    const Context::Operation operation(*context_, "Device::finish");
+    glFinish();
+}
+
 bool Device::readBackBuffer(std::vector<std::uint8_t>& rgba)
 {
     return readSurface(*backBuffer_, rgba);

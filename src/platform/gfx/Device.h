@@ -84,6 +84,8 @@ public:
     // Frame.
     bool clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil);
     void present();
+    // Waits until the GPU has finished every command given so far (for timing what they cost).
+    void finish();
     // The back buffer as RGBA bytes, top row first.
     bool readBackBuffer(std::vector<std::uint8_t>& rgba);
     // Any surface as RGBA bytes, top row first (multisampled ones resolved).

@@ -16,6 +16,7 @@ namespace {
 // Additive white sprites, as bright as param A; only the blend technique draws.
 constexpr const char* particleEffect = R"(
 float4x4 ViewProj;
+float4 spriteQuad;
 struct Out { float4 pos : POSITION; float4 data : TEXCOORD0; };
 Out VS(float4 pos : POSITION, float4 data : TEXCOORD0)
 {

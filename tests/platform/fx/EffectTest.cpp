@@ -1,6 +1,7 @@
 #include "DeviceFixture.h"
 
 #include "platform/fx/Effect.h"
+#include "platform/fx/TechniqueObserver.h"
 
 using namespace vorna;
 using namespace vorna::gfx;
@@ -351,4 +352,25 @@ TEST_F(EffectFixture, CreatingAnEffectLeavesTheDeviceAsItWas)
     std::vector<std::uint8_t> rgba;
     ASSERT_TRUE(device->readSurface(*target, rgba));
     EXPECT_EQ(pixel(rgba, 3, 3, 8), (Rgba{0, 255, 0, 255}));
+}
+
+TEST_F(EffectFixture, AnObserverHearsEveryTechniqueBeginAndEndWhileItIsSet)
+{
+    struct Log final : fx::TechniqueObserver {
+        std::vector<std::string> heard;
+        void techniqueBegins(const std::string& effect, const std::string& technique) override
+        {
+            heard.push_back(effect + " " + technique);
+        }
+        void techniqueEnds() override { heard.push_back("end"); }
+    } log;
+    auto effect = compile(simpleEffect("", "In.Colour"), "steps.fx");
+    ASSERT_TRUE(effect);
+    ASSERT_TRUE(effect->setTechnique("Main"));
+    fx::observeTechniques(&log);
+    draw(*effect, quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3});
+    effect->end();  // a second end without a begin is not a step
+    fx::observeTechniques(nullptr);
+    draw(*effect, quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3});
+    EXPECT_EQ(log.heard, (std::vector<std::string>{"steps.fx Main", "end"}));
 }
