@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 
 namespace vorna::gfx {
 
@@ -770,9 +771,20 @@ TexturePtr Device::createTexture(std::uint32_t width, std::uint32_t height, std:
     const Context::Operation operation(*context_, "Device::createTexture");
     const bool renderTarget = (usage & Usage::RenderTarget) != 0;
     if (width == 0 || height == 0 || width > capabilities_.maxTextureSize || height > capabilities_.maxTextureSize ||
-        format == Format::Unknown || isDepth(format) || (renderTarget && isCompressed(format)) ||
-        (renderTarget && format == Format::A16B16G16R16F && !capabilities_.floatRenderTargets)) {
+        format == Format::Unknown || isDepth(format) || (renderTarget && isCompressed(format))) {
         return nullptr;
+    }
+    if (renderTarget && format == Format::A16B16G16R16F && !capabilities_.floatRenderTargets) {
+        // Many phones and older GPUs cannot render to float formats at all: eight bits a channel
+        // band the faintest glows, where refusing would leave nothing to see.
+        if (!toldEightBitTargets_) {
+            std::fputs(
+                "vorna: note: this GPU cannot render to floating-point colour buffers; "
+                "they are drawn with 8 bits a channel instead\n",
+                stderr);
+            toldEightBitTargets_ = true;
+        }
+        format = Format::A8R8G8B8;
     }
     return std::make_shared<Texture>(context_, width, height, levels, usage, format);
 }

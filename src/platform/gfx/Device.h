@@ -129,7 +129,8 @@ public:
     void setTransform(TransformState state, const math::Matrix4& matrix);
     const math::Matrix4& getTransform(TransformState state) const;
 
-    // Resources. Null on failure (bad size or format).
+    // Resources. Null on failure (bad size or format). A float render target the device cannot
+    // draw into is made as A8R8G8B8 instead (said once on standard error): coarser, but drawn.
     TexturePtr createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
                              Format format);
     // A texture holding the image's levels; a single uncompressed level gets a generated chain.
@@ -225,6 +226,7 @@ private:
     std::uint32_t resolveWidth_ = 0, resolveHeight_ = 0, resolveFormat_ = 0;
     bool anisotropy_ = false;
     bool inScene_ = false;
+    bool toldEightBitTargets_ = false;
 };
 
 }  // namespace vorna::gfx

@@ -70,7 +70,15 @@ void StateCache::bindDrawFramebuffer(GLuint framebuffer)
 
 void StateCache::bindReadFramebuffer(GLuint framebuffer)
 {
-    if (readFramebuffer_ != framebuffer) {
+#if defined(__EMSCRIPTEN__)
+    // WebKit loses its read binding once the canvas has been shown while WebGL still reports the
+    // old one, so a bind skipped as redundant would read (or blit from) the wrong framebuffer.
+    // Reads are few per frame: issuing every one costs nothing.
+    const bool bind = true;
+#else
+    const bool bind = readFramebuffer_ != framebuffer;
+#endif
+    if (bind) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         readFramebuffer_ = framebuffer;
     }
