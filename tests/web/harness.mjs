@@ -4,7 +4,7 @@
 import { existsSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { chromiumPath, root } from './browser.mjs';
+import { engineNeeds, root } from './browser.mjs';
 
 export const skipCode = 77;
 
@@ -36,12 +36,14 @@ function haveCommand(name) {
 
 // Skips only where the browser build cannot exist here at all; a missing build where the tool
 // chain is installed is a failure, since ./test.sh builds it.
-export function requireWebBuild(webDir) {
+export function requireWebBuild(webDir, engine = 'chromium') {
     const missing = [];
     if (!haveCommand('emcc'))
         missing.push('emcc (Debian package emscripten)');
-    if (!existsSync(chromiumPath))
-        missing.push(chromiumPath + ' (Debian package chromium)');
+    for (const [file, debianPackage] of engineNeeds(engine)) {
+        if (!existsSync(file))
+            missing.push(file + ' (Debian package ' + debianPackage + ')');
+    }
     if (missing.length) {
         console.log('skipped: the browser build cannot be made or run here; missing: ' + missing.join(', '));
         process.exit(skipCode);
