@@ -4,10 +4,12 @@
 // engine, the messages when something is missing, and the test hook ?beat=B&size=WxH that
 // draws one frame and reports through the document title.
 
+// Every file the page fetches, in the order the download list shows them.
 const files = {
-    pack: { url: 'vorna.pack', path: '/data/vorna.pack' },
-    effects: { url: 'effects.gles', path: '/data/effects.gles' },
-    music: { url: 'vorna.mp3' },
+    wasm: { url: 'vorna.wasm', what: 'the program' },
+    pack: { url: 'vorna.pack', path: '/data/vorna.pack', what: 'the art' },
+    effects: { url: 'effects.gles', path: '/data/effects.gles', what: 'the effects' },
+    music: { url: 'vorna.mp3', what: 'the soundtrack' },
 };
 
 const aspects = [
@@ -27,7 +29,9 @@ let track;             // resolves once the soundtrack is decoded and handed to 
 let testMode = false;
 let showRunning = false;
 let formReady = false;   // a failure can offer to start over only once the form exists
-let loadingFraction = 0; // of the bytes to download
+let engineStarting = false;  // the wasm reports its own progress from then on
+let soundtrackProblem = '';  // why the show plays without music, once that is known
+const progress = {};     // per file: { received, total, done }
 
 // Emscripten reads this object when vorna.js loads; it must exist before.
 var Module = {
@@ -37,6 +41,12 @@ var Module = {
     // The wasm's failures arrive as 'error' statuses; its standard error carries notes.
     printErr: (text) => console.warn(text),
     onAbort: (what) => fail('the program stopped: ' + what + isolationHint(String(what))),
+    // The page fetches the wasm itself, to show its progress and to name its failures plainly.
+    instantiateWasm: (imports, receive) => {
+        instantiateProgram(imports).then((result) => receive(result.instance, result.module),
+                                         (error) => fail(error.message));
+        return {};
+    },
     vornaStatus: (kind, text) => onStatus(kind, text),
 };
 
@@ -57,7 +67,8 @@ function onStatus(kind, text) {
     document.dispatchEvent(new CustomEvent('vorna-status', { detail: { kind, text } }));
     switch (kind) {
     case 'loading':
-        showProgress(Number(text), 'Starting the engine');
+        engineStarting = true;
+        showProgress(Number(text), 'Starting the show');
         break;
     case 'playing':
         hide('loading');
@@ -126,8 +137,10 @@ function probeWebGL() {
     if (!gl)
         return { error: 'this browser offers no WebGL 2, which the show needs to draw. ' +
                         'Try a current Chrome, Firefox or Safari, and check that hardware acceleration is on.' };
+    // Either extension lets the show render to the half floats it asks for; without both it
+    // draws with 8-bit colour buffers.
     const caps = {
-        floatTargets: !!gl.getExtension('EXT_color_buffer_float'),
+        floatTargets: !!gl.getExtension('EXT_color_buffer_float') || !!gl.getExtension('EXT_color_buffer_half_float'),
         maxSamples: gl.getParameter(gl.MAX_SAMPLES) || 0,
     };
     const lose = gl.getExtension('WEBGL_lose_context');
@@ -139,27 +152,50 @@ function probeWebGL() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-async function fetchWithProgress(url, onBytes) {
+// The response of a file the page needs, or an error naming it and what went wrong.
+async function request(key) {
+    const url = files[key].url;
     let response;
     try {
         response = await fetch(url);
     } catch (error) {
-        throw new Error(url + ' could not be loaded (' + error.message + ')');
+        throw new Error(url + ' (' + files[key].what + ') could not be loaded: ' + error.message);
     }
     if (!response.ok)
-        throw new Error(url + ' could not be loaded (HTTP ' + response.status + ' ' + response.statusText + ')');
-    const total = Number(response.headers.get('Content-Length')) || 0;
-    const reader = response.body.getReader();
+        throw new Error(url + ' (' + files[key].what + ') could not be loaded (HTTP ' + response.status + ' ' +
+                        response.statusText + ')');
+    progress[key].total = Number(response.headers.get('Content-Length')) || 0;
+    showDownloads();
+    return response;
+}
+
+// The response's body as it streams in, counted into the file's progress.
+function counted(key, response) {
+    const entry = progress[key];
+    return response.body.pipeThrough(new TransformStream({
+        transform(chunk, controller) {
+            entry.received += chunk.length;
+            showDownloads();
+            controller.enqueue(chunk);
+        },
+        flush() {
+            entry.done = true;
+            showDownloads();
+        },
+    }));
+}
+
+async function fetchWithProgress(key) {
+    const response = await request(key);
+    const reader = counted(key, response).getReader();
     const chunks = [];
-    let received = 0;
     for (;;) {
         const { done, value } = await reader.read();
         if (done)
             break;
         chunks.push(value);
-        received += value.length;
-        onBytes(received, total);
     }
+    const received = progress[key].received, total = progress[key].total;
     const bytes = new Uint8Array(received);
     let at = 0;
     for (const chunk of chunks) {
@@ -168,42 +204,116 @@ async function fetchWithProgress(url, onBytes) {
     }
     // A compressed response counts its length before decompression.
     if (total && received < total && !response.headers.get('Content-Encoding'))
-        throw new Error(url + ' arrived incomplete (' + received + ' of ' + total + ' bytes)');
+        throw new Error(files[key].url + ' (' + files[key].what + ') arrived incomplete (' + received + ' of ' + total + ' bytes)');
     return bytes;
 }
 
-// All three files at once, with one progress figure over their sum.
-function startDownloads() {
-    const progress = {};
-    const report = () => {
-        let received = 0, total = 0;
-        for (const p of Object.values(progress)) {
-            received += p.received;
-            total += p.total;
-        }
-        if (total)
-            loadingFraction = received / total;
-        if (!$('loading').hidden && !showRunning)
-            showProgress(loadingFraction, 'Loading the show (' + megabytes(received) + ' of ' + megabytes(total) + ')');
-    };
-    const get = (key) => {
-        progress[key] = { received: 0, total: 0 };
-        return fetchWithProgress(files[key].url, (received, total) => {
-            progress[key] = { received, total };
-            report();
-        });
-    };
-    const pack = get('pack');
-    const effects = get('effects');
-    const music = get('music');
-    downloads = Promise.all([pack, effects]);
-    track = Promise.all([music, runtimeReady]).then(async ([bytes]) => {
+// The wasm compiles while it streams in, where the server sends it as application/wasm.
+async function instantiateProgram(imports) {
+    const response = await request('wasm');
+    const body = new Response(counted('wasm', response), { headers: response.headers });
+    try {
+        if (WebAssembly.instantiateStreaming && /application\/wasm/.test(response.headers.get('Content-Type') || ''))
+            return await WebAssembly.instantiateStreaming(body, imports);
+        return await WebAssembly.instantiate(await body.arrayBuffer(), imports);
+    } catch (error) {
+        throw new Error('vorna.wasm (the program) is damaged or belongs to another version of this page (' +
+                        error.message + ')');
+    }
+}
+
+// Every file with a bar and its bytes, in the form and on the loading screen; hidden once all
+// are in.
+function showDownloads() {
+    let received = 0, total = 0;
+    const rows = [];
+    for (const [key, entry] of Object.entries(progress)) {
+        received += entry.received;
+        total += Math.max(entry.total, entry.received);
+        const fraction = entry.total ? Math.min(entry.received / entry.total, 1) : (entry.done ? 1 : 0);
+        const size = entry.total ? megabytes(entry.received) + ' of ' + megabytes(entry.total)
+                                 : entry.received ? megabytes(entry.received) : 'waiting';
+        rows.push({ name: files[key].url, what: files[key].what, fraction, size: entry.failed ? 'failed' : size });
+    }
+    const allIn = Object.values(progress).every((entry) => entry.done || entry.failed);
+    for (const list of document.querySelectorAll('.downloads')) {
+        list.hidden = allIn;
+        list.replaceChildren(...rows.map((row) => {
+            const item = document.createElement('li');
+            const name = document.createElement('span');
+            name.className = 'name';
+            name.textContent = row.name;
+            name.title = row.what;
+            const bar = document.createElement('span');
+            bar.className = 'bar';
+            const fill = document.createElement('span');
+            fill.style.width = Math.round(row.fraction * 100) + '%';
+            bar.append(fill);
+            const size = document.createElement('span');
+            size.className = 'size';
+            size.textContent = row.size;
+            item.append(name, bar, size);
+            return item;
+        }));
+    }
+    const summary = $('download-summary');
+    if (summary && total)
+        summary.textContent = allIn ? 'All ' + megabytes(total) + ' of the show are in.'
+                                    : 'Downloading the show: ' + megabytes(received) + ' of ' + megabytes(total) + '.';
+    if (showRunning && !engineStarting && total)
+        showProgress(received / total, 'Loading the show (' + megabytes(received) + ' of ' + megabytes(total) + ')');
+}
+
+// The pack and the effects, and the soundtrack unless this is a frame link (which never plays
+// sound); the wasm comes through instantiateWasm. A failed soundtrack only silences the show.
+function startDownloads(withMusic) {
+    const keys = ['wasm', 'pack', 'effects', ...(withMusic ? ['music'] : [])];
+    for (const key of keys)
+        progress[key] = { received: 0, total: 0, done: false, failed: false };
+    const get = (key) => fetchWithProgress(key).catch((error) => {
+        progress[key].failed = true;
+        showDownloads();
+        throw error;
+    });
+    downloads = Promise.all([get('pack'), get('effects')]);
+    // A file that cannot be had is said at once, not after the visitor has pressed Start.
+    downloads.catch((error) => fail(error.message));
+    if (!withMusic)
+        return;
+    track = Promise.all([get('music'), runtimeReady]).then(async ([bytes]) => {
         await sound.decode(bytes.buffer);
         handTrackToWasm();
     });
-    // A file that cannot be had is said at once, not after the visitor has pressed Start.
-    downloads.catch((error) => fail(error.message));
-    track.catch((error) => fail(error.message));
+    track.catch((error) => withoutSoundtrack(error.message));
+}
+
+// The show goes on silently, and says so: in the form before Start, on the stage during it.
+function withoutSoundtrack(reason) {
+    soundtrackProblem = reason;
+    console.warn('vorna: ' + reason + '; the show plays without music');
+    const box = $('music');
+    if (box) {
+        box.checked = false;
+        box.disabled = true;
+    }
+    const note = $('music-note');
+    if (note) {
+        note.textContent = 'The show plays without music: ' + reason + '.';
+        note.hidden = false;
+    }
+    if (showRunning && runtimeReady) {
+        runtimeReady.then(() => Module.ccall('vorna_play_silently', null, [], []));
+        notice('The show plays without music: ' + reason + '.');
+    }
+}
+
+// A line over the picture for a few seconds.
+function notice(text) {
+    const element = $('notice');
+    element.textContent = text;
+    element.hidden = false;
+    clearTimeout(notice.timer);
+    notice.timer = setTimeout(() => { element.hidden = true; }, 6000);
 }
 
 function megabytes(bytes) {
@@ -215,7 +325,7 @@ function loadRuntime() {
         Module.onRuntimeInitialized = resolve;
         const script = document.createElement('script');
         script.src = 'vorna.js';
-        script.onerror = () => reject(new Error('vorna.js could not be loaded'));
+        script.onerror = () => reject(new Error('vorna.js (the program\'s loader) could not be loaded'));
         document.body.appendChild(script);
     });
     runtimeReady.catch((error) => fail(error.message));
@@ -264,7 +374,9 @@ async function launch(settings) {
     // The engine's keys (Escape ends the show) arrive wherever the wasm listens; the canvas
     // holding the focus keeps them off the page.
     canvas.focus();
-    showProgress(loadingFraction, 'Loading the show');
+    engineStarting = false;
+    showProgress(0, 'Loading the show');
+    showDownloads();
     await runtimeReady;
     await writeFiles();
     // The soundtrack decodes meanwhile (the show waits for it once loaded); a failed decode
@@ -346,7 +458,7 @@ function startFromForm() {
         width, height,
         aspectIndex: Number($('aspect').value),
         samples: Number($('msaa').value),
-        music: $('music').checked,
+        music: $('music').checked && !soundtrackProblem,
         floatTargets: !$('no-float').checked,
         testBeat: -1,
     };
@@ -400,15 +512,13 @@ function main() {
         const request = testRequest(query);
         if (request.error)
             return fail(request.error);
-        if (!caps.floatTargets)
-            return fail('this browser cannot render to floating-point targets (EXT_color_buffer_float is missing)');
         loadRuntime();
-        startDownloads();
+        startDownloads(false);
         launch(request).catch((error) => fail(error.message));
         return;
     }
     loadRuntime();
-    startDownloads();
+    startDownloads(true);
     fillForm(caps);
 }
 

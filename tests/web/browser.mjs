@@ -111,6 +111,9 @@ async function launchFirefox(width, height) {
                 'webgl.disable-fail-if-major-performance-caveat': true,
                 'media.autoplay.default': 0,
                 'media.autoplay.blocking_policy': 0,
+                // No sound device here: Firefox would keep every AudioContext suspended (and the
+                // show's clock follows the music). Its mock audio back end runs like a device.
+                'media.cubeb.force_mock_context': true,
             },
         });
         const close = browser.close.bind(browser);

@@ -1,22 +1,25 @@
-// The page around the wasm in headless Chromium: the setup form starts the show (the loading
-// ring, then a scene), the soundtrack plays and decodes to the native decoder's length, a
-// missing pack ends in the page's message, and Escape brings the form back.
+// The page around the wasm in one browser engine: the setup form starts the show (the loading
+// ring, then a scene), the soundtrack plays and decodes to the native decoder's length, Escape
+// brings the form back; a missing soundtrack only silences the show, and a missing pack or
+// program is named in the page's message.
 //
-// usage: node page.test.mjs [--web DIR]
+// usage: node page.test.mjs [--engine chromium|firefox|webkit] [--web DIR]
 
 import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { launchChromium, openPage, serve, waitForOutcome } from './browser.mjs';
+import { launchEngine, openPage, serve, waitForOutcome } from './browser.mjs';
 import { imageStats, options, requireWebBuild, runChecks } from './harness.mjs';
 
-const opts = options({});
-requireWebBuild(opts.web);
+const opts = options({ engine: 'chromium' });
+requireWebBuild(opts.web, opts.engine);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Every status the wasm reports, and at each 'loading' one the share of lit canvas pixels read
 // right then: the ring is drawn in the same task that reports progress, before the browser
-// clears the drawing buffer.
+// clears the drawing buffer. Installed once the page has loaded, before Start is pressed.
 function recordStatuses() {
     window.vornaStatuses = [];
     document.addEventListener('vorna-status', (event) => {
@@ -56,19 +59,47 @@ function nativeTrack(file) {
     return { frames: bytes.length / 4, rate };
 }
 
+// The page's folder without some of its files, served on a port of its own.
+async function serveWithout(...missing) {
+    const folder = mkdtempSync(path.join(tmpdir(), 'vorna-web-without-'));
+    for (const name of readdirSync(opts.web)) {
+        if (!missing.includes(name))
+            symlinkSync(path.resolve(opts.web, name), path.join(folder, name));
+    }
+    const server = await serve(folder);
+    return { url: server.url, stop: async () => { await server.stop(); rmSync(folder, { recursive: true, force: true }); } };
+}
+
+async function choose(page, selector, value) {
+    await page.evaluate((s, v) => {
+        const element = document.querySelector(s);
+        element.value = v;
+        element.dispatchEvent(new Event('change'));
+    }, selector, value);
+}
+
+// Presses Start with a fixed size and without full screen (a test window has nothing to fill).
+async function startFromForm(page) {
+    await page.waitForSelector('#start', { visible: true, timeout: 60000 });
+    await page.evaluate(recordStatuses);
+    await choose(page, '#size', '640x360');
+    await page.evaluate(() => { document.getElementById('fullscreen').checked = false; });
+    await page.click('#start');
+}
+
+async function litShare(page) {
+    return (await imageStats(page, await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 400 } }))).litFraction;
+}
+
 const server = await serve(opts.web);
-const browser = await launchChromium(640, 400);
+const browser = await launchEngine(opts.engine, 640, 400);
 let failed;
 try {
     failed = await runChecks([
         ['the form starts the show: loading ring, then a scene, with music, and Escape brings the form back', async () => {
             const page = await openPage(browser);
-            await page.evaluateOnNewDocument(recordStatuses);
             await page.goto(server.url + 'index.html');
-            await page.waitForSelector('#start', { visible: true });
-            await page.select('#size', '640x360');
-            await page.click('#fullscreen');  // off: the page fills the headless window anyway
-            await page.click('#start');
+            await startFromForm(page);
             // The ring as the screen shows it too, in case the progress reports come before the
             // ring frames are drawn.
             let ringOnScreen = false;
@@ -101,13 +132,14 @@ try {
             }
             if (!(times[0] >= 0 && times[1] > times[0]))
                 throw new Error('the soundtrack is not playing (track times ' + times.join(', ') + ')');
-            await page.keyboard.press('Escape');
+            await page.press('Escape');
             await waitForStatus(page, 'ended', 20000);
             await page.waitForSelector('#setup', { visible: true, timeout: 5000 });
             if (await page.evaluate(() => Module.vornaAudio.time()) !== -1)
                 throw new Error('the music goes on after the show ended');
-            if (page.problems.length)
-                throw new Error('the page reported problems: ' + page.problems.join('; '));
+            const problems = await page.collectProblems();
+            if (problems.length)
+                throw new Error('the page reported problems: ' + problems.join('; '));
             await page.close();
         }],
         ['the soundtrack decodes to the native track length', async () => {
@@ -123,24 +155,63 @@ try {
                 throw new Error(`decoded ${decoded.frames} frames at ${decoded.rate} Hz, the native decoder ${expected.frames} at ${expected.rate} Hz`);
             await page.close();
         }],
-        ['a missing pack ends in the page\'s message', async () => {
-            const page = await openPage(browser);
-            await page.setRequestInterception(true);
-            page.on('request', (request) => {
-                if (request.url().endsWith('/vorna.pack'))
-                    request.respond({ status: 404, contentType: 'text/plain', body: 'not here' });
-                else
-                    request.continue();
-            });
-            await page.goto(server.url + 'index.html?beat=20&size=320x180');
-            const title = await waitForOutcome(page, 60000);
-            if (!/^vorna: error: vorna\.pack could not be loaded \(HTTP 404/.test(title))
-                throw new Error('title "' + title + '"');
-            const message = await page.$eval('#message', (element) => !element.hidden && element.textContent);
-            if (!message || !message.includes('vorna.pack'))
-                throw new Error('the page shows no message naming vorna.pack');
-            await page.close();
+        ['without its soundtrack the show plays silently and says so', async () => {
+            const silent = await serveWithout('vorna.mp3');
+            try {
+                const page = await openPage(browser);
+                await page.goto(silent.url + 'index.html');
+                await page.waitForFunction(() => !document.getElementById('music-note').hidden, { timeout: 30000 });
+                const form = await page.evaluate(() => ({ note: document.getElementById('music-note').textContent,
+                                                          music: document.getElementById('music').checked }));
+                if (!/vorna\.mp3/.test(form.note) || !/without music/.test(form.note) || form.music)
+                    throw new Error(`the form says "${form.note}" with Music ${form.music ? 'ticked' : 'unticked'}`);
+                await startFromForm(page);
+                await waitForStatus(page, 'playing', 120000);
+                await sleep(3000);
+                if (await litShare(page) < 0.05)
+                    throw new Error('no scene on screen');
+                await page.press('Escape');
+                await waitForStatus(page, 'ended', 20000);
+                await page.close();
+            } finally {
+                await silent.stop();
+            }
         }],
+        ['a frame link never fetches the soundtrack', async () => {
+            const silent = await serveWithout('vorna.mp3');
+            try {
+                const page = await openPage(browser);
+                await page.goto(silent.url + 'index.html?beat=20&size=320x180');
+                const title = await waitForOutcome(page, 120000);
+                if (title !== 'vorna: ready')
+                    throw new Error('title "' + title + '"');
+                const fetched = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name)
+                                                               .filter((name) => name.endsWith('.mp3')));
+                if (fetched.length)
+                    throw new Error('it fetched ' + fetched.join(', '));
+                await page.close();
+            } finally {
+                await silent.stop();
+            }
+        }],
+        ...['vorna.pack', 'vorna.wasm'].map((file) => [`a missing ${file} is named in the page's message`, async () => {
+            const broken = await serveWithout(file);
+            try {
+                const page = await openPage(browser);
+                await page.goto(broken.url + 'index.html?beat=20&size=320x180');
+                const title = await waitForOutcome(page, 60000);
+                const pattern = new RegExp('^vorna: error: ' + file.replace('.', '\\.') + ' \\(.+\\) could not be loaded \\(HTTP 404');
+                if (!pattern.test(title))
+                    throw new Error('title "' + title + '"');
+                const message = await page.evaluate(() => !document.getElementById('message').hidden &&
+                                                          document.getElementById('message').textContent);
+                if (!message || !message.includes(file))
+                    throw new Error('the page shows no message naming ' + file);
+                await page.close();
+            } finally {
+                await broken.stop();
+            }
+        }]),
     ]);
 } finally {
     await browser.close();

@@ -122,6 +122,12 @@ class WebDriverPage {
         await this.request('DELETE', '/actions');
     }
 
+    // The session has one window: closing the page leaves it blank for the next.
+    async close() {
+        await this.request('POST', '/url', { url: 'about:blank' });
+        this.problems = [];
+    }
+
     async collectProblems() {
         const found = await this.evaluate(() => window.vornaProblems || []);
         this.problems.push(...found);

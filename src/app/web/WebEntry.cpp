@@ -1,6 +1,6 @@
-// The page's entry points: the page writes the
-// pack into /data, calls vorna_start with the form's choices, and hands over the decoded
-// soundtrack through vorna_set_track whenever the browser has it.
+// The page's entry points: the page writes the pack into /data, calls vorna_start with the
+// form's choices, and hands over the decoded soundtrack through vorna_set_track whenever the
+// browser has it (or says through vorna_play_silently that it never will).
 
 #include "app/web/BrowserTrack.h"
 #include "app/web/PageStatus.h"
@@ -114,6 +114,14 @@ EMSCRIPTEN_KEEPALIVE void vorna_set_track(float* samples, int frames, int channe
         track = std::make_unique<vorna::BrowserTrack>(samples, frames, channels, sampleRate);
     } catch (const std::exception& error) {
         vorna::page::report("error", std::string("cannot keep the decoded soundtrack: ") + error.what());
+    }
+}
+
+// The soundtrack could not be had: a show waiting for it plays silently instead.
+EMSCRIPTEN_KEEPALIVE void vorna_play_silently()
+{
+    if (show) {
+        show->playSilently();
     }
 }
 

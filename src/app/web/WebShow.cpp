@@ -117,7 +117,7 @@ void WebShow::run()
     }
     // The engine starts while the browser still decodes the soundtrack; the show itself waits
     // for it, on the finished ring, so that picture and sound begin together.
-    while (launch_.music && !track_ && !over_) {
+    while (launch_.music && !track_ && !silent_ && !over_) {
         emscripten_sleep(20);
     }
     if (over_) {

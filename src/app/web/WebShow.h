@@ -41,6 +41,8 @@ public:
 
     // Starts the engine and the show; reports to the page as it goes. May yield to the browser.
     void run();
+    // The soundtrack will not come: the show stops waiting for it and plays without sound.
+    void playSilently() { silent_ = true; }
     // Whether the show has ended (or failed) and may be destroyed.
     bool over() const { return over_; }
 
@@ -64,6 +66,7 @@ private:
     DemoSystem* system_ = nullptr;
     std::string glError_;
     bool over_ = false;
+    bool silent_ = false;
 };
 
 }  // namespace vorna
