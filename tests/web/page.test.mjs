@@ -1,7 +1,7 @@
 // The page around the wasm in one browser engine: the setup form starts the show (the loading
 // ring, then a scene), the soundtrack plays and decodes to the native decoder's length, Escape
-// brings the form back; a missing soundtrack only silences the show, and a missing pack or
-// program is named in the page's message.
+// brings the form back; a missing soundtrack only silences the show, a browser without float
+// targets still draws it, and a missing pack or program is named in the page's message.
 //
 // usage: node page.test.mjs [--engine chromium|firefox|webkit] [--web DIR]
 
@@ -85,6 +85,40 @@ async function startFromForm(page) {
     await choose(page, '#size', '640x360');
     await page.evaluate(() => { document.getElementById('fullscreen').checked = false; });
     await page.click('#start');
+}
+
+// What a phone or an older GPU offers: WebGL 2 that cannot render to float or half-float
+// colour buffers. Runs before the page's scripts; the page's warnings are kept too.
+function hideFloatTargets() {
+    const hidden = ['EXT_color_buffer_float', 'EXT_color_buffer_half_float'];
+    const getExtension = WebGL2RenderingContext.prototype.getExtension;
+    WebGL2RenderingContext.prototype.getExtension = function (name) {
+        return hidden.includes(name) ? null : getExtension.call(this, name);
+    };
+    const supported = WebGL2RenderingContext.prototype.getSupportedExtensions;
+    WebGL2RenderingContext.prototype.getSupportedExtensions = function () {
+        return (supported.call(this) || []).filter((name) => !hidden.includes(name));
+    };
+    window.vornaWarnings = [];
+    const warn = console.warn.bind(console);
+    console.warn = (...args) => {
+        window.vornaWarnings.push(args.join(' '));
+        warn(...args);
+    };
+}
+
+// The page as a browser without float targets shows it; WebKit's WebDriver has no scripts that
+// run before a page's own, so there the check cannot be made.
+async function openWithoutFloatTargets() {
+    if (opts.engine === 'webkit')
+        return null;
+    const page = await openPage(browser);
+    await page.evaluateOnNewDocument(hideFloatTargets);
+    return page;
+}
+
+async function eightBitNotes(page) {
+    return page.evaluate(() => window.vornaWarnings.filter((text) => /8 bits a channel/.test(text)).length);
 }
 
 async function litShare(page) {
@@ -193,6 +227,41 @@ try {
             } finally {
                 await silent.stop();
             }
+        }],
+        ['without float targets a frame link in the finale draws, with 8-bit buffers said once', async () => {
+            const page = await openWithoutFloatTargets();
+            if (!page)
+                return console.log('      skipped in WebKit: its WebDriver cannot hide extensions before the page runs');
+            // The finale's crossfade between its sub-scenes renders to two float targets.
+            await page.goto(server.url + 'index.html?beat=469&size=320x180');
+            const title = await waitForOutcome(page, 120000);
+            if (title !== 'vorna: ready')
+                throw new Error('title "' + title + '"');
+            const stats = await imageStats(page, await page.canvasShot());
+            if (stats.litFraction < 0.3 || stats.colours < 20)
+                throw new Error(`no finale on the canvas (lit ${stats.litFraction.toFixed(3)}, ${stats.colours} colours)`);
+            if (await eightBitNotes(page) !== 1)
+                throw new Error('the 8-bit buffers were said ' + await eightBitNotes(page) + ' times, not once');
+            await page.close();
+        }],
+        ['without float targets the form says so and the show starts', async () => {
+            const page = await openWithoutFloatTargets();
+            if (!page)
+                return console.log('      skipped in WebKit: its WebDriver cannot hide extensions before the page runs');
+            await page.goto(server.url + 'index.html');
+            await page.waitForSelector('#start', { visible: true, timeout: 60000 });
+            const note = await page.evaluate(() => !document.getElementById('float-note').hidden &&
+                                                   document.getElementById('float-note').textContent.replace(/\s+/g, ' '));
+            if (!note || !/8-bit colour buffers/.test(note))
+                throw new Error('the form\'s note: ' + note);
+            await startFromForm(page);
+            await waitForStatus(page, 'playing', 120000);
+            await sleep(3000);
+            if (await litShare(page) < 0.05)
+                throw new Error('no scene on screen');
+            await page.press('Escape');
+            await waitForStatus(page, 'ended', 20000);
+            await page.close();
         }],
         ...['vorna.pack', 'vorna.wasm'].map((file) => [`a missing ${file} is named in the page's message`, async () => {
             const broken = await serveWithout(file);
