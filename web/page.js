@@ -23,6 +23,7 @@ const fixedSizes = ['640x360', '640x480', '800x600', '1024x768', '1280x720', '12
 const $ = (id) => document.getElementById(id);
 
 const sound = new VornaSound();
+let player;            // the live show's controls, once the page is set up
 let runtimeReady;      // resolves once vorna.js has started the wasm
 let downloads;         // resolves to [pack, effects] once both are in memory
 let track;             // resolves once the soundtrack is decoded and handed to the wasm
@@ -65,6 +66,15 @@ function isolationHint(what) {
 function onStatus(kind, text) {
     // For whoever embeds or drives the page (the browser tests listen to it).
     document.dispatchEvent(new CustomEvent('vorna-status', { detail: { kind, text } }));
+    // A failure here must not unwind into the wasm, which called us mid-frame.
+    try {
+        takeStatus(kind, text);
+    } catch (error) {
+        fail('the page could not follow the show (' + error.message + ')');
+    }
+}
+
+function takeStatus(kind, text) {
     switch (kind) {
     case 'loading':
         engineStarting = true;
@@ -72,6 +82,11 @@ function onStatus(kind, text) {
         break;
     case 'playing':
         hide('loading');
+        player.begin(Module._vorna_paused() !== 0);
+        break;
+    case 'paused':
+    case 'resumed':
+        player.setPaused(kind === 'paused');
         break;
     case 'ready':
         hide('loading');
@@ -104,6 +119,8 @@ function showProgress(fraction, label) {
 // Every failure ends here: the reason stays on the page (never a blank canvas) and, for the
 // test hook, in the title.
 function fail(reason) {
+    if (player)
+        player.end();
     console.error('vorna: ' + reason);
     document.title = 'vorna: error: ' + reason;
     showRunning = false;
@@ -120,6 +137,7 @@ function fail(reason) {
 
 function endShow() {
     showRunning = false;
+    player.end();
     sound.stop();
     document.body.classList.remove('playing');
     if (document.fullscreenElement)
@@ -370,9 +388,11 @@ async function launch(settings) {
     const canvas = $('canvas');
     canvas.width = settings.width;
     canvas.height = settings.height;
+    // The picture keeps the chosen display shape in any window: bars at the sides of a wide
+    // one, above and below in a portrait one.
+    canvas.style.setProperty('--aspect', String(aspects[settings.aspectIndex].ratio));
     document.body.classList.add('playing');
-    // The engine's keys (Escape ends the show) arrive wherever the wasm listens; the canvas
-    // holding the focus keeps them off the page.
+    // The show's keys go to the player; the canvas holding the focus keeps them off the form.
     canvas.focus();
     engineStarting = false;
     showProgress(0, 'Loading the show');
@@ -382,9 +402,10 @@ async function launch(settings) {
     // The soundtrack decodes meanwhile (the show waits for it once loaded); a failed decode
     // reaches the page through the track's own handler.
     const refused = Module.ccall('vorna_start', 'number',
-        ['number', 'number', 'number', 'number', 'number', 'number', 'number'],
+        ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
         [settings.width, settings.height, settings.aspectIndex, settings.samples,
-         settings.music ? 1 : 0, settings.floatTargets ? 1 : 0, settings.testBeat]);
+         settings.music ? 1 : 0, settings.floatTargets ? 1 : 0, settings.testBeat,
+         settings.startBeat || 0, settings.startPaused ? 1 : 0]);
     if (refused && showRunning)
         fail('the engine refused to start (code ' + refused + ')');
 }
@@ -451,12 +472,22 @@ function chosenSize() {
     return value.split('x').map(Number);
 }
 
+// The largest picture of the display shape that fits in width × height.
+function fitAspect(width, height, ratio) {
+    return width / height > ratio ? [Math.round(height * ratio), height] : [width, Math.round(width / ratio)];
+}
+
 function startFromForm() {
     const fullscreen = $('fullscreen').checked;
-    const [width, height] = chosenSize();
+    const aspectIndex = Number($('aspect').value);
+    let [width, height] = chosenSize();
+    // A window of another shape (a phone upright) gets a canvas of the chosen one, which the
+    // page shows whole with bars around it.
+    if ($('size').value === 'window')
+        [width, height] = fitAspect(width, height, aspects[aspectIndex].ratio);
     const settings = {
         width, height,
-        aspectIndex: Number($('aspect').value),
+        aspectIndex,
         samples: Number($('msaa').value),
         music: $('music').checked && !soundtrackProblem,
         floatTargets: !$('no-float').checked,
@@ -486,8 +517,27 @@ function testRequest(query) {
              music: false, floatTargets: true, testBeat: beat };
 }
 
+// ?at=B: a shared moment. The show loads at once and waits at beat B, paused, with a Play
+// button (sound may only start with a click).
+function momentRequest(query, caps) {
+    const beat = Number(query.get('at'));
+    const aspectIndex = nearestAspect(window.innerWidth, window.innerHeight);
+    const [width, height] = fitAspect(...windowSize(false), aspects[aspectIndex].ratio);
+    return { width, height, aspectIndex, samples: 0, music: true, floatTargets: caps.floatTargets, testBeat: -1,
+             startBeat: Number.isFinite(beat) && beat > 0 ? beat : 0, startPaused: true };
+}
+
+function endFromPage() {
+    if (!showRunning)
+        return;
+    if (!Module.ccall('vorna_command', 'number', ['number'], [4]))
+        endShow();
+}
+
 function main() {
     Module.canvas = $('canvas');
+    player = new VornaPlayer(Module, endFromPage);
+    player.onPlay = () => sound.unlock();
     $('canvas').addEventListener('webglcontextlost', (event) => {
         event.preventDefault();
         fail('the browser took the WebGL context away (the graphics driver was reset or ran out of memory)');
@@ -495,10 +545,8 @@ function main() {
     window.addEventListener('error', (event) => fail(event.message || 'a script failed'));
     // Full screen on request during the show too.
     $('canvas').addEventListener('dblclick', () => {
-        if (document.fullscreenElement)
-            document.exitFullscreen().catch(() => {});
-        else if (document.fullscreenEnabled && !testMode)
-            $('stage').requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+        if (!testMode)
+            toggleFullscreen();
     });
 
     const query = new URLSearchParams(location.search);
@@ -520,6 +568,12 @@ function main() {
     loadRuntime();
     startDownloads(true);
     fillForm(caps);
+    if (query.has('at')) {
+        hide('setup');
+        const request = momentRequest(query, caps);
+        request.music = request.music && !soundtrackProblem;
+        launch(request).catch((error) => fail(error.message));
+    }
 }
 
 main();

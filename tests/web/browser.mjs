@@ -89,7 +89,7 @@ export async function openPage(browser) {
     page.on('pageerror', (error) => page.problems.push('page error: ' + error.message));
     // The few things the tests do that WebDriver spells differently.
     page.canvasShot = async () => 'data:image/png;base64,' + await (await page.$('#canvas')).screenshot({ encoding: 'base64' });
-    page.press = (key) => page.keyboard.press(key);
+    page.press = (key) => page.keyboard.press(key === 'Space' ? ' ' : key);
     page.collectProblems = async () => page.problems;
     return page;
 }

@@ -43,8 +43,17 @@ try {
     try {
         const page = await openPage(browser);
         console.log(opts.engine + ' against native\nbeat   red  green   blue   (mean absolute difference, 0..255, limit ' + limit + ')');
-        for (const beat of beats) {
-            await page.goto(`${server.url}index.html?beat=${beat}&size=${opts.size}`);
+        // One start of the engine for all beats: the first comes with the link, every other
+        // is stepped to from the one before, as one --screenshot run steps to all of them.
+        await page.goto(`${server.url}index.html?beat=${beats[0]}&size=${opts.size}`);
+        for (const [index, beat] of beats.entries()) {
+            if (index > 0) {
+                await page.evaluate((b) => {
+                    document.title = 'vorna: drawing beat ' + b;
+                    if (!Module.ccall('vorna_draw_beat', 'number', ['number'], [b]))
+                        document.title = 'vorna: error: the frame link could not draw beat ' + b;
+                }, beat);
+            }
             const title = await waitForOutcome(page, 180000);
             if (title !== 'vorna: ready') {
                 console.log(`${String(beat).padStart(4)}   ${title}`);

@@ -3,16 +3,18 @@
 // brings the form back; a missing soundtrack only silences the show, a browser without float
 // targets still draws it, and a missing pack or program is named in the page's message.
 //
-// usage: node page.test.mjs [--engine chromium|firefox|webkit] [--web DIR]
+// usage: node page.test.mjs --vorna BIN [--engine chromium|firefox|webkit] [--web DIR]
 
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { launchEngine, openPage, serve, waitForOutcome } from './browser.mjs';
-import { imageStats, options, requireWebBuild, runChecks } from './harness.mjs';
+import { compareImages, fail, imageStats, options, requireWebBuild, runChecks } from './harness.mjs';
 
-const opts = options({ engine: 'chromium' });
+const opts = options({ engine: 'chromium', vorna: '' });
+if (!opts.vorna)
+    fail('--vorna BIN is required (the native program that gives the frame a seek must land on)');
 requireWebBuild(opts.web, opts.engine);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -79,12 +81,36 @@ async function choose(page, selector, value) {
 }
 
 // Presses Start with a fixed size and without full screen (a test window has nothing to fill).
-async function startFromForm(page) {
+async function startFromForm(page, { music = true } = {}) {
     await page.waitForSelector('#start', { visible: true, timeout: 60000 });
     await page.evaluate(recordStatuses);
     await choose(page, '#size', '640x360');
-    await page.evaluate(() => { document.getElementById('fullscreen').checked = false; });
+    await choose(page, '#aspect', '2');
+    await page.evaluate((m) => {
+        document.getElementById('fullscreen').checked = false;
+        document.getElementById('music').checked = m;
+    }, music);
     await page.click('#start');
+}
+
+const beatOnScreen = (page) => page.evaluate(() => Module._vorna_beat());
+
+async function waitForTitle(page, pattern, timeout = 20000) {
+    await page.waitForFunction((source) => new RegExp(source).test(document.title), { timeout, polling: 100 }, pattern.source);
+    return page.title();
+}
+
+// The native program's frame at a beat, at the live show's size, without music as the live
+// show here plays.
+function nativeFrame(beat, size) {
+    const work = mkdtempSync(path.join(tmpdir(), 'vorna-web-seek-'));
+    try {
+        const file = path.join(work, 'frame.png');
+        execFileSync(opts.vorna, ['--screenshot', `${beat}=${file}`, '--size', size, '--no-music'], { stdio: 'ignore' });
+        return readFileSync(file);
+    } finally {
+        rmSync(work, { recursive: true, force: true });
+    }
 }
 
 // What a phone or an older GPU offers: WebGL 2 that cannot render to float or half-float
@@ -174,6 +200,74 @@ try {
             const problems = await page.collectProblems();
             if (problems.length)
                 throw new Error('the page reported problems: ' + problems.join('; '));
+            await page.close();
+        }],
+        ['Space pauses and resumes picture and music; the title names the beat and the scene', async () => {
+            const page = await openPage(browser);
+            await page.goto(server.url + 'index.html');
+            await startFromForm(page);
+            await waitForStatus(page, 'playing', 120000);
+            await page.waitForFunction(() => Module._vorna_beat() > 8, { timeout: 60000, polling: 100 });
+            await page.press('Space');
+            const title = await waitForTitle(page, /^Vorna – paused at beat/);
+            const held = await beatOnScreen(page);
+            if (!/, the manta$/.test(title) || !title.includes(held.toFixed(2)))
+                throw new Error(`the title "${title}" at beat ${held}`);
+            await sleep(1000);
+            const after = { beat: await beatOnScreen(page), music: await page.evaluate(() => Module.vornaAudio.time()) };
+            if (after.beat !== held || after.music !== -1)
+                throw new Error(`paused at beat ${held}, a second later beat ${after.beat} with the music at ${after.music}`);
+            await page.press('Space');
+            await waitForTitle(page, /^Vorna$/);
+            await sleep(1000);
+            const resumed = { beat: await beatOnScreen(page), music: await page.evaluate(() => Module.vornaAudio.time()) };
+            // The music goes on from where the picture stood (a beat is 0.48 s).
+            if (!(resumed.beat > held) || !(Math.abs(resumed.music - resumed.beat * 0.48) < 0.5))
+                throw new Error(`after resuming at beat ${held}: beat ${resumed.beat}, music at ${resumed.music} s`);
+            await page.press('Escape');
+            await waitForStatus(page, 'ended', 20000);
+            await page.close();
+        }],
+        ['a seek lands on the native frame; Page Down, Page Up and Home skip as the program does', async () => {
+            const page = await openPage(browser);
+            await page.goto(server.url + 'index.html');
+            await startFromForm(page, { music: false });
+            await waitForStatus(page, 'playing', 120000);
+            await page.press('Space');
+            await waitForTitle(page, /paused/);
+            // Beat 150 lies on the grid (72 s of show time); the timeline seeks through player.seek.
+            await page.evaluate(() => player.seek(150));
+            const landed = await beatOnScreen(page);
+            if (Math.abs(landed - 150) > 1e-3)
+                throw new Error('the seek to beat 150 landed at beat ' + landed);
+            await page.evaluate(() => {
+                for (const id of ['timeline', 'close', 'play', 'notice'])
+                    document.getElementById(id).style.visibility = 'hidden';
+            });
+            const shot = await page.canvasShot();
+            const native = nativeFrame(150, '640x360');
+            const result = await compareImages(page, shot, native);
+            if (!result.channels)
+                throw new Error(`sizes differ: browser ${result.sizeA}, native ${result.sizeB}`);
+            console.log('      beat 150 against native: ' + result.channels.map((d) => d.toFixed(2)).join(' '));
+            if (result.channels.some((d) => d > 4)) {
+                const kept = mkdtempSync(path.join(tmpdir(), 'vorna-web-seek-'));
+                writeFileSync(path.join(kept, 'native.png'), native);
+                writeFileSync(path.join(kept, 'browser.png'), Buffer.from(shot.split(',')[1], 'base64'));
+                throw new Error('the frame differs from the native one by ' + result.channels.map((d) => d.toFixed(2)).join(' ') +
+                                ' (both are in ' + kept + ')');
+            }
+            const skips = [];
+            for (const key of ['PageDown', 'PageDown', 'PageUp', 'ArrowRight', 'ArrowLeft', 'Home']) {
+                await page.press(key);
+                skips.push(Math.round(await beatOnScreen(page)));
+            }
+            if (skips.join(' ') !== '158 166 158 166 158 0')
+                throw new Error('the skips went to beats ' + skips.join(' '));
+            if (!(await page.title()).includes('paused'))
+                throw new Error('a skip resumed the paused show');
+            await page.press('Escape');
+            await waitForStatus(page, 'ended', 20000);
             await page.close();
         }],
         ['the soundtrack decodes to the native track length', async () => {

@@ -67,7 +67,10 @@ bool Context::useDisplayMode(const ContextOptions&, std::string&)
     return true;  // the page goes full screen on its own request
 }
 
-void Context::swapBuffers() {}
+// The browser shows the canvas once the page returns to it. WebKit then changes its own
+// framebuffer bindings (the read one, and which buffer the canvas's draw binding means) while
+// WebGL still reports the old ones, so after every frame the next binds are issued anew.
+void Context::swapBuffers() { state_.forgetFramebufferBindings(); }
 
 void Context::drawableSize(int& width, int& height) const
 {

@@ -480,6 +480,11 @@ void Device::present()
     const auto w = static_cast<GLint>(backBuffer_->width()), h = static_cast<GLint>(backBuffer_->height());
     cache.bindReadFramebuffer(source);
     cache.bindDrawFramebuffer(0);
+#if defined(__EMSCRIPTEN__)
+    // WebKit shows a canvas that only a blit wrote to since it was last shown as black (a held,
+    // paused frame): a clear first makes it count as drawn. The blit covers all of it.
+    glClear(GL_COLOR_BUFFER_BIT);
+#endif
     // Row 0 of our targets is the top of the picture; the window's row 0 is its bottom.
     glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                       (w == width && h == height) ? GL_NEAREST : GL_LINEAR);

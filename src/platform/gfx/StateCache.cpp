@@ -70,15 +70,7 @@ void StateCache::bindDrawFramebuffer(GLuint framebuffer)
 
 void StateCache::bindReadFramebuffer(GLuint framebuffer)
 {
-#if defined(__EMSCRIPTEN__)
-    // WebKit loses its read binding once the canvas has been shown while WebGL still reports the
-    // old one, so a bind skipped as redundant would read (or blit from) the wrong framebuffer.
-    // Reads are few per frame: issuing every one costs nothing.
-    const bool bind = true;
-#else
-    const bool bind = readFramebuffer_ != framebuffer;
-#endif
-    if (bind) {
+    if (readFramebuffer_ != framebuffer) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         readFramebuffer_ = framebuffer;
     }
@@ -259,6 +251,12 @@ void StateCache::forgetBuffer(GLuint buffer)
     if (uniformBuffer_ == buffer) {
         uniformBuffer_ = 0;
     }
+}
+
+void StateCache::forgetFramebufferBindings()
+{
+    drawFramebuffer_ = unknownFramebuffer;
+    readFramebuffer_ = unknownFramebuffer;
 }
 
 void StateCache::forgetFramebuffer(GLuint framebuffer)
