@@ -56,9 +56,10 @@ try {
             }
             const title = await waitForOutcome(page, 180000);
             if (title !== 'vorna: ready') {
+                // The page's show ends with its failure: the beats after it cannot be drawn.
                 console.log(`${String(beat).padStart(4)}   ${title}`);
                 failed = true;
-                continue;
+                break;
             }
             const frame = await page.canvasShot();
             const result = await compareImages(page, frame, readFileSync(path.join(work, beat + '.png')));
