@@ -25,6 +25,7 @@ TYPES = {
     ".gles": "text/plain; charset=utf-8",
     ".png": "image/png",
     ".json": "application/json",
+    ".webmanifest": "application/manifest+json",
 }
 
 

@@ -32,6 +32,7 @@ let showRunning = false;
 let formReady = false;   // a failure can offer to start over only once the form exists
 let engineStarting = false;  // the wasm reports its own progress from then on
 let soundtrackProblem = '';  // why the show plays without music, once that is known
+let filesStarted;        // resolves once the runtime and the downloads are on their way
 const progress = {};     // per file: { received, total, done }
 
 // Emscripten reads this object when vorna.js loads; it must exist before.
@@ -396,6 +397,7 @@ async function launch(settings) {
     canvas.focus();
     engineStarting = false;
     showProgress(0, 'Loading the show');
+    await filesStarted;
     showDownloads();
     await runtimeReady;
     await writeFiles();
@@ -560,20 +562,44 @@ function main() {
         const request = testRequest(query);
         if (request.error)
             return fail(request.error);
-        loadRuntime();
-        startDownloads(false);
+        filesStarted = keptForOffline().then(() => {
+            loadRuntime();
+            startDownloads(false);
+        });
         launch(request).catch((error) => fail(error.message));
         return;
     }
-    loadRuntime();
-    startDownloads(true);
     fillForm(caps);
-    if (query.has('at')) {
-        hide('setup');
-        const request = momentRequest(query, caps);
-        request.music = request.music && !soundtrackProblem;
-        launch(request).catch((error) => fail(error.message));
+    filesStarted = keptForOffline().then(() => {
+        loadRuntime();
+        startDownloads(true);
+        if (query.has('at')) {
+            hide('setup');
+            const request = momentRequest(query, caps);
+            request.music = request.music && !soundtrackProblem;
+            launch(request).catch((error) => fail(error.message));
+        }
+    });
+}
+
+// The service worker (sw.js) keeps the page's files, so that once loaded the show plays
+// offline and installs as an app. The downloads wait until it is in charge (a moment, on the
+// first visit only), or it would not see them; a browser without one plays all the same.
+async function keptForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext)
+        return;
+    try {
+        await navigator.serviceWorker.register('sw.js');
+    } catch (error) {
+        console.warn('vorna: the page cannot be kept for offline play (' + error.message + ')');
+        return;
     }
+    if (navigator.serviceWorker.controller)
+        return;
+    await Promise.race([
+        new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true })),
+        new Promise((resolve) => setTimeout(resolve, 3000)),
+    ]);
 }
 
 main();

@@ -1,7 +1,8 @@
 // The page around the wasm in one browser engine: the setup form starts the show (the loading
 // ring, then a scene), the soundtrack plays and decodes to the native decoder's length, Escape
-// brings the form back; a missing soundtrack only silences the show, a browser without float
-// targets still draws it, and a missing pack or program is named in the page's message.
+// brings the form back; pause and seeks work as the program's keys; a missing soundtrack only
+// silences the show, a browser without float targets still draws it, the page once loaded
+// plays offline, and a missing pack or program is named in the page's message.
 //
 // usage: node page.test.mjs --vorna BIN [--engine chromium|firefox|webkit] [--web DIR]
 
@@ -356,6 +357,41 @@ try {
             await page.press('Escape');
             await waitForStatus(page, 'ended', 20000);
             await page.close();
+        }],
+        ['once loaded, the page plays a frame link offline and offers itself as an app', async () => {
+            // A server of its own, to take away: then nothing but the browser's kept copy answers.
+            const own = await serve(opts.web);
+            let stopped = false;
+            try {
+                const page = await openPage(browser);
+                await page.goto(own.url + 'index.html?beat=20&size=320x180');
+                if (await waitForOutcome(page, 120000) !== 'vorna: ready')
+                    throw new Error('the first load: ' + await page.title());
+                await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 10000 });
+                await own.stop();
+                stopped = true;
+                await page.goto(own.url + 'index.html?beat=392&size=320x180');
+                const title = await waitForOutcome(page, 120000);
+                if (title !== 'vorna: ready')
+                    throw new Error('offline: ' + title);
+                const stats = await imageStats(page, await page.canvasShot());
+                if (stats.litFraction < 0.3)
+                    throw new Error(`offline, no halo on the canvas (lit ${stats.litFraction.toFixed(3)})`);
+                const app = await page.evaluate(async () => {
+                    const link = document.querySelector('link[rel=manifest]');
+                    const manifest = await (await fetch(link.href)).json();
+                    const icon = new Image();
+                    icon.src = new URL(manifest.icons[0].src, link.href).href;
+                    await icon.decode();
+                    return { name: manifest.name, display: manifest.display, icon: icon.naturalWidth };
+                });
+                if (app.name !== 'Vorna' || app.display !== 'fullscreen' || app.icon < 144)
+                    throw new Error('the manifest offline: ' + JSON.stringify(app));
+                await page.close();
+            } finally {
+                if (!stopped)
+                    await own.stop();
+            }
         }],
         ...['vorna.pack', 'vorna.wasm'].map((file) => [`a missing ${file} is named in the page's message`, async () => {
             const broken = await serveWithout(file);
