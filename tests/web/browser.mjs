@@ -91,6 +91,7 @@ export async function openPage(browser) {
     page.canvasShot = async () => 'data:image/png;base64,' + await (await page.$('#canvas')).screenshot({ encoding: 'base64' });
     page.press = (key) => page.keyboard.press(key === 'Space' ? ' ' : key);
     page.collectProblems = async () => page.problems;
+    page.resize = (width, height) => page.setViewport({ width, height });
     return page;
 }
 

@@ -59,10 +59,11 @@ export function fail(message) {
     process.exit(1);
 }
 
-// Runs the checks in order, prints each outcome and exits non-zero if any failed.
-export async function runChecks(checks) {
+// Runs the checks in order (those whose name holds `only`, if given), prints each outcome and
+// returns how many failed.
+export async function runChecks(only, checks) {
     let failed = 0;
-    for (const [name, check] of checks) {
+    for (const [name, check] of checks.filter(([name]) => name.includes(only))) {
         const started = Date.now();
         try {
             await check();

@@ -4,7 +4,8 @@
 // silences the show, a browser without float targets still draws it, the page once loaded
 // plays offline, and a missing pack or program is named in the page's message.
 //
-// usage: node page.test.mjs --vorna BIN [--engine chromium|firefox|webkit] [--web DIR]
+// usage: node page.test.mjs --vorna BIN [--engine chromium|firefox|webkit] [--web DIR] [--only WORDS]
+//   --only: run just the checks whose name holds WORDS
 
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
@@ -13,7 +14,7 @@ import path from 'node:path';
 import { launchEngine, openPage, serve, waitForOutcome } from './browser.mjs';
 import { compareImages, fail, imageStats, options, requireWebBuild, runChecks } from './harness.mjs';
 
-const opts = options({ engine: 'chromium', vorna: '' });
+const opts = options({ engine: 'chromium', vorna: '', only: '' });
 if (!opts.vorna)
     fail('--vorna BIN is required (the native program that gives the frame a seek must land on)');
 requireWebBuild(opts.web, opts.engine);
@@ -156,7 +157,7 @@ const server = await serve(opts.web);
 const browser = await launchEngine(opts.engine, 640, 400);
 let failed;
 try {
-    failed = await runChecks([
+    failed = await runChecks(opts.only, [
         ['the form starts the show: loading ring, then a scene, with music, and Escape brings the form back', async () => {
             const page = await openPage(browser);
             await page.goto(server.url + 'index.html');
@@ -269,6 +270,44 @@ try {
                 throw new Error('a skip resumed the paused show');
             await page.press('Escape');
             await waitForStatus(page, 'ended', 20000);
+            await page.close();
+        }],
+        ['an upright phone screen: the form fits, and the picture keeps its aspect with bars above and below', async () => {
+            const page = await openPage(browser);
+            await page.resize(390, 844);
+            try {
+                await page.goto(server.url + 'index.html');
+                await page.waitForSelector('#start', { visible: true, timeout: 60000 });
+                const form = await page.evaluate(() => {
+                    const r = document.getElementById('setup').getBoundingClientRect();
+                    const start = document.getElementById('start').getBoundingClientRect();
+                    return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, startBottom: start.bottom,
+                             width: innerWidth, height: innerHeight };
+                });
+                if (form.left < 0 || form.right > form.width || form.top < 0 || form.startBottom > form.height)
+                    throw new Error('the form does not fit the screen: ' + JSON.stringify(form));
+                await page.evaluate(recordStatuses);
+                await page.evaluate(() => {
+                    document.getElementById('size').value = 'window';
+                    document.getElementById('aspect').value = '2';
+                    document.getElementById('fullscreen').checked = false;
+                    document.getElementById('music').checked = false;
+                });
+                await page.click('#start');
+                await waitForStatus(page, 'playing', 120000);
+                const shape = await page.evaluate(() => {
+                    const canvas = document.getElementById('canvas');
+                    const r = canvas.getBoundingClientRect();
+                    return { buffer: canvas.width / canvas.height, box: r.width / r.height, top: r.top, width: r.width };
+                });
+                const ratio = 16 / 9;
+                if (Math.abs(shape.buffer / ratio - 1) > 0.01 || Math.abs(shape.box / ratio - 1) > 0.01 || shape.top < 100)
+                    throw new Error('the picture on an upright screen: ' + JSON.stringify(shape));
+                await page.press('Escape');
+                await waitForStatus(page, 'ended', 20000);
+            } finally {
+                await page.resize(640, 400);
+            }
             await page.close();
         }],
         ['the soundtrack decodes to the native track length', async () => {

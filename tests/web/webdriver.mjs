@@ -122,6 +122,13 @@ class WebDriverPage {
         await this.request('DELETE', '/actions');
     }
 
+    // Gives the page a viewport of this size (the window is larger by MiniBrowser's bars).
+    async resize(width, height) {
+        await this.request('POST', '/window/rect', { width, height });
+        const inner = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+        await this.request('POST', '/window/rect', { width: 2 * width - inner[0], height: 2 * height - inner[1] });
+    }
+
     // The session has one window: closing the page leaves it blank for the next.
     async close() {
         await this.request('POST', '/url', { url: 'about:blank' });
@@ -174,10 +181,7 @@ export async function launchWebKit(display, width, height) {
     }
     const page = new WebDriverPage(`${base}/session/${session.sessionId}`);
     await page.request('POST', '/timeouts', { script: 300000, pageLoad: 120000 });
-    // The window's size includes MiniBrowser's own bars: grow it until the page gets the size.
-    await page.request('POST', '/window/rect', { width, height });
-    const inner = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
-    await page.request('POST', '/window/rect', { width: 2 * width - inner[0], height: 2 * height - inner[1] });
+    await page.resize(width, height);
     return {
         page,
         close: async () => {
