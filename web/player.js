@@ -128,7 +128,13 @@ class VornaPlayer {
         this.element('help').addEventListener('click', () => this.toggleHelp());
         const track = this.element('track');
         track.addEventListener('pointerdown', (event) => {
-            track.setPointerCapture(event.pointerId);
+            // The drag follows the pointer off the track; a pointer that cannot be captured
+            // (gone already) still seeks where it went down.
+            try {
+                track.setPointerCapture(event.pointerId);
+            } catch {
+                // Nothing to follow.
+            }
             this.dragBeat = this.beatAtPointer(event);
             this.drawPlayhead();
         });

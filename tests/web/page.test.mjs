@@ -230,6 +230,37 @@ try {
             await waitForStatus(page, 'ended', 20000);
             await page.close();
         }],
+        ['touch: a tap pauses and resumes, the timeline seeks, the close control ends the show', async () => {
+            const page = await openPage(browser);
+            await page.goto(server.url + 'index.html');
+            await startFromForm(page, { music: false });
+            await waitForStatus(page, 'playing', 120000);
+            const tap = () => page.evaluate(() => {
+                const canvas = document.getElementById('canvas');
+                for (const type of ['pointerdown', 'pointerup'])
+                    canvas.dispatchEvent(new PointerEvent(type, { pointerType: 'touch', bubbles: true, isPrimary: true }));
+            });
+            await tap();
+            await waitForTitle(page, /paused/);
+            // A touch on the timeline at three quarters of its length seeks there.
+            const target = await page.evaluate(() => {
+                const track = document.getElementById('track');
+                const r = track.getBoundingClientRect();
+                const at = { clientX: r.left + r.width * 0.75, clientY: r.top + r.height / 2, pointerType: 'touch',
+                             pointerId: 7, bubbles: true, isPrimary: true };
+                track.dispatchEvent(new PointerEvent('pointerdown', at));
+                track.dispatchEvent(new PointerEvent('pointerup', at));
+                return 0.75 * player.order.end;
+            });
+            const landed = await beatOnScreen(page);
+            if (Math.abs(landed - target) > 0.1)
+                throw new Error(`the timeline at beat ${target} sought to beat ${landed}`);
+            await tap();
+            await waitForTitle(page, /^Vorna$/);
+            await page.click('#close');
+            await waitForStatus(page, 'ended', 20000);
+            await page.close();
+        }],
         ['a seek lands on the native frame; Page Down, Page Up and Home skip as the program does', async () => {
             const page = await openPage(browser);
             await page.goto(server.url + 'index.html');
