@@ -261,6 +261,25 @@ try {
             await waitForStatus(page, 'ended', 20000);
             await page.close();
         }],
+        ['a shared moment opens paused at its beat with a Play button, and shares itself', async () => {
+            const page = await openPage(browser);
+            await page.goto(server.url + 'index.html?at=150');
+            await page.evaluate(recordStatuses);
+            await waitForStatus(page, 'playing', 120000);
+            await page.waitForFunction(() => Module._vorna_paused() === 1 && !document.getElementById('play').hidden,
+                                       { timeout: 20000, polling: 100 });
+            const state = await page.evaluate(() => ({ beat: Module._vorna_beat(), title: document.title,
+                                                       link: player.shareLink() }));
+            if (Math.abs(state.beat - 150) > 1e-3 || !/paused at beat 150\.00, the tube/.test(state.title) ||
+                !state.link.endsWith('index.html?at=150.00'))
+                throw new Error('the moment: ' + JSON.stringify(state));
+            await page.click('#play');
+            await waitForTitle(page, /^Vorna$/);
+            await page.waitForFunction(() => Module._vorna_beat() > 150.5, { timeout: 20000, polling: 100 });
+            await page.press('Escape');
+            await page.waitForSelector('#setup', { visible: true, timeout: 20000 });
+            await page.close();
+        }],
         ['a seek lands on the native frame; Page Down, Page Up and Home skip as the program does', async () => {
             const page = await openPage(browser);
             await page.goto(server.url + 'index.html');
