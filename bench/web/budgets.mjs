@@ -31,13 +31,14 @@ function watchStatuses() {
         if (event.detail.kind === 'playing')
             requestAnimationFrame(() => { window.vornaFirstFrame = performance.now(); });
     });
-    // The interval between animation frames, tagged with the beat the music is at.
+    // The interval between animation frames, tagged with the beat on screen (a page clicked
+    // from a script may get no sound: WebKit then keeps its audio suspended).
     window.vornaFrames = [];
     let last = 0;
     const tick = (now) => {
-        const seconds = window.Module && Module.vornaAudio ? Module.vornaAudio.time() : -1;
-        if (last && seconds >= 0)
-            window.vornaFrames.push([seconds * (125 / 60), now - last]);
+        const beat = window.vornaFirstFrame ? Module._vorna_beat() : -1;
+        if (last && beat >= 0)
+            window.vornaFrames.push([beat, now - last]);
         last = now;
         requestAnimationFrame(tick);
     };
