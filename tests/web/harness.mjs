@@ -66,8 +66,12 @@ export async function runChecks(only, checks) {
     for (const [name, check] of checks.filter(([name]) => name.includes(only))) {
         const started = Date.now();
         try {
-            await check();
-            console.log(`ok    ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+            // A check that cannot be made in this browser returns why.
+            const skipped = await check();
+            if (typeof skipped === 'string')
+                console.log(`skip  ${name}: ${skipped}`);
+            else
+                console.log(`ok    ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
         } catch (error) {
             ++failed;
             console.log(`FAIL  ${name}: ${error.message}`);

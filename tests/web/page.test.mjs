@@ -415,7 +415,7 @@ try {
         ['without float targets a frame link in the finale draws, with 8-bit buffers said once', async () => {
             const page = await openWithoutFloatTargets();
             if (!page)
-                return console.log('      skipped in WebKit: its WebDriver cannot hide extensions before the page runs');
+                return 'WebKit\'s WebDriver cannot hide extensions before the page runs';
             // The finale's crossfade between its sub-scenes renders to two float targets.
             await page.goto(server.url + 'index.html?beat=469&size=320x180');
             const title = await waitForOutcome(page, 120000);
@@ -431,7 +431,7 @@ try {
         ['without float targets the form says so and the show starts', async () => {
             const page = await openWithoutFloatTargets();
             if (!page)
-                return console.log('      skipped in WebKit: its WebDriver cannot hide extensions before the page runs');
+                return 'WebKit\'s WebDriver cannot hide extensions before the page runs';
             await page.goto(server.url + 'index.html');
             await page.waitForSelector('#start', { visible: true, timeout: 60000 });
             const note = await page.evaluate(() => !document.getElementById('float-note').hidden &&
