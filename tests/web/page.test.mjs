@@ -46,8 +46,15 @@ function recordStatuses() {
 }
 
 async function waitForStatus(page, kind, timeout) {
-    await page.waitForFunction((k) => window.vornaStatuses.some((s) => s.kind === k) || document.title.startsWith('vorna: error'),
-                               { timeout, polling: 100 }, kind);
+    try {
+        await page.waitForFunction((k) => window.vornaStatuses.some((s) => s.kind === k) || document.title.startsWith('vorna: error'),
+                                   { timeout, polling: 100 }, kind);
+    } catch (error) {
+        const seen = await page.evaluate(() => ({ title: document.title, statuses: window.vornaStatuses.map((s) => s.kind),
+                                                  loading: document.getElementById('progress-label').textContent,
+                                                  downloads: JSON.stringify(progress) }));
+        throw new Error(`no "${kind}" status: ${error.message.split('\n')[0]} (${JSON.stringify(seen)})`);
+    }
     const title = await page.title();
     if (title.startsWith('vorna: error'))
         throw new Error('the page reported ' + title);
