@@ -241,8 +241,7 @@ async function instantiateProgram(imports) {
     }
 }
 
-// Every file with a bar and its bytes, in the form and on the loading screen; hidden once all
-// are in.
+// Every file with a bar and its bytes, in the form and on the loading screen.
 function showDownloads() {
     let received = 0, total = 0;
     const rows = [];
@@ -256,7 +255,9 @@ function showDownloads() {
     }
     const allIn = Object.values(progress).every((entry) => entry.done || entry.failed);
     for (const list of document.querySelectorAll('.downloads')) {
-        list.hidden = allIn;
+        // The form's list stays (its panel would shrink and move Start under a click); the
+        // loading screen's goes once everything is in.
+        list.hidden = allIn && list.closest('#loading') !== null;
         list.replaceChildren(...rows.map((row) => {
             const item = document.createElement('li');
             const name = document.createElement('span');
