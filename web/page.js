@@ -4,10 +4,12 @@
 // engine, the messages when something is missing, and the test hook ?beat=B&size=WxH that
 // draws one frame and reports through the document title.
 
+// Every file the page fetches, in the order the download list shows them.
 const files = {
-    pack: { url: 'vorna.pack', path: '/data/vorna.pack' },
-    effects: { url: 'effects.gles', path: '/data/effects.gles' },
-    music: { url: 'vorna.mp3' },
+    wasm: { url: 'vorna.wasm', what: 'the program' },
+    pack: { url: 'vorna.pack', path: '/data/vorna.pack', what: 'the art' },
+    effects: { url: 'effects.gles', path: '/data/effects.gles', what: 'the effects' },
+    music: { url: 'vorna.mp3', what: 'the soundtrack' },
 };
 
 const aspects = [
@@ -21,13 +23,17 @@ const fixedSizes = ['640x360', '640x480', '800x600', '1024x768', '1280x720', '12
 const $ = (id) => document.getElementById(id);
 
 const sound = new VornaSound();
+let player;            // the live show's controls, once the page is set up
 let runtimeReady;      // resolves once vorna.js has started the wasm
 let downloads;         // resolves to [pack, effects] once both are in memory
 let track;             // resolves once the soundtrack is decoded and handed to the wasm
 let testMode = false;
 let showRunning = false;
 let formReady = false;   // a failure can offer to start over only once the form exists
-let loadingFraction = 0; // of the bytes to download
+let engineStarting = false;  // the wasm reports its own progress from then on
+let soundtrackProblem = '';  // why the show plays without music, once that is known
+let filesStarted;        // resolves once the runtime and the downloads are on their way
+const progress = {};     // per file: { received, total, done }
 
 // Emscripten reads this object when vorna.js loads; it must exist before.
 var Module = {
@@ -37,6 +43,12 @@ var Module = {
     // The wasm's failures arrive as 'error' statuses; its standard error carries notes.
     printErr: (text) => console.warn(text),
     onAbort: (what) => fail('the program stopped: ' + what + isolationHint(String(what))),
+    // The page fetches the wasm itself, to show its progress and to name its failures plainly.
+    instantiateWasm: (imports, receive) => {
+        instantiateProgram(imports).then((result) => receive(result.instance, result.module),
+                                         (error) => fail(error.message));
+        return {};
+    },
     vornaStatus: (kind, text) => onStatus(kind, text),
 };
 
@@ -55,12 +67,27 @@ function isolationHint(what) {
 function onStatus(kind, text) {
     // For whoever embeds or drives the page (the browser tests listen to it).
     document.dispatchEvent(new CustomEvent('vorna-status', { detail: { kind, text } }));
+    // A failure here must not unwind into the wasm, which called us mid-frame.
+    try {
+        takeStatus(kind, text);
+    } catch (error) {
+        fail('the page could not follow the show (' + error.message + ')');
+    }
+}
+
+function takeStatus(kind, text) {
     switch (kind) {
     case 'loading':
-        showProgress(Number(text), 'Starting the engine');
+        engineStarting = true;
+        showProgress(Number(text), 'Starting the show');
         break;
     case 'playing':
         hide('loading');
+        player.begin(Module._vorna_paused() !== 0);
+        break;
+    case 'paused':
+    case 'resumed':
+        player.setPaused(kind === 'paused');
         break;
     case 'ready':
         hide('loading');
@@ -93,6 +120,8 @@ function showProgress(fraction, label) {
 // Every failure ends here: the reason stays on the page (never a blank canvas) and, for the
 // test hook, in the title.
 function fail(reason) {
+    if (player)
+        player.end();
     console.error('vorna: ' + reason);
     document.title = 'vorna: error: ' + reason;
     showRunning = false;
@@ -109,6 +138,7 @@ function fail(reason) {
 
 function endShow() {
     showRunning = false;
+    player.end();
     sound.stop();
     document.body.classList.remove('playing');
     if (document.fullscreenElement)
@@ -126,8 +156,10 @@ function probeWebGL() {
     if (!gl)
         return { error: 'this browser offers no WebGL 2, which the show needs to draw. ' +
                         'Try a current Chrome, Firefox or Safari, and check that hardware acceleration is on.' };
+    // Either extension lets the show render to the half floats it asks for; without both it
+    // draws with 8-bit colour buffers.
     const caps = {
-        floatTargets: !!gl.getExtension('EXT_color_buffer_float'),
+        floatTargets: !!gl.getExtension('EXT_color_buffer_float') || !!gl.getExtension('EXT_color_buffer_half_float'),
         maxSamples: gl.getParameter(gl.MAX_SAMPLES) || 0,
     };
     const lose = gl.getExtension('WEBGL_lose_context');
@@ -139,27 +171,50 @@ function probeWebGL() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-async function fetchWithProgress(url, onBytes) {
+// The response of a file the page needs, or an error naming it and what went wrong.
+async function request(key) {
+    const url = files[key].url;
     let response;
     try {
         response = await fetch(url);
     } catch (error) {
-        throw new Error(url + ' could not be loaded (' + error.message + ')');
+        throw new Error(url + ' (' + files[key].what + ') could not be loaded: ' + error.message);
     }
     if (!response.ok)
-        throw new Error(url + ' could not be loaded (HTTP ' + response.status + ' ' + response.statusText + ')');
-    const total = Number(response.headers.get('Content-Length')) || 0;
-    const reader = response.body.getReader();
+        throw new Error(url + ' (' + files[key].what + ') could not be loaded (HTTP ' + response.status + ' ' +
+                        response.statusText + ')');
+    progress[key].total = Number(response.headers.get('Content-Length')) || 0;
+    showDownloads();
+    return response;
+}
+
+// The response's body as it streams in, counted into the file's progress.
+function counted(key, response) {
+    const entry = progress[key];
+    return response.body.pipeThrough(new TransformStream({
+        transform(chunk, controller) {
+            entry.received += chunk.length;
+            showDownloads();
+            controller.enqueue(chunk);
+        },
+        flush() {
+            entry.done = true;
+            showDownloads();
+        },
+    }));
+}
+
+async function fetchWithProgress(key) {
+    const response = await request(key);
+    const reader = counted(key, response).getReader();
     const chunks = [];
-    let received = 0;
     for (;;) {
         const { done, value } = await reader.read();
         if (done)
             break;
         chunks.push(value);
-        received += value.length;
-        onBytes(received, total);
     }
+    const received = progress[key].received, total = progress[key].total;
     const bytes = new Uint8Array(received);
     let at = 0;
     for (const chunk of chunks) {
@@ -168,42 +223,117 @@ async function fetchWithProgress(url, onBytes) {
     }
     // A compressed response counts its length before decompression.
     if (total && received < total && !response.headers.get('Content-Encoding'))
-        throw new Error(url + ' arrived incomplete (' + received + ' of ' + total + ' bytes)');
+        throw new Error(files[key].url + ' (' + files[key].what + ') arrived incomplete (' + received + ' of ' + total + ' bytes)');
     return bytes;
 }
 
-// All three files at once, with one progress figure over their sum.
-function startDownloads() {
-    const progress = {};
-    const report = () => {
-        let received = 0, total = 0;
-        for (const p of Object.values(progress)) {
-            received += p.received;
-            total += p.total;
-        }
-        if (total)
-            loadingFraction = received / total;
-        if (!$('loading').hidden && !showRunning)
-            showProgress(loadingFraction, 'Loading the show (' + megabytes(received) + ' of ' + megabytes(total) + ')');
-    };
-    const get = (key) => {
-        progress[key] = { received: 0, total: 0 };
-        return fetchWithProgress(files[key].url, (received, total) => {
-            progress[key] = { received, total };
-            report();
-        });
-    };
-    const pack = get('pack');
-    const effects = get('effects');
-    const music = get('music');
-    downloads = Promise.all([pack, effects]);
-    track = Promise.all([music, runtimeReady]).then(async ([bytes]) => {
+// The wasm compiles while it streams in, where the server sends it as application/wasm.
+async function instantiateProgram(imports) {
+    const response = await request('wasm');
+    const body = new Response(counted('wasm', response), { headers: response.headers });
+    try {
+        if (WebAssembly.instantiateStreaming && /application\/wasm/.test(response.headers.get('Content-Type') || ''))
+            return await WebAssembly.instantiateStreaming(body, imports);
+        return await WebAssembly.instantiate(await body.arrayBuffer(), imports);
+    } catch (error) {
+        throw new Error('vorna.wasm (the program) is damaged or belongs to another version of this page (' +
+                        error.message + ')');
+    }
+}
+
+// Every file with a bar and its bytes, in the form and on the loading screen.
+function showDownloads() {
+    let received = 0, total = 0;
+    const rows = [];
+    for (const [key, entry] of Object.entries(progress)) {
+        received += entry.received;
+        total += Math.max(entry.total, entry.received);
+        const fraction = entry.total ? Math.min(entry.received / entry.total, 1) : (entry.done ? 1 : 0);
+        const size = entry.total ? megabytes(entry.received) + ' of ' + megabytes(entry.total)
+                                 : entry.received ? megabytes(entry.received) : 'waiting';
+        rows.push({ name: files[key].url, what: files[key].what, fraction, size: entry.failed ? 'failed' : size });
+    }
+    const allIn = Object.values(progress).every((entry) => entry.done || entry.failed);
+    for (const list of document.querySelectorAll('.downloads')) {
+        // The form's list stays (its panel would shrink and move Start under a click); the
+        // loading screen's goes once everything is in.
+        list.hidden = allIn && list.closest('#loading') !== null;
+        list.replaceChildren(...rows.map((row) => {
+            const item = document.createElement('li');
+            const name = document.createElement('span');
+            name.className = 'name';
+            name.textContent = row.name;
+            name.title = row.what;
+            const bar = document.createElement('span');
+            bar.className = 'bar';
+            const fill = document.createElement('span');
+            fill.style.width = Math.round(row.fraction * 100) + '%';
+            bar.append(fill);
+            const size = document.createElement('span');
+            size.className = 'size';
+            size.textContent = row.size;
+            item.append(name, bar, size);
+            return item;
+        }));
+    }
+    const summary = $('download-summary');
+    if (summary && total)
+        summary.textContent = allIn ? 'All ' + megabytes(total) + ' of the show are in.'
+                                    : 'Downloading the show: ' + megabytes(received) + ' of ' + megabytes(total) + '.';
+    if (showRunning && !engineStarting && total)
+        showProgress(received / total, 'Loading the show (' + megabytes(received) + ' of ' + megabytes(total) + ')');
+}
+
+// The pack and the effects, and the soundtrack unless this is a frame link (which never plays
+// sound); the wasm comes through instantiateWasm. A failed soundtrack only silences the show.
+function startDownloads(withMusic) {
+    const keys = ['wasm', 'pack', 'effects', ...(withMusic ? ['music'] : [])];
+    for (const key of keys)
+        progress[key] = { received: 0, total: 0, done: false, failed: false };
+    const get = (key) => fetchWithProgress(key).catch((error) => {
+        progress[key].failed = true;
+        showDownloads();
+        throw error;
+    });
+    downloads = Promise.all([get('pack'), get('effects')]);
+    // A file that cannot be had is said at once, not after the visitor has pressed Start.
+    downloads.catch((error) => fail(error.message));
+    if (!withMusic)
+        return;
+    track = Promise.all([get('music'), runtimeReady]).then(async ([bytes]) => {
         await sound.decode(bytes.buffer);
         handTrackToWasm();
     });
-    // A file that cannot be had is said at once, not after the visitor has pressed Start.
-    downloads.catch((error) => fail(error.message));
-    track.catch((error) => fail(error.message));
+    track.catch((error) => withoutSoundtrack(error.message));
+}
+
+// The show goes on silently, and says so: in the form before Start, on the stage during it.
+function withoutSoundtrack(reason) {
+    soundtrackProblem = reason;
+    console.warn('vorna: ' + reason + '; the show plays without music');
+    const box = $('music');
+    if (box) {
+        box.checked = false;
+        box.disabled = true;
+    }
+    const note = $('music-note');
+    if (note) {
+        note.textContent = 'The show plays without music: ' + reason + '.';
+        note.hidden = false;
+    }
+    if (showRunning && runtimeReady) {
+        runtimeReady.then(() => Module.ccall('vorna_play_silently', null, [], []));
+        notice('The show plays without music: ' + reason + '.');
+    }
+}
+
+// A line over the picture for a few seconds.
+function notice(text) {
+    const element = $('notice');
+    element.textContent = text;
+    element.hidden = false;
+    clearTimeout(notice.timer);
+    notice.timer = setTimeout(() => { element.hidden = true; }, 6000);
 }
 
 function megabytes(bytes) {
@@ -215,7 +345,7 @@ function loadRuntime() {
         Module.onRuntimeInitialized = resolve;
         const script = document.createElement('script');
         script.src = 'vorna.js';
-        script.onerror = () => reject(new Error('vorna.js could not be loaded'));
+        script.onerror = () => reject(new Error('vorna.js (the program\'s loader) could not be loaded'));
         document.body.appendChild(script);
     });
     runtimeReady.catch((error) => fail(error.message));
@@ -260,19 +390,25 @@ async function launch(settings) {
     const canvas = $('canvas');
     canvas.width = settings.width;
     canvas.height = settings.height;
+    // The picture keeps the chosen display shape in any window: bars at the sides of a wide
+    // one, above and below in a portrait one.
+    canvas.style.setProperty('--aspect', String(aspects[settings.aspectIndex].ratio));
     document.body.classList.add('playing');
-    // The engine's keys (Escape ends the show) arrive wherever the wasm listens; the canvas
-    // holding the focus keeps them off the page.
+    // The show's keys go to the player; the canvas holding the focus keeps them off the form.
     canvas.focus();
-    showProgress(loadingFraction, 'Loading the show');
+    engineStarting = false;
+    showProgress(0, 'Loading the show');
+    await filesStarted;
+    showDownloads();
     await runtimeReady;
     await writeFiles();
     // The soundtrack decodes meanwhile (the show waits for it once loaded); a failed decode
     // reaches the page through the track's own handler.
     const refused = Module.ccall('vorna_start', 'number',
-        ['number', 'number', 'number', 'number', 'number', 'number', 'number'],
+        ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
         [settings.width, settings.height, settings.aspectIndex, settings.samples,
-         settings.music ? 1 : 0, settings.floatTargets ? 1 : 0, settings.testBeat]);
+         settings.music ? 1 : 0, settings.floatTargets ? 1 : 0, settings.testBeat,
+         settings.startBeat || 0, settings.startPaused ? 1 : 0]);
     if (refused && showRunning)
         fail('the engine refused to start (code ' + refused + ')');
 }
@@ -339,14 +475,24 @@ function chosenSize() {
     return value.split('x').map(Number);
 }
 
+// The largest picture of the display shape that fits in width × height.
+function fitAspect(width, height, ratio) {
+    return width / height > ratio ? [Math.round(height * ratio), height] : [width, Math.round(width / ratio)];
+}
+
 function startFromForm() {
     const fullscreen = $('fullscreen').checked;
-    const [width, height] = chosenSize();
+    const aspectIndex = Number($('aspect').value);
+    let [width, height] = chosenSize();
+    // A window of another shape (a phone upright) gets a canvas of the chosen one, which the
+    // page shows whole with bars around it.
+    if ($('size').value === 'window')
+        [width, height] = fitAspect(width, height, aspects[aspectIndex].ratio);
     const settings = {
         width, height,
-        aspectIndex: Number($('aspect').value),
+        aspectIndex,
         samples: Number($('msaa').value),
-        music: $('music').checked,
+        music: $('music').checked && !soundtrackProblem,
         floatTargets: !$('no-float').checked,
         testBeat: -1,
     };
@@ -374,8 +520,27 @@ function testRequest(query) {
              music: false, floatTargets: true, testBeat: beat };
 }
 
+// ?at=B: a shared moment. The show loads at once and waits at beat B, paused, with a Play
+// button (sound may only start with a click).
+function momentRequest(query, caps) {
+    const beat = Number(query.get('at'));
+    const aspectIndex = nearestAspect(window.innerWidth, window.innerHeight);
+    const [width, height] = fitAspect(...windowSize(false), aspects[aspectIndex].ratio);
+    return { width, height, aspectIndex, samples: 0, music: true, floatTargets: caps.floatTargets, testBeat: -1,
+             startBeat: Number.isFinite(beat) && beat > 0 ? beat : 0, startPaused: true };
+}
+
+function endFromPage() {
+    if (!showRunning)
+        return;
+    if (!Module.ccall('vorna_command', 'number', ['number'], [4]))
+        endShow();
+}
+
 function main() {
     Module.canvas = $('canvas');
+    player = new VornaPlayer(Module, endFromPage);
+    player.onPlay = () => sound.unlock();
     $('canvas').addEventListener('webglcontextlost', (event) => {
         event.preventDefault();
         fail('the browser took the WebGL context away (the graphics driver was reset or ran out of memory)');
@@ -383,10 +548,8 @@ function main() {
     window.addEventListener('error', (event) => fail(event.message || 'a script failed'));
     // Full screen on request during the show too.
     $('canvas').addEventListener('dblclick', () => {
-        if (document.fullscreenElement)
-            document.exitFullscreen().catch(() => {});
-        else if (document.fullscreenEnabled && !testMode)
-            $('stage').requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+        if (!testMode)
+            toggleFullscreen();
     });
 
     const query = new URLSearchParams(location.search);
@@ -400,16 +563,44 @@ function main() {
         const request = testRequest(query);
         if (request.error)
             return fail(request.error);
-        if (!caps.floatTargets)
-            return fail('this browser cannot render to floating-point targets (EXT_color_buffer_float is missing)');
-        loadRuntime();
-        startDownloads();
+        filesStarted = keptForOffline().then(() => {
+            loadRuntime();
+            startDownloads(false);
+        });
         launch(request).catch((error) => fail(error.message));
         return;
     }
-    loadRuntime();
-    startDownloads();
     fillForm(caps);
+    filesStarted = keptForOffline().then(() => {
+        loadRuntime();
+        startDownloads(true);
+        if (query.has('at')) {
+            hide('setup');
+            const request = momentRequest(query, caps);
+            request.music = request.music && !soundtrackProblem;
+            launch(request).catch((error) => fail(error.message));
+        }
+    });
+}
+
+// The service worker (sw.js) keeps the page's files, so that once loaded the show plays
+// offline and installs as an app. The downloads wait until it is in charge (a moment, on the
+// first visit only), or it would not see them; a browser without one plays all the same.
+async function keptForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext)
+        return;
+    try {
+        await navigator.serviceWorker.register('sw.js');
+    } catch (error) {
+        console.warn('vorna: the page cannot be kept for offline play (' + error.message + ')');
+        return;
+    }
+    if (navigator.serviceWorker.controller)
+        return;
+    await Promise.race([
+        new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true })),
+        new Promise((resolve) => setTimeout(resolve, 3000)),
+    ]);
 }
 
 main();

@@ -1,16 +1,19 @@
-// The browser version's budgets in headless Chromium (WebGL 2 on SwiftShader): bytes the page
-// transfers, Start to the first drawn frame, the wasm heap, and the frame interval of the first
-// three scenes while the show plays with music.
+// The browser version's budgets in one browser engine (Chromium headless on SwiftShader,
+// Firefox or WebKitGTK on an Xvfb display with Mesa llvmpipe): bytes the page transfers, Start
+// to the first drawn frame, the wasm heap, and the frame interval of the first three scenes
+// while the show plays with music.
 //
-// usage: node budgets.mjs [--web DIR] [--size WxH] [--seconds S] [--native MS,MS,MS]
+// usage: node budgets.mjs [--engine chromium|firefox|webkit] [--web DIR] [--size WxH] [--seconds S]
+//                         [--native MS,MS,MS]
 //   --native: the native drawn-frame times of the three scenes at the same size, for the ratio
 
-import { launchChromium, openPage, serve } from '../../tests/web/browser.mjs';
+import { cpus } from 'node:os';
+import { launchEngine, openPage, serve } from '../../tests/web/browser.mjs';
 import { options, requireWebBuild } from '../../tests/web/harness.mjs';
 
-const opts = options({ size: '640x360', seconds: '75', native: '' });
+const opts = options({ engine: 'chromium', size: '640x360', seconds: '75', native: '' });
 const native = opts.native ? opts.native.split(',').map(Number) : [];
-requireWebBuild(opts.web);
+requireWebBuild(opts.web, opts.engine);
 const [width, height] = opts.size.split('x').map(Number);
 const sizeOption = opts.size;
 
@@ -28,13 +31,14 @@ function watchStatuses() {
         if (event.detail.kind === 'playing')
             requestAnimationFrame(() => { window.vornaFirstFrame = performance.now(); });
     });
-    // The interval between animation frames, tagged with the beat the music is at.
+    // The interval between animation frames, tagged with the beat on screen (a page clicked
+    // from a script may get no sound: WebKit then keeps its audio suspended).
     window.vornaFrames = [];
     let last = 0;
     const tick = (now) => {
-        const seconds = window.Module && Module.vornaAudio ? Module.vornaAudio.time() : -1;
-        if (last && seconds >= 0)
-            window.vornaFrames.push([seconds * (125 / 60), now - last]);
+        const beat = window.vornaFirstFrame ? Module._vorna_beat() : -1;
+        if (last && beat >= 0)
+            window.vornaFrames.push([beat, now - last]);
         last = now;
         requestAnimationFrame(tick);
     };
@@ -43,9 +47,10 @@ function watchStatuses() {
 
 async function start(page, url, waitForDownloads) {
     await page.goto(url);
-    await page.waitForSelector('#start', { visible: true });
+    await page.waitForSelector('#start', { visible: true, timeout: 60000 });
+    await page.evaluate(watchStatuses);
     if (waitForDownloads)
-        await page.evaluate(() => track);
+        await page.evaluate(() => filesStarted.then(() => track));
     await page.evaluate((size) => {
         const select = document.getElementById('size');
         if (![...select.options].some((o) => o.value === size))
@@ -53,6 +58,7 @@ async function start(page, url, waitForDownloads) {
         select.value = size;
         document.getElementById('fullscreen').checked = false;
     }, sizeOption);
+    // Clicked in the page: a WebDriver click would count its own round trip.
     const clicked = await page.evaluate(() => {
         document.getElementById('start').click();
         return performance.now();
@@ -65,22 +71,30 @@ async function start(page, url, waitForDownloads) {
     return (await page.evaluate(() => window.vornaFirstFrame)) - clicked;
 }
 
+// What the page fetched: its own count of the four big files, and the resource timing of the
+// rest (the document, scripts, styles, icon).
+function transferredBytes() {
+    let bytes = 0;
+    for (const entry of Object.values(progress))
+        bytes += entry.received;
+    const big = new Set(Object.values(files).map((file) => new URL(file.url, location.href).href));
+    for (const entry of [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]) {
+        if (!big.has(entry.name.split('?')[0]))
+            bytes += entry.transferSize || entry.encodedBodySize || 0;
+    }
+    return bytes;
+}
+
 function median(values) {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor(sorted.length / 2)];
 }
 
 const server = await serve(opts.web);
-const browser = await launchChromium(width, height);
+const browser = await launchEngine(opts.engine, width, height);
 try {
-    // A fresh tab, files arriving while the form waits: what a visitor who clicks at once gets.
+    // A fresh profile, files arriving while the form waits: what a visitor who clicks at once gets.
     const page = await openPage(browser);
-    let transferred = 0;
-    const cdp = await page.createCDPSession();
-    await cdp.send('Network.enable');
-    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
-    cdp.on('Network.loadingFinished', (event) => { transferred += event.encodedDataLength; });
-    await page.evaluateOnNewDocument(watchStatuses);
     const startAtOnce = await start(page, server.url + 'index.html', false);
 
     let heap = 0;
@@ -90,14 +104,16 @@ try {
         await sleep(1000);
     }
     const frames = await page.evaluate(() => window.vornaFrames);
-    await page.keyboard.press('Escape');
+    const transferred = await page.evaluate(transferredBytes);
+    await page.press('Escape');
+    await page.close();
 
     // Start pressed once the files are in: the engine's own start-up.
     const second = await openPage(browser);
-    await second.evaluateOnNewDocument(watchStatuses);
     const startWarm = await start(second, server.url + 'index.html', true);
     await second.close();
 
+    console.log(`${opts.engine} on ${cpus().length} cores`);
     console.log(`page weight transferred   ${megabytes(transferred)}   (budget 18 MB)`);
     console.log(`Start to first frame      ${(startAtOnce / 1000).toFixed(2)} s clicked at once, ` +
                 `${(startWarm / 1000).toFixed(2)} s with the files in   (budget 4 s)`);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The browser version's budgets in headless Chromium, with the native drawn-frame time of the
-# same scenes at the same size (engine_bench on llvmpipe) beside it as a ratio.
-# usage: bench/web/run.sh [NATIVE_BUILD_DIR [WEB_DIR]]   (defaults build/release, build/web)
+# The browser version's budgets in each browser engine in turn (Chromium, Firefox, WebKitGTK), with
+# the native drawn-frame time of the same scenes at the same size (engine_bench on llvmpipe)
+# beside it as a ratio.
+# usage: bench/web/run.sh [NATIVE_BUILD_DIR [WEB_DIR [ENGINE...]]]   (defaults build/release,
+#        build/web, all three engines)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 native="${1:-$root/build/release}"
@@ -17,4 +19,9 @@ for beat in 20 70 150; do
 done
 IFS=, ; joined="${native_ms[*]}"; unset IFS
 "$root/scripts/install-node-deps.sh"
-exec node "$root/bench/web/budgets.mjs" --web "$web" --size "$size" --native "$joined"
+engines=("${@:3}")
+[[ ${#engines[@]} -gt 0 ]] || engines=(chromium firefox webkit)
+# One engine at a time: each measures the machine alone.
+for engine in "${engines[@]}"; do
+    node "$root/bench/web/budgets.mjs" --engine "$engine" --web "$web" --size "$size" --native "$joined"
+done

@@ -35,6 +35,8 @@ public:
     // paused. At the end of the show, with `loop`, the show starts over.
     void frame(bool loop);
     void apply(ShowCommand command);
+    // Goes to the grid frame at or after `beat` (clamped to the show), paused or playing as before.
+    void seek(float beat);
 
     bool paused() const { return paused_; }
     FrameStepper& stepper() { return stepper_; }
@@ -43,7 +45,6 @@ public:
 
 private:
     static void sleepFor(std::chrono::milliseconds duration);
-    void seek(float beat);
     void showTitle();
 
     DemoSystem& system_;

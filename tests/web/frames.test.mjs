@@ -1,15 +1,16 @@
 // The browser draws what the native program draws: the frame at beats spread over all nine
-// scenes, from the page's test hook in headless Chromium (WebGL 2 on SwiftShader) against
-// `vorna --screenshot` at the same beats and size (OpenGL on llvmpipe). The two rasterisers
-// differ slightly at edges, never by a whole effect or a scene's timing.
+// scenes, from the page's test hook in one browser engine against `vorna --screenshot` at the
+// same beats and size (OpenGL on llvmpipe). The rasterisers differ slightly at edges, never by
+// a whole effect or a scene's timing.
 //
-// usage: node frames.test.mjs --vorna BIN [--web DIR] [--size WxH] [--beats B,B,...]
+// usage: node frames.test.mjs --vorna BIN [--engine chromium|firefox|webkit] [--web DIR] [--size WxH]
+//                             [--beats B,B,...]
 
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { launchChromium, openPage, serve, waitForOutcome } from './browser.mjs';
+import { launchEngine, openPage, serve, waitForOutcome } from './browser.mjs';
 import { compareImages, fail, options, requireWebBuild } from './harness.mjs';
 
 // Two beats in the long scenes, one in the short ones: manta 4–40, credits 40–116,
@@ -19,10 +20,10 @@ import { compareImages, fail, options, requireWebBuild } from './harness.mjs';
 const defaultBeats = '20,70,150,192,240,290,350,392,440,520';
 const limit = 4;  // mean absolute difference per channel, in 0..255
 
-const opts = options({ vorna: '', size: '320x180', beats: defaultBeats });
+const opts = options({ vorna: '', engine: 'chromium', size: '320x180', beats: defaultBeats });
 if (!opts.vorna)
     fail('--vorna BIN is required (the native program that gives the reference frames)');
-requireWebBuild(opts.web);
+requireWebBuild(opts.web, opts.engine);
 const beats = opts.beats.split(',').map(Number);
 const [width, height] = opts.size.split('x').map(Number);
 
@@ -38,20 +39,29 @@ try {
     }
 
     const server = await serve(opts.web);
-    const browser = await launchChromium(Math.max(width, 320), Math.max(height, 180));
+    const browser = await launchEngine(opts.engine, Math.max(width, 320), Math.max(height, 180));
     try {
         const page = await openPage(browser);
-        console.log('beat   red  green   blue   (mean absolute difference, 0..255, limit ' + limit + ')');
-        for (const beat of beats) {
-            await page.goto(`${server.url}index.html?beat=${beat}&size=${opts.size}`);
+        console.log(opts.engine + ' against native\nbeat   red  green   blue   (mean absolute difference, 0..255, limit ' + limit + ')');
+        // One start of the engine for all beats: the first comes with the link, every other
+        // is stepped to from the one before, as one --screenshot run steps to all of them.
+        await page.goto(`${server.url}index.html?beat=${beats[0]}&size=${opts.size}`);
+        for (const [index, beat] of beats.entries()) {
+            if (index > 0) {
+                await page.evaluate((b) => {
+                    document.title = 'vorna: drawing beat ' + b;
+                    if (!Module.ccall('vorna_draw_beat', 'number', ['number'], [b]))
+                        document.title = 'vorna: error: the frame link could not draw beat ' + b;
+                }, beat);
+            }
             const title = await waitForOutcome(page, 180000);
             if (title !== 'vorna: ready') {
+                // The page's show ends with its failure: the beats after it cannot be drawn.
                 console.log(`${String(beat).padStart(4)}   ${title}`);
                 failed = true;
-                continue;
+                break;
             }
-            const canvas = await page.$('#canvas');
-            const frame = 'data:image/png;base64,' + await canvas.screenshot({ encoding: 'base64' });
+            const frame = await page.canvasShot();
             const result = await compareImages(page, frame, readFileSync(path.join(work, beat + '.png')));
             if (!result.channels) {
                 console.log(`${String(beat).padStart(4)}   sizes differ: browser ${result.sizeA}, native ${result.sizeB}`);
@@ -65,8 +75,9 @@ try {
             console.log(String(beat).padStart(4) + result.channels.map((d) => d.toFixed(2).padStart(7)).join('') +
                         (over ? '   over the limit' : ''));
         }
-        if (page.problems.length) {
-            console.log('the page reported problems:\n  ' + page.problems.join('\n  '));
+        const problems = await page.collectProblems();
+        if (problems.length) {
+            console.log('the page reported problems:\n  ' + problems.join('\n  '));
             failed = true;
         }
     } finally {

@@ -4,7 +4,7 @@
 import { existsSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { chromiumPath, root } from './browser.mjs';
+import { engineNeeds, root } from './browser.mjs';
 
 export const skipCode = 77;
 
@@ -36,12 +36,14 @@ function haveCommand(name) {
 
 // Skips only where the browser build cannot exist here at all; a missing build where the tool
 // chain is installed is a failure, since ./test.sh builds it.
-export function requireWebBuild(webDir) {
+export function requireWebBuild(webDir, engine = 'chromium') {
     const missing = [];
     if (!haveCommand('emcc'))
         missing.push('emcc (Debian package emscripten)');
-    if (!existsSync(chromiumPath))
-        missing.push(chromiumPath + ' (Debian package chromium)');
+    for (const [file, debianPackage] of engineNeeds(engine)) {
+        if (!existsSync(file))
+            missing.push(file + ' (Debian package ' + debianPackage + ')');
+    }
     if (missing.length) {
         console.log('skipped: the browser build cannot be made or run here; missing: ' + missing.join(', '));
         process.exit(skipCode);
@@ -57,14 +59,19 @@ export function fail(message) {
     process.exit(1);
 }
 
-// Runs the checks in order, prints each outcome and exits non-zero if any failed.
-export async function runChecks(checks) {
+// Runs the checks in order (those whose name holds `only`, if given), prints each outcome and
+// returns how many failed.
+export async function runChecks(only, checks) {
     let failed = 0;
-    for (const [name, check] of checks) {
+    for (const [name, check] of checks.filter(([name]) => name.includes(only))) {
         const started = Date.now();
         try {
-            await check();
-            console.log(`ok    ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+            // A check that cannot be made in this browser returns why.
+            const skipped = await check();
+            if (typeof skipped === 'string')
+                console.log(`skip  ${name}: ${skipped}`);
+            else
+                console.log(`ok    ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
         } catch (error) {
             ++failed;
             console.log(`FAIL  ${name}: ${error.message}`);

@@ -1,15 +1,18 @@
-// The page's entry points: the page writes the
-// pack into /data, calls vorna_start with the form's choices, and hands over the decoded
-// soundtrack through vorna_set_track whenever the browser has it.
+// The page's entry points: the page writes the pack into /data, calls vorna_start with the
+// form's choices, and hands over the decoded soundtrack through vorna_set_track whenever the
+// browser has it (or says through vorna_play_silently that it never will).
 
 #include "app/web/BrowserTrack.h"
 #include "app/web/PageStatus.h"
 #include "app/web/WebShow.h"
 #include "platform/os/FileBytes.h"
 #include "platform/os/MessageBox.h"
+#include "scene/Timeline.h"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -62,7 +65,7 @@ int refuse(const std::string& reason)
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int vorna_start(int width, int height, int aspectIndex, int msaa, int music, int floatTargets,
-                                     double testBeat)
+                                     double testBeat, double startBeat, int startPaused)
 {
     if (show && !show->over()) {
         return refuse("the show is already running");
@@ -91,6 +94,8 @@ EMSCRIPTEN_KEEPALIVE int vorna_start(int width, int height, int aspectIndex, int
     launch.music = music != 0;
     launch.floatTargets = floatTargets != 0;
     launch.testBeat = testBeat;
+    launch.startBeat = std::isfinite(startBeat) ? std::max(startBeat, 0.0) : 0.0;
+    launch.startPaused = startPaused != 0;
     // The previous run (ended) goes first: one engine and one GL context at a time.
     show.reset();
     try {
@@ -114,6 +119,56 @@ EMSCRIPTEN_KEEPALIVE void vorna_set_track(float* samples, int frames, int channe
         track = std::make_unique<vorna::BrowserTrack>(samples, frames, channels, sampleRate);
     } catch (const std::exception& error) {
         vorna::page::report("error", std::string("cannot keep the decoded soundtrack: ") + error.what());
+    }
+}
+
+// The live show's playback as the program's keys work it: 0 pause or resume, 1 skip forward,
+// 2 skip back, 3 start over, 4 end. 0 when there is no live show to command.
+EMSCRIPTEN_KEEPALIVE int vorna_command(int command)
+{
+    if (!show || command < 0 || command > static_cast<int>(vorna::PageCommand::End)) {
+        return 0;
+    }
+    return show->command(static_cast<vorna::PageCommand>(command)) ? 1 : 0;
+}
+
+// Moves the live show to the grid frame at or after `beat`, as the program's seeks do.
+EMSCRIPTEN_KEEPALIVE int vorna_seek(double beat) { return show && std::isfinite(beat) && show->seek(beat) ? 1 : 0; }
+
+// A frame link's next frame: the page draws several beats with one start of the engine.
+EMSCRIPTEN_KEEPALIVE int vorna_draw_beat(double beat) { return show && show->drawBeat(beat) ? 1 : 0; }
+
+// The beat on screen (-1 without a show), and whether the live show is paused.
+EMSCRIPTEN_KEEPALIVE double vorna_beat() { return show ? show->beat() : -1.0; }
+
+EMSCRIPTEN_KEEPALIVE int vorna_paused() { return show && show->paused() ? 1 : 0; }
+
+// The scenes in running order for the page's timeline, as JSON:
+// {"end": beats, "scenes": [{"name": "the manta", "start": beat, "end": beat}, ...]}.
+EMSCRIPTEN_KEEPALIVE const char* vorna_running_order()
+{
+    static const std::string json = [] {
+        namespace timeline = vorna::timeline;
+        std::string text = "{\"end\":" + std::to_string(timeline::endOfShow) + ",\"scenes\":[";
+        for (const timeline::Window& window : timeline::runningOrder) {
+            if (text.back() == '}') {
+                text += ',';
+            }
+            const float end = std::min(window.end + timeline::scheduleOffset, timeline::endOfShow);
+            text += "{\"name\":\"" + std::string(timeline::sceneTitle(window.scene)) +
+                    "\",\"start\":" + std::to_string(window.start + timeline::scheduleOffset) +
+                    ",\"end\":" + std::to_string(end) + "}";
+        }
+        return text + "]}";
+    }();
+    return json.c_str();
+}
+
+// The soundtrack could not be had: a show waiting for it plays silently instead.
+EMSCRIPTEN_KEEPALIVE void vorna_play_silently()
+{
+    if (show) {
+        show->playSilently();
     }
 }
 

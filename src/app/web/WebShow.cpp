@@ -34,16 +34,17 @@ WebShow::WebShow(const WebLaunch& launch, std::vector<std::uint8_t> scrambledPac
                  const std::unique_ptr<BrowserTrack>& track)
     : launch_(launch), pack_(std::move(scrambledPack)), track_(track)
 {
+    // The show always runs from beat 0 on the program's grid of frames, so a link, a seek or a
+    // later start shows the frame the program shows there.
+    live_ = std::make_unique<DemoSystem>(frameClock_, 0.0f);
     if (launch_.frameLink()) {
-        live_ = std::make_unique<DemoSystem>(linkClock_, 0.0f);
-        // The program's screenshots step on this grid too, so a link shows the frame they do.
         stepper_ = std::make_unique<FrameStepper>(*live_, FrameStepper::defaultFps,
-                                                  [this](std::int64_t nanoseconds) { linkClock_.set(nanoseconds); });
+                                                  [this](std::int64_t nanoseconds) { frameClock_.set(nanoseconds); });
     } else {
-        // While the music plays, show time is where the sound is: after a stall the picture
-        // jumps to the sound rather than running behind it.
-        liveClock_ = std::make_unique<os::FollowingClock>(vorna_audio_time, 0.0, steady_);
-        live_ = std::make_unique<DemoSystem>(*liveClock_, 0.0f);
+        // No wait: the browser's animation frames pace the loop.
+        playback_ = std::make_unique<LivePlayback>(
+            *live_, frameClock_, position_, [this](const std::string& title) { showState(title); },
+            [](std::chrono::milliseconds) {});
     }
     live_->setSceneFactory(createScene);
     system_ = live_.get();
@@ -60,11 +61,7 @@ WebShow::WebShow(const WebLaunch& launch, std::vector<std::uint8_t> scrambledPac
     });
 }
 
-WebShow::~WebShow()
-{
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    page::hidePointer(false);
-}
+WebShow::~WebShow() { page::hidePointer(false); }
 
 int WebShow::startEngine()
 {
@@ -112,31 +109,34 @@ void WebShow::run()
         return;  // a failure during loading has been reported
     }
     if (launch_.frameLink()) {
-        drawFrameLink();
+        drawFrameLink(launch_.testBeat);
         return;
     }
     // The engine starts while the browser still decodes the soundtrack; the show itself waits
     // for it, on the finished ring, so that picture and sound begin together.
-    while (launch_.music && !track_ && !over_) {
+    while (launch_.music && !track_ && !silent_ && !over_) {
         emscripten_sleep(20);
     }
     if (over_) {
         return;
     }
     page::hidePointer(true);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, keyDown);
+    if (launch_.startPaused) {
+        playback_->apply(ShowCommand::TogglePause);
+    }
+    playback_->begin(static_cast<float>(launch_.startBeat));
     page::report("playing");
     emscripten_request_animation_frame_loop(animationFrame, this);
 }
 
-void WebShow::drawFrameLink()
+void WebShow::drawFrameLink(double beat)
 {
-    if (launch_.testBeat >= timeline::endOfShow) {
-        finish("error", "beat " + std::to_string(launch_.testBeat) + " is outside the show (0 to " +
+    if (!(beat >= 0.0 && beat < timeline::endOfShow)) {
+        finish("error", "beat " + std::to_string(beat) + " is outside the show (0 to " +
                             std::to_string(static_cast<int>(timeline::endOfShow)) + ")");
         return;
     }
-    stepper_->runAt(stepper_->timeOfBeat(launch_.testBeat), true);
+    stepper_->runAt(stepper_->timeOfBeat(beat), true);
     // A show without a visible window draws without presenting; the link's frame is for the page.
     system_->device()->present();
     if (glFailed("the frame")) {
@@ -148,6 +148,53 @@ void WebShow::drawFrameLink()
     }
     // The frame stays on the canvas; the page's screenshot is taken from it.
     page::report("ready");
+}
+
+bool WebShow::drawBeat(double beat)
+{
+    if (!stepper_ || over_ || !system_->running()) {
+        return false;
+    }
+    drawFrameLink(beat);
+    return true;
+}
+
+bool WebShow::command(PageCommand command)
+{
+    if (!playback_ || over_ || !system_->running()) {
+        return false;
+    }
+    switch (command) {
+    case PageCommand::TogglePause: playback_->apply(ShowCommand::TogglePause); break;
+    case PageCommand::SkipForward: playback_->apply(ShowCommand::SkipForward); break;
+    case PageCommand::SkipBack: playback_->apply(ShowCommand::SkipBack); break;
+    case PageCommand::Restart: playback_->apply(ShowCommand::Restart); break;
+    case PageCommand::End: finish("ended"); break;
+    }
+    return true;
+}
+
+bool WebShow::seek(double beat)
+{
+    if (!playback_ || over_ || !system_->running()) {
+        return false;
+    }
+    playback_->seek(static_cast<float>(beat));
+    return true;
+}
+
+double WebShow::beat() const
+{
+    if (playback_) {
+        return playback_->beat();
+    }
+    return system_->currentBeat();
+}
+
+void WebShow::showState(const std::string&)
+{
+    // The page writes the title itself, from the beat and the scene's name it reads back.
+    page::report(playback_->paused() ? "paused" : "resumed");
 }
 
 bool WebShow::glFailed(const char* after)
@@ -171,7 +218,7 @@ EM_BOOL WebShow::animationFrame(double, void* self)
     if (show->over_) {
         return EM_FALSE;
     }
-    show->system_->frame();
+    show->playback_->frame(false);
     if (!show->system_->lastError().empty()) {
         show->finish("error", "the show stopped: " + show->system_->lastError());
         return EM_FALSE;
@@ -181,16 +228,6 @@ EM_BOOL WebShow::animationFrame(double, void* self)
         return EM_FALSE;
     }
     return EM_TRUE;
-}
-
-EM_BOOL WebShow::keyDown(int, const EmscriptenKeyboardEvent* event, void* self)
-{
-    auto* show = static_cast<WebShow*>(self);
-    if (std::string_view(event->key) == "Escape" && !show->over_) {
-        show->finish("ended");
-        return EM_TRUE;
-    }
-    return EM_FALSE;
 }
 
 void WebShow::finish(const char* kind, const std::string& text)

@@ -190,6 +190,13 @@ std::shared_ptr<const CompiledEffect> compileEffect(gfx::Device& device, const s
             }
         }
     }
+    // The constant buffer is bound whole to every pass, so it must cover the largest block any
+    // of the programs was given by the driver.
+    for (const CompiledTechnique& technique : effect->techniques) {
+        for (const CompiledPass& pass : technique.passes) {
+            effect->uniforms.size = std::max(effect->uniforms.size, pass.program->uniformBlockSize());
+        }
+    }
     effect->initialConstants = initialConstants(effect->uniforms, translation->description);
     programs[key] = effect;
     return effect;

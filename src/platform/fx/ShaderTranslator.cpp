@@ -160,7 +160,9 @@ bool bindResources(const Stage& stage, const std::map<std::string, std::uint32_t
         const spvc_type type = spvc_compiler_get_type_handle(stage.compiler, block.base_type_id);
         std::size_t size = 0;
         spvc_compiler_get_declared_struct_size(stage.compiler, type, &size);
-        layout.size = static_cast<std::uint32_t>(size);
+        // std140 blocks take whole 16-byte rows: drivers (Mesa) report the size rounded up so,
+        // and a buffer sized to the last member's end is too small for WebGL to draw with.
+        layout.size = static_cast<std::uint32_t>((size + 15) / 16 * 16);
         layout.members.clear();
         const unsigned count = spvc_type_get_num_member_types(type);
         for (unsigned i = 0; i < count; ++i) {

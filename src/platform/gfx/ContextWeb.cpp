@@ -45,7 +45,10 @@ std::shared_ptr<Context> Context::create(const ContextOptions& options, std::str
         return nullptr;
     }
     context->hasS3tc_ = emscripten_webgl_enable_extension(handle, "WEBGL_compressed_texture_s3tc") == EM_TRUE;
-    context->hasFloatTargets_ = emscripten_webgl_enable_extension(handle, "EXT_color_buffer_float") == EM_TRUE;
+    // Either extension makes RGBA16F, the only float format the device renders to, a target.
+    const bool floatBuffers = emscripten_webgl_enable_extension(handle, "EXT_color_buffer_float") == EM_TRUE;
+    const bool halfFloatBuffers = emscripten_webgl_enable_extension(handle, "EXT_color_buffer_half_float") == EM_TRUE;
+    context->hasFloatTargets_ = floatBuffers || halfFloatBuffers;
     context->hasAnisotropy_ = emscripten_webgl_enable_extension(handle, "EXT_texture_filter_anisotropic") == EM_TRUE;
     context->setConventions();
     return context;
@@ -70,7 +73,11 @@ void Context::watchErrors() {}
 
 std::uint32_t Context::watchedError() { return GL_NO_ERROR; }
 
-void Context::swapBuffers() {}
+
+// The browser shows the canvas once the page returns to it. WebKit then changes its own
+// framebuffer bindings (the read one, and which buffer the canvas's draw binding means) while
+// WebGL still reports the old ones, so after every frame the next binds are issued anew.
+void Context::swapBuffers() { state_.forgetFramebufferBindings(); }
 
 void Context::drawableSize(int& width, int& height) const
 {

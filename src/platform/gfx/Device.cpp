@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 
 namespace vorna::gfx {
 
@@ -423,6 +424,11 @@ void Device::present()
     const auto w = static_cast<GLint>(backBuffer_->width()), h = static_cast<GLint>(backBuffer_->height());
     cache.bindReadFramebuffer(source);
     cache.bindDrawFramebuffer(0);
+#if defined(__EMSCRIPTEN__)
+    // WebKit shows a canvas that only a blit wrote to since it was last shown as black (a held,
+    // paused frame): a clear first makes it count as drawn. The blit covers all of it.
+    glClear(GL_COLOR_BUFFER_BIT);
+#endif
     // Row 0 of our targets is the top of the picture; the window's row 0 is its bottom.
     glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                       (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
@@ -719,6 +725,19 @@ Created<Texture> Device::createTexture(std::uint32_t width, std::uint32_t height
                                        std::uint32_t usage, Format format)
 {
     const Context::Operation operation(*context_, "Device::createTexture");
+    const bool renderTarget = (usage & Usage::RenderTarget) != 0;
+    if (renderTarget && format == Format::A16B16G16R16F && !capabilities_.floatRenderTargets) {
+        // Many phones and older GPUs cannot render to float formats at all: eight bits a channel
+        // band the faintest glows, where refusing would leave nothing to see.
+        if (!toldEightBitTargets_) {
+            std::fputs(
+                "vorna: note: this GPU cannot render to floating-point colour buffers; "
+                "they are drawn with 8 bits a channel instead\n",
+                stderr);
+            toldEightBitTargets_ = true;
+        }
+        format = Format::A8R8G8B8;
+    }
     if (std::string refusal = textureRefusal(capabilities_, width, height, usage, format); !refusal.empty()) {
         return Created<Texture>::refused(std::move(refusal));
     }

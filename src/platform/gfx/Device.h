@@ -119,7 +119,8 @@ public:
     BaseTexturePtr getTexture(std::uint32_t stage) const;
 
     // Resources, or the reason there is none (a format or size this device cannot have, the
-    // driver out of memory).
+    // driver out of memory). A float render target the device cannot draw into is made as
+    // A8R8G8B8 instead (said once on standard error): coarser, but drawn.
     Created<Texture> createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
                                    Format format);
     // A texture holding the image's levels; a single uncompressed level gets a generated chain.
@@ -214,6 +215,7 @@ private:
     std::uint32_t resolveRenderbuffer_ = 0;
     std::uint32_t resolveWidth_ = 0, resolveHeight_ = 0, resolveFormat_ = 0;
     bool anisotropy_ = false;
+    bool toldEightBitTargets_ = false;
 };
 
 }  // namespace vorna::gfx

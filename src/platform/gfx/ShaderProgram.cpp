@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Context.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vorna::gfx {
@@ -90,18 +91,25 @@ std::shared_ptr<ShaderProgram> ShaderProgram::finish(std::shared_ptr<Context> co
             glUniform1i(location, static_cast<GLint>(unit));
         }
     }
+    GLint blockSize = 0;
     if (!bindings.uniformBlock.empty()) {
         const GLuint block = glGetUniformBlockIndex(program, bindings.uniformBlock.c_str());
         if (block != GL_INVALID_INDEX) {
             glUniformBlockBinding(program, block, 0);
+            // Drivers may pad the block past its last member; WebGL refuses a draw whose bound
+            // buffer is smaller than what the driver reports here.
+            glGetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &blockSize);
         }
     }
-    return std::shared_ptr<ShaderProgram>(new ShaderProgram(std::move(context), program));
+    return std::shared_ptr<ShaderProgram>(
+        new ShaderProgram(std::move(context), program, static_cast<std::uint32_t>(std::max(blockSize, 0))));
 }
 
-ShaderProgram::ShaderProgram(std::shared_ptr<Context> context, std::uint32_t program)
-    : context_(std::move(context)), program_(program),
-      alphaTestLocation_(glGetUniformLocation(program, alphaTestUniform))
+ShaderProgram::ShaderProgram(std::shared_ptr<Context> context, std::uint32_t program, std::uint32_t uniformBlockSize)
+    : context_(std::move(context)),
+      program_(program),
+      alphaTestLocation_(glGetUniformLocation(program, alphaTestUniform)),
+      uniformBlockSize_(uniformBlockSize)
 {
 }
 

@@ -45,16 +45,20 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     std::uint32_t glName() const { return program_; }
+    // The bytes the driver says the uniform block takes (0 without a block): a buffer bound
+    // to it must be at least this large.
+    std::uint32_t uniformBlockSize() const { return uniformBlockSize_; }
     // Sets the alpha-test uniform when the program has one and the value changed.
     void setAlphaTest(std::uint32_t func, std::uint32_t reference);
 
 private:
-    ShaderProgram(std::shared_ptr<Context> context, std::uint32_t program);
+    ShaderProgram(std::shared_ptr<Context> context, std::uint32_t program, std::uint32_t uniformBlockSize);
 
     std::shared_ptr<Context> context_;
     std::uint32_t program_;
     std::int32_t alphaTestLocation_ = -1;
     std::uint32_t alphaFunc_ = 0, alphaRef_ = 0;
+    std::uint32_t uniformBlockSize_ = 0;
 };
 
 using ShaderProgramPtr = std::shared_ptr<ShaderProgram>;

@@ -253,6 +253,12 @@ void StateCache::forgetBuffer(GLuint buffer)
     }
 }
 
+void StateCache::forgetFramebufferBindings()
+{
+    drawFramebuffer_ = unknownFramebuffer;
+    readFramebuffer_ = unknownFramebuffer;
+}
+
 void StateCache::forgetFramebuffer(GLuint framebuffer)
 {
     if (drawFramebuffer_ == framebuffer) {

@@ -57,9 +57,13 @@ public:
     void forgetTexture(GLuint texture);
     void forgetBuffer(GLuint buffer);
     void forgetFramebuffer(GLuint framebuffer);
+    // Both framebuffer bindings are unknown: the next bind of each is issued, whatever it binds.
+    void forgetFramebufferBindings();
 
 private:
     static int capabilityIndex(GLenum capability);
+    // No framebuffer has this name (0 is the window's own, which must not be taken for known).
+    static constexpr GLuint unknownFramebuffer = ~0u;
 
     GLuint program_ = 0;
     GLuint vao_ = 0;

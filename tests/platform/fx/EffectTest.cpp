@@ -1,5 +1,6 @@
 #include "DeviceFixture.h"
 
+#include "platform/fx/CompiledEffect.h"
 #include "platform/fx/Effect.h"
 #include "platform/fx/TechniqueObserver.h"
 
@@ -201,6 +202,30 @@ TEST_F(EffectFixture, ArraysVectorsAndRawValuesLandInTheirElements)
     draw(*effect, quad(-1, 1, 1, -1, 0.5f, 0), {0, 1, 2, 3});
     colour = backBufferPixel(16, 16);
     EXPECT_EQ(colour.g, 255);
+}
+
+// WebGL refuses to draw when the bound constant buffer is smaller than the block size the
+// driver reports, which Mesa rounds up to whole 16-byte rows: globals ending inside a row must
+// still get a buffer covering it.
+TEST_F(EffectFixture, ConstantBuffersCoverTheBlockSizeTheDriverReports)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"float4 v[2]; float2 t;", "float4(v[1].xy, t)"},
+        {"float4x4 m; float s;", "mul(In.Colour, m) * s"},
+        {"float3 c;", "float4(c, 1)"},
+    };
+    for (const auto& [globals, colour] : cases) {
+        SCOPED_TRACE(globals);
+        std::string error;
+        const auto compiled = fx::compileEffect(*device, simpleEffect(globals, colour), error);
+        ASSERT_TRUE(compiled) << error;
+        EXPECT_EQ(compiled->uniforms.size % 16, 0u);
+        EXPECT_EQ(compiled->initialConstants.size(), compiled->uniforms.size);
+        for (const fx::CompiledPass& pass : compiled->techniques.at(0).passes) {
+            EXPECT_GT(pass.program->uniformBlockSize(), 0u);
+            EXPECT_GE(compiled->uniforms.size, pass.program->uniformBlockSize());
+        }
+    }
 }
 
 TEST_F(EffectFixture, InitialValuesApplyAndEachEffectKeepsItsOwnParameters)

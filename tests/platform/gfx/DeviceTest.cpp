@@ -352,17 +352,18 @@ TEST_F(DeviceFixture, FactoriesSayWhyTheyMadeNothing)
     EXPECT_EQ(made.reason(), "");
 }
 
-TEST_F(DeviceFixture, FloatRenderTargetsFollowTheCapability)
+// A float target the device cannot draw into falls back to 8 bits a channel, never to nothing
+// (the browser tests hide the float extensions to see that side).
+TEST_F(DeviceFixture, FloatRenderTargetsAreFloatWhereTheDeviceCanRenderThem)
 {
     const TexturePtr texture = device->createTexture(8, 8, 1, Usage::RenderTarget, Format::A16B16G16R16F);
-    ASSERT_EQ(static_cast<bool>(texture), device->capabilities().floatRenderTargets);
-    if (texture) {
-        ASSERT_TRUE(device->setRenderTarget(0, texture->surfaceLevel(0)));
-        ASSERT_TRUE(device->clear(ClearFlag::Target, green, 1.0f, 0));
-        std::vector<std::uint8_t> rgba;
-        ASSERT_TRUE(device->readSurface(*texture->surfaceLevel(0), rgba));
-        EXPECT_EQ(pixel(rgba, 3, 3, 8), greenPixel);
-    }
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->format(), device->capabilities().floatRenderTargets ? Format::A16B16G16R16F : Format::A8R8G8B8);
+    ASSERT_TRUE(device->setRenderTarget(0, texture->surfaceLevel(0)));
+    ASSERT_TRUE(device->clear(ClearFlag::Target, green, 1.0f, 0));
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(device->readSurface(*texture->surfaceLevel(0), rgba));
+    EXPECT_EQ(pixel(rgba, 3, 3, 8), greenPixel);
 }
 
 class MultisampleFixture : public DeviceFixture {
