@@ -73,7 +73,6 @@ void Context::watchErrors() {}
 
 std::uint32_t Context::watchedError() { return GL_NO_ERROR; }
 
-
 // The browser shows the canvas once the page returns to it. WebKit then changes its own
 // framebuffer bindings (the read one, and which buffer the canvas's draw binding means) while
 // WebGL still reports the old ones, so after every frame the next binds are issued anew.
