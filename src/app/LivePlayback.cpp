@@ -20,7 +20,7 @@ std::string pausedTitle(float beat)
     std::string_view scene = "before the first scene";
     for (const timeline::Window& window : timeline::runningOrder) {
         if (beat >= window.start + timeline::scheduleOffset && beat < window.end + timeline::scheduleOffset) {
-            scene = timeline::sceneName(window.scene);
+            scene = timeline::sceneTitle(window.scene);
         }
     }
     char text[128];
