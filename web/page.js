@@ -510,8 +510,9 @@ function startFromForm() {
 
 function testRequest(query) {
     const beat = Number(query.get('beat'));
-    if (!query.get('beat') || !Number.isFinite(beat) || beat < 0 || beat > 534)
-        return { error: 'beat must be a number from 0 to 534, not "' + query.get('beat') + '"' };
+    // Where the show ends the program says, when it is asked for a beat past it.
+    if (!query.get('beat') || !Number.isFinite(beat) || beat < 0)
+        return { error: 'beat must be a number of 0 or more, not "' + query.get('beat') + '"' };
     const size = /^(\d{2,5})x(\d{2,5})$/.exec(query.get('size') || '640x360');
     if (!size)
         return { error: 'size must look like 640x360, not "' + query.get('size') + '"' };

@@ -8,7 +8,7 @@
 //   --only: run just the checks whose name holds WORDS
 
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { launchEngine, openPage, serve, waitForOutcome } from './browser.mjs';
@@ -70,12 +70,13 @@ function nativeTrack(file) {
     return { frames: bytes.length / 4, rate };
 }
 
-// The page's folder without some of its files, served on a port of its own.
+// The page's folder without some of its files, served on a port of its own. The files are
+// copied: the server serves no link.
 async function serveWithout(...missing) {
     const folder = mkdtempSync(path.join(tmpdir(), 'vorna-web-without-'));
     for (const name of readdirSync(opts.web)) {
-        if (!missing.includes(name))
-            symlinkSync(path.resolve(opts.web, name), path.join(folder, name));
+        if (!missing.includes(name) && statSync(path.join(opts.web, name)).isFile())
+            copyFileSync(path.join(opts.web, name), path.join(folder, name));
     }
     const server = await serve(folder);
     return { url: server.url, stop: async () => { await server.stop(); rmSync(folder, { recursive: true, force: true }); } };
@@ -488,6 +489,14 @@ try {
                 if (!stopped)
                     await own.stop();
             }
+        }],
+        ['a frame link past the end is refused in the program\'s words, with the end it knows', async () => {
+            const page = await openPage(browser);
+            await page.goto(server.url + 'index.html?beat=600&size=320x180');
+            const title = await waitForOutcome(page, 60000);
+            if (!/^vorna: error: beat 600 is outside the show \(0 to \d+\)$/.test(title))
+                throw new Error('title "' + title + '"');
+            await page.close();
         }],
         ...['vorna.pack', 'vorna.wasm'].map((file) => [`a missing ${file} is named in the page's message`, async () => {
             const broken = await serveWithout(file);

@@ -132,8 +132,10 @@ void WebShow::run()
 void WebShow::drawFrameLink(double beat)
 {
     if (!(beat >= 0.0 && beat < timeline::endOfShow)) {
-        finish("error", "beat " + std::to_string(beat) + " is outside the show (0 to " +
-                            std::to_string(static_cast<int>(timeline::endOfShow)) + ")");
+        char text[96];
+        std::snprintf(text, sizeof text, "beat %g is outside the show (0 to %g)", beat,
+                      static_cast<double>(timeline::endOfShow));
+        finish("error", text);
         return;
     }
     stepper_->runAt(stepper_->timeOfBeat(beat), true);
