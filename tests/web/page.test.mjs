@@ -303,6 +303,8 @@ try {
             await page.evaluate(() => {
                 for (const id of ['timeline', 'close', 'play', 'notice'])
                     document.getElementById(id).style.visibility = 'hidden';
+                // WebKit's shot is of the window as last painted: wait until it was painted without them.
+                return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
             });
             const shot = await page.canvasShot();
             const native = nativeFrame(150, '640x360');
