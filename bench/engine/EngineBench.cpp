@@ -44,11 +44,13 @@ double millisecondsSince(Clock::time_point start)
 
 int usage()
 {
-    std::puts("usage: engine_bench [--size WxH] [--beat B] [--frames N]\n"
-              "Starts the show off screen from the built pack, then draws N frames from beat B\n"
-              "(default 800x600, beat 20, 60 frames) and prints start-up, frame and memory costs.\n"
-              "Every scene loads, so every effect file of the pack is compiled.\n"
-              "Set MESA_SHADER_CACHE_DISABLE=true to measure a cold shader cache.");
+    std::puts(
+        "usage: engine_bench [--size WxH] [--beat B] [--frames N] [--msaa S]\n"
+        "Starts the show off screen from the built pack, then draws N frames from beat B\n"
+        "(default 800x600, beat 20, 60 frames, no anti-aliasing; S samples with --msaa) and\n"
+        "prints start-up, frame and memory costs.\n"
+        "Every scene loads, so every effect file of the pack is compiled.\n"
+        "Set MESA_SHADER_CACHE_DISABLE=true to measure a cold shader cache.");
     return 0;
 }
 
@@ -59,6 +61,7 @@ int main(int argc, char** argv)
     unsigned width = 800, height = 600;
     float beat = 20.0f;
     int frames = 60;
+    unsigned samples = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             return usage();
@@ -68,6 +71,8 @@ int main(int argc, char** argv)
             beat = std::strtof(argv[++i], nullptr);
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--msaa") == 0 && i + 1 < argc) {
+            samples = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else {
             std::fprintf(stderr, "engine_bench: unknown argument '%s' (try --help)\n", argv[i]);
             return 2;
@@ -89,6 +94,7 @@ int main(int argc, char** argv)
     settings.music = false;
     settings.visible = false;
     settings.vsync = false;
+    settings.samples = samples;
     if (const int code = system.startEngine(settings, pack); code != 0) {
         std::fprintf(stderr, "engine_bench: the engine did not start (code %d): %s\n", code, system.lastError().c_str());
         return 1;
@@ -124,7 +130,8 @@ int main(int argc, char** argv)
 
     rusage usageInfo{};
     getrusage(RUSAGE_SELF, &usageInfo);
-    std::printf("size %ux%u, beat %g, %d frames\n", width, height, static_cast<double>(beat), frames);
+    std::printf("size %ux%u, beat %g, %d frames, %u samples\n", width, height, static_cast<double>(beat), frames,
+                samples);
     std::printf("launch to first frame   %8.1f ms (CPU: main thread %.1f ms, all threads %.1f ms)\n", firstFrame,
                 firstFrameMainCpu, firstFrameCpu);
     std::printf("  of which the first frame %5.1f ms (the driver builds what the loads did not)\n", firstFrameAlone);

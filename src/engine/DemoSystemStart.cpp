@@ -228,6 +228,15 @@ int DemoSystem::createTargets(std::uint32_t width, std::uint32_t height)
     if (!sceneSurface_) {
         return fail(LoadError::renderTarget("scene", width, height, "gave no surface to draw into", 3));
     }
+    if (settings_.samples > 1) {
+        gfx::Created<gfx::Surface> samples =
+            device_->createRenderTarget(width, height, targetFormat_, settings_.samples);
+        if (!samples) {
+            return fail(LoadError::renderTarget("multisampled scene", width, height,
+                                                "could not be created: " + samples.reason(), 3));
+        }
+        sceneSamples_ = std::move(samples);
+    }
     loadingStep();
     loadingStep();
 

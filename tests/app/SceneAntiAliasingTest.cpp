@@ -1,0 +1,90 @@
+#include "ShowPack.h"
+#include "engine/DemoSystem.h"
+#include "scenes/SceneFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace vorna;
+
+namespace {
+
+constexpr std::uint32_t width = 160, height = 120;
+
+struct Frame {
+    std::vector<std::uint8_t> rgba;
+    int luminance(std::uint32_t x, std::uint32_t y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return (rgba[i] * 3 + rgba[i + 1] * 6 + rgba[i + 2]) / 10;
+    }
+};
+
+// The second of two frames drawn from `beat` on: a resolve left for a later frame would show the
+// first frame's scene in it.
+Frame frameAt(float beat, std::uint32_t samples)
+{
+    os::ManualClock clock;
+    DemoSystem system(clock, beat);
+    system.setSceneFactory(createScene);
+    EngineSettings settings = test::hiddenEngineSettings(width, height);
+    settings.samples = samples;
+    Frame frame;
+    EXPECT_EQ(system.startEngine(settings, test::showPackBytes()), 0) << system.lastError();
+    if (system.device() == nullptr) {
+        return frame;
+    }
+    system.frame();
+    clock.advanceSeconds(1.0 / 60.0);
+    system.frame();
+    EXPECT_EQ(system.lastError(), "");
+    EXPECT_TRUE(system.device()->readBackBuffer(frame.rgba));
+    return frame;
+}
+
+}  // namespace
+
+// With four samples the scenes draw into a multisampled target that is resolved before
+// post-processing: at beats full of hard edges (the cave's pipes, the halo's tubes) the frame is
+// the one drawn without anti-aliasing except along the edges, and there its pixels lie between
+// the values around them: the stair steps are blended, not replaced by another picture.
+TEST(SceneAntiAliasing, FourSamplesBlendTheEdgesOfTheSameFrame)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    for (const float beat : {282.0f, 381.0f}) {
+        SCOPED_TRACE("beat " + std::to_string(beat));
+        const Frame plain = frameAt(beat, 0);
+        const Frame smooth = frameAt(beat, 4);
+        ASSERT_EQ(plain.rgba.size(), std::size_t{width} * height * 4);
+        ASSERT_EQ(smooth.rgba.size(), plain.rgba.size());
+
+        std::uint32_t changed = 0, onEdges = 0, between = 0;
+        for (std::uint32_t y = 1; y + 1 < height; ++y) {
+            for (std::uint32_t x = 1; x + 1 < width; ++x) {
+                if (std::abs(smooth.luminance(x, y) - plain.luminance(x, y)) <= 2) {
+                    continue;
+                }
+                ++changed;
+                int low = 255, high = 0;
+                for (std::uint32_t v = y - 1; v <= y + 1; ++v) {
+                    for (std::uint32_t u = x - 1; u <= x + 1; ++u) {
+                        low = std::min(low, plain.luminance(u, v));
+                        high = std::max(high, plain.luminance(u, v));
+                    }
+                }
+                onEdges += high - low >= 24 ? 1 : 0;
+                const int value = smooth.luminance(x, y);
+                between += value >= low - 2 && value <= high + 2 ? 1 : 0;
+            }
+        }
+        const std::uint32_t inside = (width - 2) * (height - 2);
+        EXPECT_GE(changed, inside / 100) << "anti-aliasing left the frame as it was";
+        EXPECT_LE(changed, inside / 5) << "the frame with samples is another picture";
+        EXPECT_GE(onEdges, changed * 8 / 10) << "of " << changed << " changed pixels";
+        EXPECT_GE(between, changed * 9 / 10) << "of " << changed << " changed pixels";
+    }
+}
