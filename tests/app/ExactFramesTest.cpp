@@ -76,6 +76,6 @@ TEST_P(ExactFrames, AFrameIsTheSameHoweverTheShowGotThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ExactFrames, ::testing::Values(0u, 4u),
-                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
-                             return std::to_string(info.param) + "Samples";
+                         [](const ::testing::TestParamInfo<std::uint32_t>& param) {
+                             return std::to_string(param.param) + "Samples";
                          });

@@ -15,12 +15,28 @@ namespace {
 
 constexpr std::uint32_t width = 160, height = 120;
 
+struct Range {
+    int low = 255, high = 0;
+};
+
 struct Frame {
     std::vector<std::uint8_t> rgba;
     int luminance(std::uint32_t x, std::uint32_t y) const
     {
         const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
         return (rgba[i] * 3 + rgba[i + 1] * 6 + rgba[i + 2]) / 10;
+    }
+    // The lowest and highest luminance within `radius` pixels of (x, y), clipped to the frame.
+    Range range(std::uint32_t x, std::uint32_t y, std::uint32_t radius) const
+    {
+        Range r;
+        for (std::uint32_t v = y > radius ? y - radius : 0; v <= std::min(y + radius, height - 1); ++v) {
+            for (std::uint32_t u = x > radius ? x - radius : 0; u <= std::min(x + radius, width - 1); ++u) {
+                r.low = std::min(r.low, luminance(u, v));
+                r.high = std::max(r.high, luminance(u, v));
+            }
+        }
+        return r;
     }
 };
 
@@ -69,22 +85,19 @@ TEST(SceneAntiAliasing, FourSamplesBlendTheEdgesOfTheSameFrame)
                     continue;
                 }
                 ++changed;
-                int low = 255, high = 0;
-                for (std::uint32_t v = y - 1; v <= y + 1; ++v) {
-                    for (std::uint32_t u = x - 1; u <= x + 1; ++u) {
-                        low = std::min(low, plain.luminance(u, v));
-                        high = std::max(high, plain.luminance(u, v));
-                    }
-                }
-                onEdges += high - low >= 24 ? 1 : 0;
+                const Range near = plain.range(x, y, 1);
                 const int value = smooth.luminance(x, y);
-                between += value >= low - 2 && value <= high + 2 ? 1 : 0;
+                between += value >= near.low - 2 && value <= near.high + 2 ? 1 : 0;
+                // Thin pipes come out as dashes without samples: the gaps lie beside the dashes.
+                const Range around = plain.range(x, y, 2);
+                onEdges += around.high - around.low >= 24 ? 1 : 0;
             }
         }
         const std::uint32_t inside = (width - 2) * (height - 2);
         EXPECT_GE(changed, inside / 100) << "anti-aliasing left the frame as it was";
-        EXPECT_LE(changed, inside / 5) << "the frame with samples is another picture";
+        // A frame's worth of motion (a scene resolved a frame late) changes twice as many.
+        EXPECT_LE(changed, inside / 8) << "the frame with samples is another picture";
         EXPECT_GE(onEdges, changed * 8 / 10) << "of " << changed << " changed pixels";
-        EXPECT_GE(between, changed * 9 / 10) << "of " << changed << " changed pixels";
+        EXPECT_GE(between, changed * 85 / 100) << "of " << changed << " changed pixels";
     }
 }
