@@ -65,13 +65,14 @@ Frame frameAt(float beat, std::uint32_t samples)
 }  // namespace
 
 // With four samples the scenes draw into a multisampled target that is resolved before
-// post-processing: at beats full of hard edges (the cave's pipes, the halo's tubes) the frame is
+// post-processing, and the finale draws the two pictures of a crossfade with as many: at beats
+// full of hard edges (the cave's pipes, the halo's tubes, the finale's trees) the frame is
 // the one drawn without anti-aliasing except along the edges, and there its pixels lie between
 // the values around them: the stair steps are blended, not replaced by another picture.
 TEST(SceneAntiAliasing, FourSamplesBlendTheEdgesOfTheSameFrame)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    for (const float beat : {282.0f, 381.0f}) {
+    for (const float beat : {282.0f, 381.0f, 440.0f}) {
         SCOPED_TRACE("beat " + std::to_string(beat));
         const Frame plain = frameAt(beat, 0);
         const Frame smooth = frameAt(beat, 4);
@@ -90,14 +91,14 @@ TEST(SceneAntiAliasing, FourSamplesBlendTheEdgesOfTheSameFrame)
                 between += value >= near.low - 2 && value <= near.high + 2 ? 1 : 0;
                 // Thin pipes come out as dashes without samples: the gaps lie beside the dashes.
                 const Range around = plain.range(x, y, 2);
-                onEdges += around.high - around.low >= 24 ? 1 : 0;
+                onEdges += around.high - around.low >= 16 ? 1 : 0;
             }
         }
         const std::uint32_t inside = (width - 2) * (height - 2);
         EXPECT_GE(changed, inside / 100) << "anti-aliasing left the frame as it was";
         // A frame's worth of motion (a scene resolved a frame late) changes twice as many.
         EXPECT_LE(changed, inside / 8) << "the frame with samples is another picture";
-        EXPECT_GE(onEdges, changed * 8 / 10) << "of " << changed << " changed pixels";
+        EXPECT_GE(onEdges, changed * 9 / 10) << "of " << changed << " changed pixels";
         EXPECT_GE(between, changed * 85 / 100) << "of " << changed << " changed pixels";
     }
 }
