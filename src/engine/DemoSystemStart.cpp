@@ -145,10 +145,9 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
         volumeNoiseTexture_->unlock(0);
     }
 
-    sceneManager_ =
-        std::make_unique<SceneManager>(SceneContext{*device_, random_, ringProgress_, *assets_, *screenQuad_,
-                                                    volumeNoiseTexture_, settings.width, settings.height, 1.3333334f,
-                                                    settings.samples > 1 ? settings.samples : 0});
+    sceneManager_ = std::make_unique<SceneManager>(
+        SceneContext{*device_, random_, ringProgress_, *assets_, *screenQuad_, volumeNoiseTexture_, settings.width,
+                     settings.height, 1.3333334f, settings.samples > 1 ? settings.samples : 0});
     if (int code = loadScenes(); code != 0) {
         return code;
     }
