@@ -47,9 +47,10 @@ double millisecondsSince(Clock::time_point start)
 int usage()
 {
     std::puts(
-        "usage: engine_bench [--size WxH] [--beat B] [--frames N] [--steps]\n"
+        "usage: engine_bench [--size WxH] [--beat B] [--frames N] [--msaa S] [--steps]\n"
         "Starts the show off screen from the built pack, then draws N frames from beat B\n"
-        "(default 800x600, beat 20, 60 frames) and prints start-up, frame and memory costs.\n"
+        "(default 800x600, beat 20, 60 frames, no anti-aliasing; S samples with --msaa) and\n"
+        "prints start-up, frame and memory costs.\n"
         "--steps prints instead what each drawing step (effect and technique) costs per frame\n"
         "and its share of the frame, the GPU finished at each step's start and end.\n"
         "Every scene loads, so every effect file of the pack is compiled.\n"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     float beat = 20.0f;
     int frames = 60;
     bool steps = false;
+    unsigned samples = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             return usage();
@@ -76,6 +78,8 @@ int main(int argc, char** argv)
             frames = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--steps") == 0) {
             steps = true;
+        } else if (std::strcmp(argv[i], "--msaa") == 0 && i + 1 < argc) {
+            samples = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else {
             std::fprintf(stderr, "engine_bench: unknown argument '%s' (try --help)\n", argv[i]);
             return 2;
@@ -97,6 +101,7 @@ int main(int argc, char** argv)
     settings.music = false;
     settings.visible = false;
     settings.vsync = false;
+    settings.samples = samples;
     if (const int code = system.startEngine(settings, pack); code != 0) {
         std::fprintf(stderr, "engine_bench: the engine did not start (code %d): %s\n", code, system.lastError().c_str());
         return 1;
@@ -147,7 +152,8 @@ int main(int argc, char** argv)
 
     rusage usageInfo{};
     getrusage(RUSAGE_SELF, &usageInfo);
-    std::printf("size %ux%u, beat %g, %d frames\n", width, height, static_cast<double>(beat), frames);
+    std::printf("size %ux%u, beat %g, %d frames, %u samples\n", width, height, static_cast<double>(beat), frames,
+                samples);
     std::printf("launch to first frame   %8.1f ms (CPU: main thread %.1f ms, all threads %.1f ms)\n", firstFrame,
                 firstFrameMainCpu, firstFrameCpu);
     std::printf("  of which the first frame %5.1f ms (the driver builds what the loads did not)\n", firstFrameAlone);

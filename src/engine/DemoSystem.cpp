@@ -24,6 +24,7 @@ DemoSystem::~DemoSystem()
         chainSurfaces_[i].reset();
         chainTextures_[i].reset();
     }
+    sceneSamples_.reset();
     sceneSurface_.reset();
     sceneTexture_.reset();
     backBuffer_.reset();

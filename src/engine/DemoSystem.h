@@ -191,6 +191,9 @@ private:
     gfx::SurfacePtr depthSurface_;
     gfx::TexturePtr sceneTexture_;
     gfx::SurfacePtr sceneSurface_;
+    // With anti-aliasing the scenes draw into this multisampled surface, resolved into
+    // sceneSurface_ before post-processing; null without.
+    gfx::SurfacePtr sceneSamples_;
     std::array<gfx::TexturePtr, 4> chainTextures_;
     std::array<gfx::SurfacePtr, 4> chainSurfaces_;
     gfx::TexturePtr noiseTexture_;

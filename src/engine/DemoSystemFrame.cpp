@@ -57,7 +57,7 @@ void DemoSystem::frame(bool draw)
 void DemoSystem::renderScenes(float sceneTime)
 {
     gfx::Device& device = *device_;
-    device.setRenderTarget(0, sceneSurface_);
+    device.setRenderTarget(0, sceneSamples_ ? sceneSamples_ : sceneSurface_);
     device.setDepthStencilSurface(depthSurface_);
     if (!device.clear(gfx::ClearFlag::Target | gfx::ClearFlag::ZBuffer, 0x00000000U, 1.0f, 0)) {
         lastError_ = "Clear failed";
@@ -65,6 +65,11 @@ void DemoSystem::renderScenes(float sceneTime)
     }
     setLinearFiltering(device);
     sceneManager_->renderAll(beatClock_->deltaSeconds(), beatClock_->deltaBeats(), sceneTime);
+    // Post-processing samples the scene as a texture: the samples are averaged into it first.
+    if (sceneSamples_ && !device.resolveSurface(*sceneSamples_, *sceneSurface_)) {
+        lastError_ = "Resolving the multisampled scene failed";
+        quitFlag_ = true;
+    }
 }
 
 std::pair<float, float> DemoSystem::drawGrainOffsets()

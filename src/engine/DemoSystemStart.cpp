@@ -145,9 +145,9 @@ int DemoSystem::startEngine(const EngineSettings& settings, std::span<const std:
         volumeNoiseTexture_->unlock(0);
     }
 
-    sceneManager_ =
-        std::make_unique<SceneManager>(SceneContext{*device_, random_, ringProgress_, *assets_, *screenQuad_,
-                                                    volumeNoiseTexture_, settings.width, settings.height, 1.3333334f});
+    sceneManager_ = std::make_unique<SceneManager>(
+        SceneContext{*device_, random_, ringProgress_, *assets_, *screenQuad_, volumeNoiseTexture_, settings.width,
+                     settings.height, 1.3333334f, settings.samples > 1 ? settings.samples : 0});
     if (int code = loadScenes(); code != 0) {
         return code;
     }
@@ -227,6 +227,15 @@ int DemoSystem::createTargets(std::uint32_t width, std::uint32_t height)
     sceneSurface_ = sceneTexture_->surfaceLevel(0);
     if (!sceneSurface_) {
         return fail(LoadError::renderTarget("scene", width, height, "gave no surface to draw into", 3));
+    }
+    if (settings_.samples > 1) {
+        gfx::Created<gfx::Surface> samples =
+            device_->createRenderTarget(width, height, targetFormat_, settings_.samples);
+        if (!samples) {
+            return fail(LoadError::renderTarget("multisampled scene", width, height,
+                                                "could not be created: " + samples.reason(), 3));
+        }
+        sceneSamples_ = std::move(samples);
     }
     loadingStep();
     loadingStep();

@@ -40,6 +40,9 @@ struct SceneContext {
     std::uint32_t width;
     std::uint32_t height;
     float aspect;
+    // The anti-aliasing samples chosen (0 for none): a scene that draws a picture into a target
+    // of its own draws it with as many.
+    std::uint32_t samples = 0;
 };
 
 }  // namespace vorna

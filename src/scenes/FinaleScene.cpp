@@ -80,6 +80,18 @@ LoadResult FinaleScene::load(const SceneContext& context)
     if (!fadeSurfaceA_ || !fadeSurfaceB_) {
         return LoadError::renderTarget("crossfade", width, height, "gave no surface to draw into");
     }
+    if (context.samples > 1) {
+        gfx::Created<gfx::Surface> samplesA =
+            device->createRenderTarget(width, height, gfx::Format::A16B16G16R16F, context.samples);
+        gfx::Created<gfx::Surface> samplesB =
+            device->createRenderTarget(width, height, gfx::Format::A16B16G16R16F, context.samples);
+        if (!samplesA || !samplesB) {
+            return LoadError::renderTarget("multisampled crossfade", width, height,
+                                           "could not be created: " + (samplesA ? samplesB : samplesA).reason());
+        }
+        fadeSamplesA_ = std::move(samplesA);
+        fadeSamplesB_ = std::move(samplesB);
+    }
     {
         const gfx::SurfacePtr target = device->getRenderTarget(0);
         const gfx::SurfacePtr depth = device->getDepthStencilSurface();
@@ -201,10 +213,19 @@ void FinaleScene::drawCrossfade(const SceneContext& context, float t, const fina
 {
     const gfx::SurfacePtr target = device->getRenderTarget(0);
     const gfx::SurfacePtr depth = device->getDepthStencilSurface();
-    device->setRenderTarget(0, fadeSurfaceA_);
-    drawSubScene(context, t, frame.from);
-    device->setRenderTarget(0, fadeSurfaceB_);
-    drawSubScene(context, t, frame.to);
+    const struct {
+        const gfx::SurfacePtr& samples;
+        const gfx::SurfacePtr& surface;
+        int subScene;
+    } pictures[] = {{fadeSamplesA_, fadeSurfaceA_, frame.from}, {fadeSamplesB_, fadeSurfaceB_, frame.to}};
+    for (const auto& picture : pictures) {
+        device->setRenderTarget(0, picture.samples ? picture.samples : picture.surface);
+        drawSubScene(context, t, picture.subScene);
+        // The blend samples the pictures as textures: the samples are averaged into them first.
+        if (picture.samples) {
+            device->resolveSurface(*picture.samples, *picture.surface);
+        }
+    }
     device->setRenderTarget(0, target);
     device->setDepthStencilSurface(depth);
     device->clear(clearFlags, 0, 1.0f, 0);

@@ -81,6 +81,10 @@ private:
     gfx::TexturePtr fadeTargetB_;
     gfx::SurfacePtr fadeSurfaceA_;
     gfx::SurfacePtr fadeSurfaceB_;
+    // With anti-aliasing the two pictures are drawn into these and resolved into the surfaces
+    // above; null without.
+    gfx::SurfacePtr fadeSamplesA_;
+    gfx::SurfacePtr fadeSamplesB_;
 
     SplinePath mantaTrack_;
     math::Matrix4 mantaWorld_ = math::Matrix4::identity();

@@ -19,8 +19,11 @@ using namespace vorna;
 // the tube shakes, the greetings' stars drift on frame deltas, the finale crossfades (its trees
 // flicker twice a frame). The frame there must be the same reached three ways: after drawing
 // the frames before it (a render), stepped from the start without drawing (a screenshot or a
-// render that starts later), and by a live seek back from a later frame.
-TEST(ExactFrames, AFrameIsTheSameHoweverTheShowGotThere)
+// render that starts later), and by a live seek back from a later frame; with anti-aliasing as
+// without.
+class ExactFrames : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(ExactFrames, AFrameIsTheSameHoweverTheShowGotThere)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     os::ManualClock wall;
@@ -28,7 +31,9 @@ TEST(ExactFrames, AFrameIsTheSameHoweverTheShowGotThere)
     os::ManualClock frameClock;
     DemoSystem system(frameClock, 0.0f);
     system.setSceneFactory(createScene);
-    ASSERT_EQ(system.startEngine(test::hiddenEngineSettings(96, 64), test::showPackBytes()), 0) << system.lastError();
+    EngineSettings settings = test::hiddenEngineSettings(96, 64);
+    settings.samples = GetParam();
+    ASSERT_EQ(system.startEngine(settings, test::showPackBytes()), 0) << system.lastError();
     LivePlayback live(system, frameClock, position, [](const std::string&) {}, [](std::chrono::milliseconds) {});
     FrameStepper& stepper = live.stepper();
     live.begin(0.0f);
@@ -89,3 +94,8 @@ TEST(ExactFrames, AFrameIsTheSameHoweverTheShowGotThere)
         EXPECT_EQ(test::differingBytes(pixels, seek.pixels), 0u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, ExactFrames, ::testing::Values(0u, 4u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& param) {
+                             return std::to_string(param.param) + "Samples";
+                         });

@@ -289,6 +289,7 @@ Device::Device(std::shared_ptr<Context> context) : context_(std::move(context))
     glGenFramebuffers(1, &framebuffer_);
     glGenFramebuffers(1, &readFramebuffer_);
     glGenFramebuffers(1, &resolveFramebuffer_);
+    glGenFramebuffers(1, &resolveTargetFramebuffer_);
 }
 
 Device::~Device()
@@ -296,7 +297,7 @@ Device::~Device()
     dropPreparedPrograms();
     const Context::Operation operation(*context_, "Device::~Device");
     StateCache& cache = context_->state();
-    for (std::uint32_t framebuffer : {framebuffer_, readFramebuffer_, resolveFramebuffer_}) {
+    for (std::uint32_t framebuffer : {framebuffer_, readFramebuffer_, resolveFramebuffer_, resolveTargetFramebuffer_}) {
         cache.forgetFramebuffer(framebuffer);
         glDeleteFramebuffers(1, &framebuffer);
     }
@@ -374,17 +375,22 @@ bool Device::clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32
     return true;
 }
 
+void Device::attachColour(std::uint32_t binding, Surface& surface)
+{
+    if (surface.container()) {
+        glFramebufferTexture2D(binding, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface.container()->glName(),
+                               static_cast<GLint>(surface.level()));
+    } else {
+        glFramebufferRenderbuffer(binding, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  surface.renderbuffer(surface.samples()));
+    }
+}
+
 std::uint32_t Device::readableFramebuffer(Surface& surface)
 {
     StateCache& cache = context_->state();
     cache.bindReadFramebuffer(readFramebuffer_);
-    if (surface.container()) {
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface.container()->glName(),
-                               static_cast<GLint>(surface.level()));
-    } else {
-        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  surface.renderbuffer(surface.samples()));
-    }
+    attachColour(GL_READ_FRAMEBUFFER, surface);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     if (surface.samples() <= 1) {
         return readFramebuffer_;
@@ -471,6 +477,26 @@ bool Device::readSurface(Surface& surface, std::vector<std::uint8_t>& rgba)
             rgba[i] = 255;
         }
     }
+    return true;
+}
+
+bool Device::resolveSurface(Surface& source, Surface& target)
+{
+    const Context::Operation operation(*context_, "Device::resolveSurface");
+    if (isDepth(source.format()) || source.format() != target.format() || source.width() != target.width() ||
+        source.height() != target.height() || target.samples() > 1) {
+        return false;
+    }
+    StateCache& cache = context_->state();
+    cache.bindReadFramebuffer(readFramebuffer_);
+    attachColour(GL_READ_FRAMEBUFFER, source);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    cache.bindDrawFramebuffer(resolveTargetFramebuffer_);
+    attachColour(GL_DRAW_FRAMEBUFFER, target);
+    // A blit is clipped by the scissor rectangle; a resolve covers the whole surface.
+    cache.enable(GL_SCISSOR_TEST, false);
+    const auto w = static_cast<GLint>(source.width()), h = static_cast<GLint>(source.height());
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     return true;
 }
 

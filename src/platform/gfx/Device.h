@@ -90,6 +90,10 @@ public:
     bool readBackBuffer(std::vector<std::uint8_t>& rgba);
     // Any surface as RGBA bytes, top row first (multisampled ones resolved).
     bool readSurface(Surface& surface, std::vector<std::uint8_t>& rgba);
+    // Copies a colour surface into a single-sampled one of the same size and format, averaging
+    // each pixel's samples: a multisampled target becomes a texture later draws can read. False
+    // when the sizes or formats differ, the target is multisampled or either holds depth.
+    bool resolveSurface(Surface& source, Surface& target);
 
     // Targets. Setting render target 0 resets the viewport and scissor rectangle to the whole
     // target.
@@ -179,6 +183,8 @@ private:
     std::uint32_t state(RenderState state) const { return renderStates_[static_cast<std::size_t>(state)]; }
     // A single-sampled framebuffer holding the surface's pixels, for reading or blitting.
     std::uint32_t readableFramebuffer(Surface& surface);
+    // Makes the surface colour attachment 0 of the framebuffer bound to `binding`.
+    static void attachColour(std::uint32_t binding, Surface& surface);
 
     std::shared_ptr<Context> context_;
     std::uint64_t serial_;
@@ -212,6 +218,7 @@ private:
     std::uint32_t framebuffer_ = 0;       // the render targets
     std::uint32_t readFramebuffer_ = 0;   // surfaces being read or presented
     std::uint32_t resolveFramebuffer_ = 0;
+    std::uint32_t resolveTargetFramebuffer_ = 0;  // the target of resolveSurface
     std::uint32_t resolveRenderbuffer_ = 0;
     std::uint32_t resolveWidth_ = 0, resolveHeight_ = 0, resolveFormat_ = 0;
     bool anisotropy_ = false;

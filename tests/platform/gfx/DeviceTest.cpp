@@ -390,6 +390,76 @@ TEST_F(MultisampleFixture, MultisampledBackBufferResolvesAndItsDepthServesPlainT
     EXPECT_EQ(pixel(rgba, 4, 4, 8), greenPixel);
 }
 
+// A slanted edge drawn into a multisampled target (its depth multisampled too) and resolved into
+// a texture leaves pixels part way between the two colours along it; drawn single-sampled, every
+// pixel is one colour or the other.
+TEST_F(DeviceFixture, ResolvingAMultisampledTargetSmoothsEdges)
+{
+    ASSERT_GE(device->capabilities().maxMultisample, 4u);
+    device->setRenderState(RenderState::CullMode, stateValue(CullMode::None));
+    for (const std::uint32_t samples : {0u, 4u}) {
+        SCOPED_TRACE(std::to_string(samples) + " samples");
+        const TexturePtr texture = device->createTexture(size, size, 1, Usage::RenderTarget, Format::X8R8G8B8);
+        ASSERT_TRUE(texture);
+        const SurfacePtr resolved = texture->surfaceLevel(0);
+        SurfacePtr target = resolved;
+        if (samples > 1) {
+            const Created<Surface> made = device->createRenderTarget(size, size, Format::X8R8G8B8, samples);
+            ASSERT_TRUE(made) << made.reason();
+            target = made;
+        }
+        ASSERT_TRUE(device->setRenderTarget(0, target));
+        ASSERT_TRUE(device->clear(ClearFlag::Target | ClearFlag::ZBuffer, black, 1.0f, 0));
+        bindGeometry({{-1, 1, 0.5f, 1, red, 0, 0, 0, 0},
+                      {1, 1, 0.5f, 1, red, 0, 0, 0, 0},
+                      {-1, -0.3f, 0.5f, 1, red, 0, 0, 0, 0}},
+                     {0, 1, 2}, colourProgram);
+        ASSERT_TRUE(device->drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 3, 0, 1));
+        if (target != resolved) {
+            ASSERT_TRUE(device->resolveSurface(*target, *resolved));
+        }
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(device->readSurface(*resolved, rgba));
+        EXPECT_EQ(pixel(rgba, 1, 1), redPixel);
+        EXPECT_EQ(pixel(rgba, size - 2, size - 2), blackPixel);
+        std::uint32_t partial = 0;
+        for (std::uint32_t y = 0; y < size; ++y) {
+            for (std::uint32_t x = 0; x < size; ++x) {
+                const Rgba c = pixel(rgba, x, y);
+                EXPECT_EQ(c.g + c.b, 0) << "at " << x << ", " << y;
+                partial += c.r > 0 && c.r < 255 ? 1 : 0;
+            }
+        }
+        if (samples > 1) {
+            EXPECT_GE(partial, size / 2);
+        } else {
+            EXPECT_EQ(partial, 0u);
+        }
+    }
+    ASSERT_TRUE(device->setRenderTarget(0, device->backBuffer()));
+}
+
+TEST_F(DeviceFixture, ResolveRefusesSurfacesThatDoNotMatch)
+{
+    const SurfacePtr target = device->createTexture(8, 8, 1, Usage::RenderTarget, Format::X8R8G8B8)->surfaceLevel(0);
+    const SurfacePtr multisampled = device->createRenderTarget(8, 8, Format::X8R8G8B8, 4);
+    struct Case {
+        const char* what;
+        SurfacePtr source, target;
+    };
+    const Case cases[] = {
+        {"another size", device->createRenderTarget(16, 8, Format::X8R8G8B8, 4), target},
+        {"another format", device->createRenderTarget(8, 8, Format::A8R8G8B8, 4), target},
+        {"a depth source", device->createDepthStencilSurface(8, 8, Format::D24S8, 4), target},
+        {"a multisampled target", multisampled, device->createRenderTarget(8, 8, Format::X8R8G8B8, 4)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.source && c.target) << c.what;
+        EXPECT_FALSE(device->resolveSurface(*c.source, *c.target)) << c.what;
+    }
+    EXPECT_TRUE(device->resolveSurface(*multisampled, *target));
+}
+
 // A program that fails names the stage that failed and the compiler's words, or the linker's.
 TEST_F(DeviceFixture, ProgramFailuresNameTheirStage)
 {
