@@ -71,22 +71,5 @@ echo "run-target: building $target with $(command -v clang++)"
 clang++ "${flags[@]}" -fsanitize=fuzzer "$src/tests/fuzz/$harness" \
     "${sources[@]}" -o "$fuzzer"
 
-if [[ -n "${VORNA_FUZZ_COVERAGE:-}" ]]; then
-    cd "$work"
-    LLVM_PROFILE_FILE="$work/coverage.profraw" "$fuzzer" -runs=0 "$work/corpus" "$seeds" >/dev/null 2>&1
-    llvm-profdata merge -sparse "$work/coverage.profraw" -o "$work/coverage.profdata"
-    llvm-cov report "$fuzzer" -instr-profile="$work/coverage.profdata" "${sources[@]}"
-    exit 0
-fi
-if [[ -n "${VORNA_FUZZ_SECONDS:-}" ]]; then
-    budget=(-max_total_time="$VORNA_FUZZ_SECONDS")
-    echo "run-target: fuzzing $target for $VORNA_FUZZ_SECONDS s"
-else
-    # Inputs found by earlier runs would change the sequence: start from the seeds alone.
-    rm -rf "${work:?}/corpus" && mkdir -p "$work/corpus"
-    budget=(-runs="$runs" -seed=1)
-    echo "run-target: fuzzing $target, $runs inputs from seed 1"
-fi
-cd "$work"
-"$fuzzer" "${budget[@]}" -max_len="$max_len" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-    "$work/corpus" "$seeds"
+source "$src/tests/fuzz/fuzz-or-cover.sh"
+fuzz_or_cover "run-target: $target" "$fuzzer" "$work" "$seeds" "$max_len" "$runs" "${sources[@]}"

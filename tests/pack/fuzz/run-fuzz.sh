@@ -70,21 +70,5 @@ open('$work/seeds/ring.raw', 'wb').write(struct.pack('<I', unpacked)[:3] + data)
 echo "run-fuzz: decoding truncated members"
 "$work/truncated_members" "${real[@]}" "$work/seeds/solid.rar" "$work/seeds/pack.bin"
 
-if [[ -n "${VORNA_FUZZ_COVERAGE:-}" ]]; then
-    cd "$work"
-    LLVM_PROFILE_FILE="$work/coverage.profraw" "$work/fuzz_archive" -runs=0 "$work/corpus" "$work/seeds" >/dev/null 2>&1
-    llvm-profdata merge -sparse "$work/coverage.profraw" -o "$work/coverage.profdata"
-    llvm-cov report "$work/fuzz_archive" -instr-profile="$work/coverage.profdata" "${sources[@]}"
-    exit 0
-fi
-if [[ -n "${VORNA_FUZZ_SECONDS:-}" ]]; then
-    budget=(-max_total_time="$VORNA_FUZZ_SECONDS")
-    echo "run-fuzz: fuzzing for $VORNA_FUZZ_SECONDS s"
-else
-    # Inputs found by earlier runs would change the sequence: start from the seeds alone.
-    rm -rf "${work:?}/corpus" && mkdir -p "$work/corpus"
-    budget=(-runs="$runs" -seed=1)
-    echo "run-fuzz: fuzzing $runs inputs from seed 1"
-fi
-"$work/fuzz_archive" "${budget[@]}" -max_len=16384 -timeout=20 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$work/corpus" "$work/seeds"
+source "$src/tests/fuzz/fuzz-or-cover.sh"
+fuzz_or_cover run-fuzz "$work/fuzz_archive" "$work" "$work/seeds" 16384 "$runs" "${sources[@]}"
