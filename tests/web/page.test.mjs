@@ -457,6 +457,34 @@ try {
             await waitForStatus(page, 'ended', 20000);
             await page.close();
         }],
+        ['a frame link past the end is refused in the program\'s words, with the end it knows', async () => {
+            const page = await openPage(browser);
+            await page.goto(server.url + 'index.html?beat=600&size=320x180');
+            const title = await waitForOutcome(page, 60000);
+            if (!/^vorna: error: beat 600 is outside the show \(0 to \d+\)$/.test(title))
+                throw new Error('title "' + title + '"');
+            await page.close();
+        }],
+        ...['vorna.pack', 'vorna.wasm'].map((file) => [`a missing ${file} is named in the page's message`, async () => {
+            const broken = await serveWithout(file);
+            try {
+                const page = await openPage(browser);
+                await page.goto(broken.url + 'index.html?beat=20&size=320x180');
+                const title = await waitForOutcome(page, 60000);
+                const pattern = new RegExp('^vorna: error: ' + file.replace('.', '\\.') + ' \\(.+\\) could not be loaded \\(HTTP 404');
+                if (!pattern.test(title))
+                    throw new Error('title "' + title + '"');
+                const message = await page.evaluate(() => !document.getElementById('message').hidden &&
+                                                          document.getElementById('message').textContent);
+                if (!message || !message.includes(file))
+                    throw new Error('the page shows no message naming ' + file);
+                await page.close();
+            } finally {
+                await broken.stop();
+            }
+        }]),
+        // Last: it takes a server away from under the browser, and once, under the full suite's load,
+        // every page WebKit opened after it timed out loading.
         ['once loaded, the page plays a frame link offline and offers itself as an app', async () => {
             // A server of its own, to take away: then nothing but the browser's kept copy answers.
             const own = await serve(opts.web);
@@ -492,32 +520,6 @@ try {
                     await own.stop();
             }
         }],
-        ['a frame link past the end is refused in the program\'s words, with the end it knows', async () => {
-            const page = await openPage(browser);
-            await page.goto(server.url + 'index.html?beat=600&size=320x180');
-            const title = await waitForOutcome(page, 60000);
-            if (!/^vorna: error: beat 600 is outside the show \(0 to \d+\)$/.test(title))
-                throw new Error('title "' + title + '"');
-            await page.close();
-        }],
-        ...['vorna.pack', 'vorna.wasm'].map((file) => [`a missing ${file} is named in the page's message`, async () => {
-            const broken = await serveWithout(file);
-            try {
-                const page = await openPage(browser);
-                await page.goto(broken.url + 'index.html?beat=20&size=320x180');
-                const title = await waitForOutcome(page, 60000);
-                const pattern = new RegExp('^vorna: error: ' + file.replace('.', '\\.') + ' \\(.+\\) could not be loaded \\(HTTP 404');
-                if (!pattern.test(title))
-                    throw new Error('title "' + title + '"');
-                const message = await page.evaluate(() => !document.getElementById('message').hidden &&
-                                                          document.getElementById('message').textContent);
-                if (!message || !message.includes(file))
-                    throw new Error('the page shows no message naming ' + file);
-                await page.close();
-            } finally {
-                await broken.stop();
-            }
-        }]),
     ]);
 } finally {
     await browser.close();
